@@ -1,0 +1,29 @@
+# Shared by the project's scripts: installs the Debian packages that are missing, as root, or
+# prints the line that would and stops.
+# Usage: ensure_packages pkg...
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    else
+        echo "Missing packages. Install them with:"
+        echo "  sudo apt-get install ${missing[*]}"
+        exit 1
+    fi
+}
+
+# What building and testing the program needs.
+BUILD_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    libgtest-dev libicu-dev libsqlite3-dev qt6-base-dev
+    sqlite3
+)

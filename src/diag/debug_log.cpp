@@ -1,0 +1,119 @@
+#include "diag/debug_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "diag/signed_text.h"
+#include "platform/code_page.h"
+#include "platform/native_path.h"
+#include "platform/program_folder.h"
+#include "settings/settings_variables.h"
+
+namespace wendrel {
+
+namespace {
+
+std::u16string_view prefixFor(int16_t pType) {
+    switch (pType) {
+        case LOG_FAIL:
+            return u"! ";
+        case LOG_INFO:
+            return u"$ ";
+        case LOG_BEGIN:
+            return u"+ ";
+        case LOG_END:
+            return u"- ";
+        case -1:
+            return u"* ";
+        default:
+            return u"? ";
+    }
+}
+
+std::u16string twoDigits(int value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d", value % 100);
+    return std::u16string(buffer, buffer + 2);
+}
+
+// Append only, never through a symbolic link, and never blocking on something that is not a
+// plain file, so the log cannot be redirected or stall the program.
+void appendToLog(const std::string& bytes) {
+    const std::optional<std::string> path =
+        platform::nativePath(platform::programFolder() + u"\\wdldebug.log");
+    if (!path) {
+        return;
+    }
+    const int fd = ::open(path->c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
+                              O_NOCTTY,
+                          0600);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t got = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            written += static_cast<size_t>(got);
+        }
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
+bool debugLogOn() { return modMain.DebugMode == OPT_DEBUG; }
+
+std::u16string debugLine(int16_t pType, std::u16string_view pString,
+                         const platform::ClockReading& at) {
+    std::u16string line;
+    line.reserve(pString.size() + 24);
+    line += prefixFor(pType);
+    line += u'[';
+    line += twoDigits(at.day) + u'/' + twoDigits(at.month) + u'/' + twoDigits(at.year);
+    line += u" - ";
+    line += twoDigits(at.hour) + u':' + twoDigits(at.minute) + u':' + twoDigits(at.second);
+    line += u"] ";
+    line += pString;
+    return line;
+}
+
+void subDebug(int16_t pType, std::u16string_view pString) {
+    if (!debugLogOn()) {
+        return;
+    }
+    try {
+        appendToLog(platform::toCodePage(debugLine(pType, pString, platform::readClock())) +
+                    "\r\n");
+    } catch (...) {
+        // Logging never fails the step that called it.
+    }
+}
+
+std::u16string clockStamp() { return signedText(platform::secondsSinceMidnight()); }
+
+void subDebugTimed(int16_t pType, std::u16string_view literal) {
+    if (!debugLogOn()) {
+        return;
+    }
+    try {
+        subDebug(pType, std::u16string(literal) + clockStamp());
+    } catch (...) {
+        // As in subDebug: logging never fails its caller.
+    }
+}
+
+}  // namespace wendrel

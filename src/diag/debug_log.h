@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace wendrel {
+
+// Appends one dated line to "wdldebug.log" in the program's folder, only while DebugMode is
+// OPT_DEBUG. Every failure to write is ignored: the caller always carries on.
+void subDebug(int16_t pType, std::u16string_view pString);
+
+// True while DebugMode switches the log on.
+bool debugLogOn();
+
+// The clock stamp: the seconds since midnight in signed text.
+std::u16string clockStamp();
+
+// A timed phase's line: the literal followed by the clock stamp, read just before writing.
+void subDebugTimed(int16_t pType, std::u16string_view literal);
+
+// The whole line for a type and message at that date and time, without its CR LF.
+std::u16string debugLine(int16_t pType, std::u16string_view pString,
+                         const platform::ClockReading& at);
+
+}  // namespace wendrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+// Every message the program writes to its debug log begins with one of these literals.
+namespace wendrel::msg {
+
+inline constexpr std::u16string_view kInput = u"Input : ";
+inline constexpr std::u16string_view kStartingDebug = u"Starting[WDL v";
+inline constexpr std::u16string_view kEndingDebug = u"Ending[WDL v";
+inline constexpr std::u16string_view kEndingProgram = u"Ending WDL[v";
+inline constexpr std::u16string_view kDebugSession = u"] debug session";
+
+inline constexpr std::u16string_view kSearchingByName = u"Searching by NAME";
+inline constexpr std::u16string_view kSearchingByUrl = u"Searching by URL";
+inline constexpr std::u16string_view kSearchingByBoth = u"Searching by BOTH";
+
+inline constexpr std::u16string_view kReadingMsieDir = u"Reading MSIE Dir: ";
+inline constexpr std::u16string_view kStartDirectoryReading = u"Start Directory Reading: ";
+inline constexpr std::u16string_view kDirectoryReadingDone = u"Directory Reading Done: ";
+
+inline constexpr std::u16string_view kReadingNetscapeFile = u"Reading Netscape File: ";
+inline constexpr std::u16string_view kParsingNetscapeFile = u"Parsing Netscape File: ";
+inline constexpr std::u16string_view kNetscapeFileParsed = u"Netscape file parsed: ";
+
+inline constexpr std::u16string_view kReadingOperaFile = u"Reading Opera File: ";
+inline constexpr std::u16string_view kParsingOperaFile = u"Parsing Opera File: ";
+inline constexpr std::u16string_view kOperaFileParsed = u"Opera file parsed: ";
+
+inline constexpr std::u16string_view kCandidates = u"Candidates: ";
+inline constexpr std::u16string_view kNoMatchesFound = u"No matches found!";
+
+inline constexpr std::u16string_view kSortingByName = u"Sorting by NAME";
+inline constexpr std::u16string_view kSortingByUrl = u"Sorting by URL";
+inline constexpr std::u16string_view kSortingAsSearched = u"Sorting as Searched";
+inline constexpr std::u16string_view kStartMatrixSorting = u"Start Matrix sorting: ";
+inline constexpr std::u16string_view kMatrixSortingDone = u"Matrix sorting Done: ";
+
+inline constexpr std::u16string_view kStartUndupping = u"Start undupping: ";
+inline constexpr std::u16string_view kUndupped = u"Undupped: ";
+inline constexpr std::u16string_view kBuildingComboFor = u"Building combo for ";
+inline constexpr std::u16string_view kMatchesFound = u" match[es] found!";
+
+inline constexpr std::u16string_view kLaunching = u"Launching: ";
+inline constexpr std::u16string_view kMinimizing = u"...minimizing";
+inline constexpr std::u16string_view kQuitting = u"...quitting";
+
+}  // namespace wendrel::msg

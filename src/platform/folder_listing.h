@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wendrel::platform {
+
+// Attribute bits as the Favorites walk reads them.
+inline constexpr uint32_t kAttributeDirectory = 16;
+inline constexpr uint32_t kAttributeArchive = 32;
+inline constexpr uint32_t kAttributeReparsePoint = 1024;  // any symbolic link
+
+// The entries of one folder, one name at a time, in the order the file system gives them.
+// Names beginning with "." are hidden and left out, except "." and "..". A path that ends with
+// a separator ("\" or "/") lists the folder's contents; any other path lists as the one entry
+// that the path itself names, when it exists.
+class FolderListing {
+public:
+    explicit FolderListing(std::u16string_view path);
+    FolderListing(const FolderListing&) = delete;
+    FolderListing& operator=(const FolderListing&) = delete;
+    ~FolderListing();
+
+    // The next entry's name alone, or the empty text at the end. A folder that cannot be listed
+    // ends at once; a listing that fails part-way ends there.
+    std::u16string next();
+
+private:
+    void* m_dir = nullptr;  // DIR*, kept out of the header
+    std::optional<std::u16string> m_singleEntry;
+};
+
+// The attribute value of the entry at the path: 16 for a folder, 32 for any other entry, plus
+// 1024 for a symbolic link. Returns an empty optional when the entry cannot be looked at.
+std::optional<uint32_t> attributesOf(std::u16string_view path);
+
+}  // namespace wendrel::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wendrel::platform {
+
+// One file open for reading. Only regular files open: a folder, a FIFO, a socket or a device
+// is refused at once, so reading can neither block nor run without end.
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Opens the file at the program's path text. Returns false when it cannot be opened.
+    bool open(std::u16string_view path);
+    // Every byte of the open file. Returns an empty optional when it cannot be read whole.
+    std::optional<std::string> readAll();
+    void close();
+
+private:
+    int m_fd = -1;
+};
+
+}  // namespace wendrel::platform

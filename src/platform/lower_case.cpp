@@ -1,0 +1,32 @@
+#include "platform/lower_case.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+namespace wendrel::platform {
+
+std::u16string toLower(std::u16string_view text) {
+    std::u16string lower;
+    lower.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            lower.push_back(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+            ++i;
+            continue;
+        }
+        UChar32 c = 0;
+        U16_NEXT(text.data(), i, text.size(), c);
+        const UChar32 folded = u_tolower(c);
+        if (U_IS_BMP(folded)) {
+            lower.push_back(static_cast<char16_t>(folded));
+        } else {
+            lower.push_back(U16_LEAD(folded));
+            lower.push_back(U16_TRAIL(folded));
+        }
+    }
+    return lower;
+}
+
+}  // namespace wendrel::platform

@@ -1,0 +1,22 @@
+#include "platform/native_path.h"
+
+#include <algorithm>
+
+#include "platform/code_page.h"
+
+namespace wendrel::platform {
+
+std::optional<std::string> nativePath(std::u16string_view path) {
+    if (path == u"<not found>" || path.find(u'\0') != std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    std::string native = toCodePage(path);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    // Never resolved against the current folder.
+    if (native.empty() || native.front() != '/') {
+        return std::nullopt;
+    }
+    return native;
+}
+
+}  // namespace wendrel::platform

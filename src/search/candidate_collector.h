@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "search/bookmark.h"
+
+namespace wendrel {
+
+// What every source of one search shares: the query, the candidate list with its spare slot,
+// the match test and the add step.
+class CandidateCollector {
+public:
+    // Takes the query already folded to lower case, and resets the list to its spare slot.
+    CandidateCollector(std::u16string query, BookmarkList& candidates);
+
+    const std::u16string& query() const { return m_query; }
+
+    // True when the field, folded to lower case, holds the query; an empty field never does.
+    bool containsQuery(std::u16string_view field) const;
+
+    // The match test by SearchMode: the name text, the address, or either. Under OPT_BY_NAME the
+    // address is not looked at; any other SearchMode matches nothing.
+    bool matches(std::u16string_view nameText, std::u16string_view address) const;
+
+    // The add step: records the find and writes the bookmark into the spare slot, which grows a
+    // new one. Without an address the slot's URL stays empty.
+    void add(std::u16string_view name, std::optional<std::u16string_view> url);
+
+    bool found() const { return m_found; }
+
+    // Cuts the spare slot off, leaving exactly the matches.
+    void finish();
+
+private:
+    std::u16string m_query;
+    BookmarkList& m_candidates;
+    bool m_found = false;
+};
+
+}  // namespace wendrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/input_file.h"
+
+namespace wendrel {
+
+// Opens the file at the path for reading into the given file. Returns false, with nothing open,
+// when it cannot be opened for any reason; the failure is reported in no other way.
+bool fnOpenForInput(std::u16string_view path, platform::InputFile& fileNumber);
+
+// The one way the program reads a file: open it, read every byte, close it at once. Returns an
+// empty optional when the file cannot be opened or cannot be read whole.
+std::optional<std::string> readWholeFileBytes(std::u16string_view path);
+
+// The whole file as text, decoded from the system code page, line ends kept.
+std::optional<std::u16string> readWholeFile(std::u16string_view path);
+
+}  // namespace wendrel

@@ -1,0 +1,157 @@
+#include "search/ordering.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "diag/debug_log.h"
+#include "diag/log_messages.h"
+#include "platform/lower_case.h"
+#include "search/display_name.h"
+#include "search/step_guard.h"
+#include "settings/settings_variables.h"
+#include "sources/shortcut_reader.h"
+
+namespace wendrel {
+
+namespace {
+
+constexpr int16_t kSortByName = 0;
+constexpr int16_t kSortByUrl = 1;
+
+std::u16string sortKey(const Bookmark& bookmark, int16_t field) {
+    return platform::toLower(displayNameView(field == kSortByName ? bookmark.Name : bookmark.URL));
+}
+
+// The middle of the range, a half going to the even neighbour.
+int64_t middle(int64_t lo, int64_t hi) {
+    const int64_t sum = lo + hi;
+    const int64_t down = sum >= 0 ? sum / 2 : (sum - 1) / 2;
+    return (sum % 2 == 0 || down % 2 == 0) ? down : down + 1;
+}
+
+// Each Bookmark's key is derived once and travels with it; a key depends only on its field, so
+// the order is the same as deriving it at every comparison.
+struct Sorter {
+    BookmarkList& list;
+    std::vector<std::u16string> keys;  // keys[p] belongs to list[p]
+
+    void exchange(int64_t a, int64_t b) {
+        std::swap(list[a], list[b]);
+        std::swap(keys[a], keys[b]);
+    }
+
+    // One partition pass over lo..hi; afterwards lo..j and i..hi remain to be sorted.
+    std::pair<int64_t, int64_t> partition(int64_t lo, int64_t hi) {
+        int64_t i = lo;
+        int64_t j = hi;
+        const std::u16string pivot = keys[middle(lo, hi)];
+        while (i <= j) {
+            while (keys[i] < pivot && i < hi) {
+                ++i;
+            }
+            while (pivot < keys[j] && j > lo) {
+                --j;
+            }
+            if (i <= j) {
+                exchange(i, j);
+                ++i;
+                --j;
+            }
+        }
+        return {i, j};
+    }
+
+    // The two parts never overlap, so which is sorted first does not change the result: the
+    // smaller one is recursed into and the larger one looped on, keeping the stack shallow.
+    void sort(int64_t lo, int64_t hi) {
+        while (lo < hi) {
+            const auto [i, j] = partition(lo, hi);
+            const bool lowPart = lo < j;
+            const bool highPart = i < hi;
+            if (lowPart && highPart && j - lo < hi - i) {
+                sort(lo, j);
+                lo = i;
+            } else if (lowPart && highPart) {
+                sort(i, hi);
+                hi = j;
+            } else if (lowPart) {
+                hi = j;
+            } else if (highPart) {
+                lo = i;
+            } else {
+                return;
+            }
+        }
+    }
+};
+
+void fetchMissingAddresses(BookmarkList& candidates) {
+    for (Bookmark& bookmark : candidates) {
+        guardStep([&] {
+            if (bookmark.URL.empty()) {
+                bookmark.URL = fnShortcutURL(bookmark.Name);
+            }
+        });
+    }
+}
+
+void logSortChoice() {
+    switch (modMain.SortMode) {
+        case OPT_BY_NAME:
+            subDebug(LOG_INFO, msg::kSortingByName);
+            break;
+        case OPT_BY_URL:
+            subDebug(LOG_INFO, msg::kSortingByUrl);
+            break;
+        case OPT_AS_SEARCHED:
+            subDebug(LOG_INFO, msg::kSortingAsSearched);
+            break;
+        default:
+            break;
+    }
+}
+
+void fetchAndSort(BookmarkList& candidates) {
+    const int64_t last = static_cast<int64_t>(candidates.size()) - 1;
+    switch (modMain.SortMode) {
+        case OPT_BY_NAME:
+            subSortBookmarks(candidates, kSortByName, 0, last);
+            break;
+        case OPT_BY_URL:
+            if (modMain.SearchMode == OPT_BY_NAME) {
+                fetchMissingAddresses(candidates);
+            }
+            subSortBookmarks(candidates, kSortByUrl, 0, last);
+            break;
+        case OPT_AS_SEARCHED:
+            subSortBookmarks(candidates,
+                             modMain.SearchMode == OPT_BY_URL ? kSortByUrl : kSortByName, 0, last);
+            break;
+        default:
+            // Left in the order the sources produced.
+            break;
+    }
+}
+
+}  // namespace
+
+void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
+    if (lo < 0 || hi >= static_cast<int64_t>(list.size()) || lo > hi) {
+        return;
+    }
+    Sorter sorter{list, std::vector<std::u16string>(list.size())};
+    for (int64_t p = lo; p <= hi; ++p) {
+        sorter.keys[p] = sortKey(list[p], field);
+    }
+    sorter.sort(lo, hi);
+}
+
+void orderCandidates(BookmarkList& candidates) {
+    guardStep(logSortChoice);
+    subDebugTimed(LOG_BEGIN, msg::kStartMatrixSorting);
+    guardStep([&] { fetchAndSort(candidates); });
+    subDebugTimed(LOG_END, msg::kMatrixSortingDone);
+}
+
+}  // namespace wendrel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/option_codes.h"
+
+namespace wendrel {
+
+// The program's settings as process-wide variables. The stored form, defaults and fallbacks
+// belong to the settings store; these initial values are only what a program that has not
+// loaded its settings yet holds.
+struct SettingsVariables {
+    int16_t SearchMode = OPT_BY_NAME;
+    int16_t SortMode = OPT_AS_SEARCHED;
+    int16_t LaunchMode = OPT_NOTHING;
+    int16_t TrayMode = OPT_NOTHING;
+    int16_t DebugMode = OPT_NOTHING;
+
+    int16_t DoMSIE = OPT_YES;
+    int16_t DoMSIEEx = OPT_NO;
+    int16_t DoNetscape = OPT_NO;
+    int16_t DoNetscapeEx = OPT_NO;
+    int16_t DoOpera = OPT_NO;
+    int16_t DoOperaEx = OPT_NO;
+
+    std::u16string MSIEMain;  // always ends with a backslash; found at every start, never stored
+    std::u16string MSIEAlt;
+    std::u16string NetscapeMain;
+    std::u16string NetscapeAlt;
+    std::u16string OperaMain;
+    std::u16string OperaAlt;
+};
+
+inline SettingsVariables modMain;
+
+}  // namespace wendrel

@@ -1,0 +1,32 @@
+#include "sources/shortcut_reader.h"
+
+#include <optional>
+
+#include "search/bookmark.h"
+#include "search/file_reading.h"
+
+namespace wendrel {
+
+std::u16string shortcutURLFromText(std::u16string_view text) {
+    const std::u16string_view::size_type line = text.find(u"\nURL=");
+    // No address line at all: no address was found, exactly as for a file that cannot be read.
+    if (line == std::u16string_view::npos) {
+        return std::u16string(kNotFound);
+    }
+    std::u16string_view address = text.substr(line + 5);
+    address = address.substr(0, address.find(u'\n'));
+    if (address.ends_with(u'\r')) {
+        address.remove_suffix(1);
+    }
+    return std::u16string(address);
+}
+
+std::u16string fnShortcutURL(std::u16string_view path) {
+    const std::optional<std::u16string> text = readWholeFile(path);
+    if (!text) {
+        return std::u16string(kNotFound);
+    }
+    return shortcutURLFromText(*text);
+}
+
+}  // namespace wendrel

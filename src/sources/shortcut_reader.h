@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace wendrel {
+
+// The address on the first "URL=" line of an internet shortcut file that is not its first line,
+// without the line end and one CR before it. Returns "<not found>" when the file cannot be read
+// or holds no such line.
+std::u16string fnShortcutURL(std::u16string_view path);
+
+// The same address cut out of a shortcut file's text that has already been read.
+std::u16string shortcutURLFromText(std::u16string_view text);
+
+}  // namespace wendrel
