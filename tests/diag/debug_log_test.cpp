@@ -1,0 +1,100 @@
+#include "diag/debug_log.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "settings/settings_variables.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::DebugLogCapture;
+
+TEST(DebugLine, HasPrefixDateTimeAndMessage) {
+    const platform::ClockReading at{2000, 12, 21, 14, 5, 9};
+    EXPECT_EQ(test::u8(debugLine(LOG_INFO, u"Input : news", at)),
+              "$ [21/12/00 - 14:05:09] Input : news");
+    EXPECT_EQ(test::u8(debugLine(LOG_FAIL, u"", {2009, 1, 2, 0, 0, 0})), "! [02/01/09 - 00:00:00] ");
+}
+
+TEST(DebugLine, PrefixFollowsTheLineType) {
+    const struct {
+        int16_t type;
+        const char* prefix;
+    } cases[] = {{9, "! "}, {10, "$ "}, {11, "+ "}, {12, "- "}, {-1, "* "},
+                 {0, "? "}, {13, "? "}, {-2, "? "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        EXPECT_EQ(test::u8(debugLine(c.type, u"m", {})).substr(0, 2), c.prefix);
+    }
+}
+
+TEST(DebugLog, WritesNothingAndCreatesNoFileWhileOff) {
+    std::filesystem::remove(test::debugLogPath());
+    for (const int16_t mode : {OPT_NOTHING, int16_t{0}, int16_t{7}, int16_t{9}}) {
+        modMain.DebugMode = mode;
+        subDebug(LOG_INFO, u"x");
+        subDebugTimed(LOG_BEGIN, u"Start: ");
+    }
+    modMain.DebugMode = OPT_NOTHING;
+    EXPECT_FALSE(std::filesystem::exists(test::debugLogPath()));
+}
+
+TEST(DebugLog, AppendsLinesEndedByCrLfToWhatIsThere) {
+    DebugLogCapture log;
+    {
+        std::ofstream earlier(test::debugLogPath(), std::ios::binary);
+        earlier << "earlier run\r\n";
+    }
+    subDebug(LOG_INFO, u"Input : caf\u00E9");
+    subDebug(LOG_END, u"two\r\nlines");
+    subDebug(LOG_BEGIN, u"");
+    const std::string bytes = log.bytes();
+    const std::regex expected(
+        "earlier run\r\n"
+        R"(\$ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Input : caf\xC3\xA9)"
+        "\r\n"
+        R"(- \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] two)"
+        "\r\nlines\r\n"
+        R"(\+ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] )"
+        "\r\n");
+    EXPECT_TRUE(std::regex_match(bytes, expected)) << bytes;
+}
+
+TEST(DebugLog, TimedLineEndsWithClockStampTwoBlanksAfterTheColon) {
+    DebugLogCapture log;
+    subDebugTimed(LOG_BEGIN, u"Start Directory Reading: ");
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\+ Start Directory Reading:  \d*\.?\d+)")))
+        << lines[0];
+}
+
+TEST(DebugLog, CreatedPrivateAndNeverThroughALink) {
+    DebugLogCapture log;
+    subDebug(LOG_INFO, u"first");
+    struct stat info {};
+    ASSERT_EQ(::stat(test::debugLogPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    test::TempFolder folder;
+    const auto target = folder.write("target", "untouched");
+    std::filesystem::remove(test::debugLogPath());
+    std::filesystem::create_symlink(target, test::debugLogPath());
+    subDebug(LOG_INFO, u"redirected?");
+    std::filesystem::remove(test::debugLogPath());
+    std::ifstream in(target);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "untouched");
+}
+
+}  // namespace
+}  // namespace wendrel

@@ -1,0 +1,139 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "platform/folder_listing.h"
+#include "platform/input_file.h"
+#include "platform/native_path.h"
+#include "support/temp_folder.h"
+
+namespace wendrel::platform {
+namespace {
+
+using test::TempFolder;
+
+TEST(NativePath, MapsBackslashesAndRefusesWhatNamesNoFile) {
+    const struct {
+        std::u16string path;
+        std::optional<std::string> native;
+    } cases[] = {
+        {u"\\home\\user\\Favorites\\", "/home/user/Favorites/"},
+        {u"/home/user/a.url", "/home/user/a.url"},
+        {u"\\mixed/separators\\x", "/mixed/separators/x"},
+        {u"relative\\path", std::nullopt},
+        {u"C:\\Windows\\Favorites\\", std::nullopt},
+        {u"", std::nullopt},
+        {u"<not found>", std::nullopt},
+        {std::u16string(u"/a\0b", 4), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::u8(c.path));
+        EXPECT_EQ(nativePath(c.path), c.native);
+    }
+}
+
+TEST(InputFile, ReadsEveryByteOfARegularFile) {
+    TempFolder folder;
+    folder.write("crlf.url", "[InternetShortcut]\r\nURL=x\r\n");
+    folder.write("empty.htm", "");
+    InputFile file;
+    ASSERT_TRUE(file.open(folder.programPath("crlf.url")));
+    EXPECT_EQ(file.readAll(), "[InternetShortcut]\r\nURL=x\r\n");
+    ASSERT_TRUE(file.open(folder.programPath("empty.htm")));
+    EXPECT_EQ(file.readAll(), "");
+}
+
+TEST(InputFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
+    TempFolder folder;
+    folder.makeFolder("folder.url");
+    const std::string fifo = (folder.path() / "fifo.htm").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = (folder.path() / "s.adr").string();
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    for (const std::u16string& path :
+         {folder.programPath("folder.url"), folder.programPath("fifo.htm"),
+          folder.programPath("s.adr"), std::u16string(u"/dev/zero"), folder.programPath("missing"),
+          std::u16string(u"<not found>"), std::u16string()}) {
+        SCOPED_TRACE(test::u8(path));
+        InputFile file;
+        EXPECT_FALSE(file.open(path));
+        EXPECT_EQ(file.readAll(), std::nullopt);
+    }
+    ::close(sock);
+}
+
+TEST(InputFile, UnreadableFileDoesNotOpen) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file whatever its mode";
+    }
+    TempFolder folder;
+    const auto path = folder.write("locked.htm", "x");
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    InputFile file;
+    EXPECT_FALSE(file.open(folder.programPath("locked.htm")));
+}
+
+std::multiset<std::u16string> listAll(std::u16string_view path) {
+    FolderListing listing(path);
+    std::multiset<std::u16string> names;
+    for (std::u16string name = listing.next(); !name.empty(); name = listing.next()) {
+        names.insert(name);
+    }
+    return names;
+}
+
+TEST(FolderListing, ListsEntriesWithDotsButNotHiddenOnes) {
+    TempFolder folder;
+    folder.write("fav/News.url", "");
+    folder.write("fav/.hidden.url", "");
+    folder.makeFolder("fav/Sub");
+    folder.makeFolder("fav/.git");
+    const std::multiset<std::u16string> expected{u".", u"..", u"News.url", u"Sub"};
+    EXPECT_EQ(listAll(folder.programPath("fav") + u"\\"), expected);
+    EXPECT_EQ(listAll(test::toProgramPath(folder.path() / "fav") + u"/"), expected);
+}
+
+TEST(FolderListing, PathWithoutSeparatorListsOnlyItsOwnName) {
+    TempFolder folder;
+    folder.write("fav/News.url", "");
+    EXPECT_EQ(listAll(folder.programPath("fav")), std::multiset<std::u16string>{u"fav"});
+    EXPECT_TRUE(listAll(folder.programPath("missing")).empty());
+    EXPECT_TRUE(listAll(folder.programPath("missing") + u"\\").empty());
+    EXPECT_TRUE(listAll(u"relative\\").empty());
+    EXPECT_TRUE(listAll(u"<not found>").empty());
+}
+
+TEST(FolderListing, AttributesMarkFoldersFilesAndLinks) {
+    TempFolder folder;
+    folder.write("file.url", "");
+    folder.makeFolder("dir");
+    std::filesystem::create_directory_symlink(folder.path() / "dir", folder.path() / "dirlink");
+    std::filesystem::create_symlink(folder.path() / "file.url", folder.path() / "filelink");
+    std::filesystem::create_symlink(folder.path() / "gone", folder.path() / "dangling");
+    const struct {
+        const char* name;
+        std::optional<uint32_t> attributes;
+    } cases[] = {
+        {"dir", 16}, {"file.url", 32}, {"dirlink", 1040}, {"filelink", 1056},
+        {"dangling", 1024}, {"missing", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(attributesOf(folder.programPath(c.name)), c.attributes);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel::platform
