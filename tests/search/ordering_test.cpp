@@ -1,0 +1,148 @@
+#include "search/ordering.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "platform/lower_case.h"
+#include "search/display_name.h"
+#include "settings/settings_variables.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+// Bookmarks whose URL tells them apart while their Name gives the key.
+BookmarkList named(std::initializer_list<std::pair<const char16_t*, const char16_t*>> items) {
+    BookmarkList list;
+    for (const auto& [name, tag] : items) {
+        list.push_back({name, tag});
+    }
+    return list;
+}
+
+std::vector<std::u16string> tags(const BookmarkList& list) {
+    std::vector<std::u16string> result;
+    for (const Bookmark& b : list) {
+        result.push_back(b.URL);
+    }
+    return result;
+}
+
+TEST(SortBookmarks, EqualKeysComeOutInThePartitionsFixedOrder) {
+    const struct {
+        const char* label;
+        BookmarkList input;
+        std::vector<std::u16string> expected;
+    } cases[] = {
+        {"one", named({{u"x", u"x1"}}), {u"x1"}},
+        {"two equal", named({{u"x", u"x1"}, {u"x", u"x2"}}), {u"x2", u"x1"}},
+        {"three equal", named({{u"x", u"x1"}, {u"x", u"x2"}, {u"x", u"x3"}}), {u"x3", u"x2", u"x1"}},
+        {"four equal",
+         named({{u"x", u"x1"}, {u"x", u"x2"}, {u"x", u"x3"}, {u"x", u"x4"}}),
+         {u"x3", u"x4", u"x1", u"x2"}},
+        {"b a b", named({{u"b", u"b1"}, {u"a", u"a"}, {u"b", u"b2"}}), {u"a", u"b2", u"b1"}},
+        {"letter case and display form",
+         named({{u"C:\\Fav\\News.url", u"fav"}, {u"news", u"netscape"}, {u"Apple", u"apple"}}),
+         {u"apple", u"netscape", u"fav"}},
+        {"prefix first, underscore before letters, accent after z",
+         named({{u"\u00E9", u"e-acute"}, {u"ab", u"ab"}, {u"z", u"z"}, {u"_", u"underscore"},
+                {u"a", u"a"}}),
+         {u"underscore", u"a", u"ab", u"z", u"e-acute"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        BookmarkList list = c.input;
+        subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
+        EXPECT_EQ(tags(list), c.expected);
+    }
+}
+
+TEST(SortBookmarks, ByAddressUsesTheDisplayFormOfTheUrl) {
+    BookmarkList list = {{u"1", u"http://b.example/"},
+                         {u"2", u"<not found>"},
+                         {u"3", u"x\\a"},
+                         {u"4", u"9.example"}};
+    subSortBookmarks(list, 1, 0, 3);
+    EXPECT_EQ((std::vector<std::u16string>{list[0].Name, list[1].Name, list[2].Name, list[3].Name}),
+              (std::vector<std::u16string>{u"4", u"2", u"3", u"1"}));
+}
+
+TEST(SortBookmarks, SortsFarMoreThanSixteenBitPositionsCompletely) {
+    std::mt19937 random(7);
+    BookmarkList list;
+    for (int i = 0; i < 100000; ++i) {
+        list.push_back({u"Title " + std::u16string(1, u'A' + random() % 26) +
+                            test::u16(std::to_string(random() % 5000)),
+                        {}});
+    }
+    // Sorted input is the partition's easy case; a run of equal keys its hard one.
+    list.insert(list.end(), 20000, Bookmark{u"same", {}});
+    subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Bookmark& a, const Bookmark& b) {
+        return platform::toLower(a.Name) < platform::toLower(b.Name);
+    }));
+    subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Bookmark& a, const Bookmark& b) {
+        return platform::toLower(a.Name) < platform::toLower(b.Name);
+    }));
+}
+
+class OrderCandidates : public ::testing::Test {
+protected:
+    void TearDown() override { modMain = SettingsVariables{}; }
+};
+
+TEST_F(OrderCandidates, ChoosesTheFieldAndLogsTheChoice) {
+    const struct {
+        int16_t sortMode;
+        int16_t searchMode;
+        const char* choiceLine;  // nullptr: none
+        std::vector<std::u16string> order;
+    } cases[] = {
+        {OPT_BY_NAME, OPT_BY_URL, "$ Sorting by NAME", {u"a", u"b"}},
+        {OPT_BY_URL, OPT_BY_BOTH, "$ Sorting by URL", {u"b", u"a"}},
+        {OPT_AS_SEARCHED, OPT_BY_URL, "$ Sorting as Searched", {u"b", u"a"}},
+        {OPT_AS_SEARCHED, OPT_BY_BOTH, "$ Sorting as Searched", {u"a", u"b"}},
+        {2, OPT_BY_NAME, nullptr, {u"b", u"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sortMode * 10 + c.searchMode);
+        test::DebugLogCapture log;
+        modMain.SortMode = c.sortMode;
+        modMain.SearchMode = c.searchMode;
+        BookmarkList candidates = {{u"b", u"http://a"}, {u"a", u"http://b"}};
+        orderCandidates(candidates);
+        EXPECT_EQ((std::vector<std::u16string>{candidates[0].Name, candidates[1].Name}), c.order);
+        std::vector<std::string> expected;
+        if (c.choiceLine) {
+            expected.push_back(c.choiceLine);
+        }
+        expected.push_back("+ Start Matrix sorting: <stamp>");
+        expected.push_back("- Matrix sorting Done: <stamp>");
+        EXPECT_EQ(log.linesWithoutStamps(), expected);
+    }
+}
+
+TEST_F(OrderCandidates, ByAddressAfterSearchByNameReadsMissingAddressesFirst) {
+    test::TempFolder folder;
+    folder.write("Zed.url", "[InternetShortcut]\nURL=http://a.example/\n");
+    folder.write("Alpha.url", "[InternetShortcut]\nURL=http://z.example/\n");
+    modMain.SortMode = OPT_BY_URL;
+    modMain.SearchMode = OPT_BY_NAME;
+    BookmarkList candidates = {{folder.programPath("Alpha.url"), u""},
+                               {folder.programPath("Zed.url"), u""},
+                               {folder.programPath("Gone.url"), u""},
+                               {u"Netscape title", u"http://m.example/"}};
+    orderCandidates(candidates);
+    ASSERT_EQ(candidates.size(), 4u);
+    EXPECT_EQ(candidates[0].URL, u"<not found>");
+    EXPECT_EQ(candidates[1].URL, u"http://a.example/");
+    EXPECT_EQ(candidates[2].URL, u"http://m.example/");
+    EXPECT_EQ(candidates[3].URL, u"http://z.example/");
+}
+
+}  // namespace
+}  // namespace wendrel

@@ -1,0 +1,141 @@
+#include "sources/favorites_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/settings_variables.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::TempFolder;
+using test::u8;
+
+std::string shortcut(const std::string& address) { return "[InternetShortcut]\r\nURL=" + address + "\r\n"; }
+
+class FavoritesWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modMain = SettingsVariables{};
+        modMain.DoMSIE = OPT_YES;
+        modMain.DoMSIEEx = OPT_NO;
+        modMain.MSIEMain = fav.programPath() + u"\\";
+    }
+    void TearDown() override { modMain = SettingsVariables{}; }
+
+    // The candidates a walk over the configured folders offers for the query.
+    BookmarkList walk(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
+        modMain.SearchMode = searchMode;
+        BookmarkList candidates;
+        CandidateCollector collector(std::move(query), candidates);
+        visitFavorites(collector);
+        collector.finish();
+        return candidates;
+    }
+
+    // The candidates' paths relative to the Favorites folder.
+    std::vector<std::string> relativeNames(const BookmarkList& candidates) const {
+        std::vector<std::string> names;
+        for (const Bookmark& b : candidates) {
+            names.push_back(u8(b.Name.substr(modMain.MSIEMain.size())));
+        }
+        return names;
+    }
+
+    TempFolder fav;
+};
+
+TEST_F(FavoritesWalk, ListsFolderByFolderLevelByLevel) {
+    fav.write("news A.url", shortcut("http://a/"));
+    fav.write("B/news B.url", shortcut("http://b/"));
+    fav.write("C/news C.url", shortcut("http://c/"));
+    fav.write("B/D/news D.url", shortcut("http://d/"));
+    const std::vector<std::string> names = relativeNames(walk(u"news"));
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], "news A.url");
+    // B and C come in the file system's order; D, one level deeper, after both of them.
+    EXPECT_EQ(std::set<std::string>(names.begin() + 1, names.begin() + 3),
+              (std::set<std::string>{"B\\news B.url", "C\\news C.url"}));
+    EXPECT_EQ(names[3], "B\\D\\news D.url");
+}
+
+TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
+    fav.write("Daily NEWS.URL", shortcut("http://daily/"));
+    fav.write("news.txt", shortcut("http://txt/"));
+    fav.write("Other.url", shortcut("http://news.example/"));
+    fav.write(".hidden news.url", shortcut("http://hidden/"));
+    fav.write(".news folder/visible news.url", shortcut("http://x/"));
+    fav.write("news folder/unrelated.url", shortcut("http://x/"));
+    fav.write("Tools.url/inside news.url", shortcut("http://inside/"));
+    fav.write("target/linked.url", shortcut("http://x/"));
+    std::filesystem::create_directory_symlink(fav.path() / "target", fav.path() / "link");
+    const BookmarkList found = walk(u"news");
+    EXPECT_EQ(relativeNames(found), std::vector<std::string>{"Daily NEWS.URL"});
+    EXPECT_EQ(found[0].URL, u"");
+    // The link's target is walked once, as a folder of its own: the link itself never.
+    EXPECT_EQ(relativeNames(walk(u"linked")), std::vector<std::string>{"target\\linked.url"});
+}
+
+TEST_F(FavoritesWalk, ByAddressReadsEveryShortcutAndAFolderNamedLikeOneIsNotFound) {
+    fav.write("First.url", shortcut("http://news.example/"));
+    fav.write("news by name.url", shortcut("http://other.example/"));
+    fav.makeFolder("Tools.url");
+    const BookmarkList byUrl = walk(u"news", OPT_BY_URL);
+    ASSERT_EQ(byUrl.size(), 1u);
+    EXPECT_EQ(relativeNames(byUrl)[0], "First.url");
+    EXPECT_EQ(byUrl[0].URL, u"http://news.example/");
+
+    EXPECT_EQ(walk(u"news", OPT_BY_BOTH).size(), 2u);
+    const BookmarkList tools = walk(u"not found", OPT_BY_URL);
+    ASSERT_EQ(tools.size(), 1u);
+    EXPECT_EQ(relativeNames(tools)[0], "Tools.url");
+    EXPECT_EQ(tools[0].URL, u"<not found>");
+    EXPECT_TRUE(walk(u"news", 7).empty());
+}
+
+TEST_F(FavoritesWalk, AlternateFolderInsideTheMainOneIsWalkedAgain) {
+    fav.write("Sub/news.url", shortcut("http://n/"));
+    fav.write("top news.url", shortcut("http://t/"));
+    modMain.DoMSIEEx = OPT_YES;
+    modMain.MSIEAlt = fav.programPath("Sub") + u"\\";
+    const std::vector<std::string> names = relativeNames(walk(u"news"));
+    EXPECT_EQ(names, (std::vector<std::string>{"top news.url", "Sub\\news.url", "Sub\\news.url"}));
+}
+
+TEST_F(FavoritesWalk, EachPassWritesItsThreeLinesEvenWhenItFindsNothing) {
+    fav.write("news.url", shortcut("http://n/"));
+    const struct {
+        const char* label;
+        std::u16string start;
+    } cases[] = {
+        {"start folder without its final backslash", fav.programPath()},
+        {"missing start folder", fav.programPath("missing") + u"\\"},
+        {"relative path", u"Favorites\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        modMain.MSIEMain = c.start;
+        test::DebugLogCapture log;
+        EXPECT_TRUE(walk(u"news").empty());
+        EXPECT_EQ(log.linesWithoutStamps(),
+                  (std::vector<std::string>{"$ Reading MSIE Dir: " + u8(c.start),
+                                            "+ Start Directory Reading: <stamp>",
+                                            "- Directory Reading Done: <stamp>"}));
+    }
+}
+
+TEST_F(FavoritesWalk, DisabledPassesDoNothingAtAll) {
+    fav.write("news.url", shortcut("http://n/"));
+    for (const int16_t flag : {OPT_NO, int16_t{0}, int16_t{12}}) {
+        modMain.DoMSIE = flag;
+        test::DebugLogCapture log;
+        EXPECT_TRUE(walk(u"news").empty());
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
