@@ -1,0 +1,107 @@
+#include "search/result_entries.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/settings_variables.h"
+#include "support/recording_view.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+class ResultEntries : public ::testing::Test {
+  protected:
+    void TearDown() override { modMain = SettingsVariables{}; }
+};
+
+TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
+    const struct {
+        const char* label;
+        int16_t sortMode;
+        int16_t searchMode;
+        BookmarkList candidates;
+        BookmarkList kept;
+    } cases[] = {
+        {"name rule: a shortcut and a title with one key",
+         OPT_BY_NAME,
+         OPT_BY_NAME,
+         {{u"C:\\Fav\\News.url", u"u1"}, {u"news", u"u2"}, {u"NEWS", u"u3"}},
+         {{u"C:\\Fav\\News.url", u"u1"}}},
+        {"address rule folds case",
+         OPT_BY_URL,
+         OPT_BY_NAME,
+         {{u"a", u"HTTP://X/"}, {u"b", u"http://x/"}},
+         {{u"a", u"HTTP://X/"}}},
+        {"as searched by address takes the address rule",
+         OPT_AS_SEARCHED,
+         OPT_BY_URL,
+         {{u"a", u"http://x/"}, {u"b", u"http://x/"}, {u"c", u"http://y/"}},
+         {{u"a", u"http://x/"}, {u"c", u"http://y/"}}},
+        {"both rule: a shared address drops",
+         OPT_AS_SEARCHED,
+         OPT_BY_BOTH,
+         {{u"a", u"u1"}, {u"b", u"u1"}, {u"c", u"u2"}},
+         {{u"a", u"u1"}, {u"c", u"u2"}}},
+        {"both rule compares addresses exactly",
+         OPT_AS_SEARCHED,
+         OPT_BY_BOTH,
+         {{u"a", u"HTTP://X/"}, {u"b", u"http://x/"}},
+         {{u"a", u"HTTP://X/"}, {u"b", u"http://x/"}}},
+        {"both rule: first kept needs a name and an address",
+         OPT_AS_SEARCHED,
+         OPT_BY_BOTH,
+         {{u"", u"u1"}, {u"a", u""}, {u"b", u"u2"}},
+         {{u"b", u"u2"}}},
+        {"empty key never kept by the name rule",
+         OPT_BY_NAME,
+         OPT_BY_URL,
+         {{u"", u"u1"}, {u"C:\\Fav\\", u"u2"}, {u"t", u"u3"}},
+         {{u"t", u"u3"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        modMain.SortMode = c.sortMode;
+        modMain.SearchMode = c.searchMode;
+        BookmarkList results = {{u"stale", u"stale"}};
+        undupCandidates(c.candidates, results);
+        EXPECT_EQ(results, c.kept);
+    }
+}
+
+TEST_F(ResultEntries, EntryFormFollowsTheSortFieldAndNameFirstEntriesGetTheirAddress) {
+    test::TempFolder fav;
+    fav.write("Daily.url", "[InternetShortcut]\nURL=http://daily/\n");
+    const std::u16string shortcut = fav.programPath("Daily.url");
+    const std::u16string unreadable = fav.programPath("Gone.url");
+    const struct {
+        int16_t sortMode;
+        int16_t searchMode;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {OPT_BY_NAME, OPT_BY_URL, {"Daily  -  http://daily/", "Gone  -  <not found>", "T  -  u"}},
+        {OPT_AS_SEARCHED,
+         OPT_BY_BOTH,
+         {"Daily  -  http://daily/", "Gone  -  <not found>", "T  -  u"}},
+        {OPT_BY_URL, OPT_BY_NAME, {"  -  Daily", "  -  Gone", "u  -  T"}},
+        {OPT_AS_SEARCHED, OPT_BY_URL, {"  -  Daily", "  -  Gone", "u  -  T"}},
+        {9, OPT_BY_NAME, {"  -  Daily", "  -  Gone", "u  -  T"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sortMode * 10 + c.searchMode);
+        modMain.SortMode = c.sortMode;
+        modMain.SearchMode = c.searchMode;
+        BookmarkList results = {{shortcut, u""}, {unreadable, u""}, {u"T", u"u"}};
+        test::RecordingView view;
+        view.entries = {u"old 1", u"old 2", u"old 3", u"old 4"};
+        view.selected = 3;
+        showResults(results, view);
+        EXPECT_EQ(view.entryTexts(), c.entries);
+        EXPECT_EQ(view.selected, 0);
+        EXPECT_TRUE(view.listVisible);
+        EXPECT_FALSE(view.preferencesVisible);
+        EXPECT_FALSE(view.searchInTabOrder);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
