@@ -49,10 +49,9 @@ void appendToLog(const std::string& bytes) {
     if (!path) {
         return;
     }
-    const int fd = ::open(path->c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC |
-                              O_NOCTTY,
-                          0600);
+    const int fd = ::open(
+        path->c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd < 0) {
         return;
     }
@@ -75,7 +74,9 @@ void appendToLog(const std::string& bytes) {
 
 }  // namespace
 
-bool debugLogOn() { return modMain.DebugMode == OPT_DEBUG; }
+bool debugLogOn() {
+    return modMain.DebugMode == OPT_DEBUG;
+}
 
 std::u16string debugLine(int16_t pType, std::u16string_view pString,
                          const platform::ClockReading& at) {
@@ -103,7 +104,9 @@ void subDebug(int16_t pType, std::u16string_view pString) {
     }
 }
 
-std::u16string clockStamp() { return signedText(platform::secondsSinceMidnight()); }
+std::u16string clockStamp() {
+    return signedText(platform::secondsSinceMidnight());
+}
 
 void subDebugTimed(int16_t pType, std::u16string_view literal) {
     if (!debugLogOn()) {

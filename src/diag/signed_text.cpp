@@ -29,6 +29,8 @@ std::u16string signedText(float value) {
     return withSignPlace(std::move(digits));
 }
 
-std::u16string signedText(int64_t value) { return withSignPlace(std::to_string(value)); }
+std::u16string signedText(int64_t value) {
+    return withSignPlace(std::to_string(value));
+}
 
 }  // namespace wendrel

@@ -14,7 +14,9 @@ bool endsWithSeparator(std::u16string_view path) {
     return !path.empty() && (path.back() == u'\\' || path.back() == u'/');
 }
 
-bool isHidden(std::string_view name) { return name.front() == '.' && name != "." && name != ".."; }
+bool isHidden(std::string_view name) {
+    return name.front() == '.' && name != "." && name != "..";
+}
 
 }  // namespace
 
@@ -72,7 +74,8 @@ std::optional<uint32_t> attributesOf(std::u16string_view path) {
     if (::stat(native->c_str(), &info) != 0) {
         return kAttributeReparsePoint;
     }
-    return kAttributeReparsePoint | (S_ISDIR(info.st_mode) ? kAttributeDirectory : kAttributeArchive);
+    return kAttributeReparsePoint |
+           (S_ISDIR(info.st_mode) ? kAttributeDirectory : kAttributeArchive);
 }
 
 }  // namespace wendrel::platform

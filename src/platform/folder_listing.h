@@ -17,7 +17,7 @@ inline constexpr uint32_t kAttributeReparsePoint = 1024;  // any symbolic link
 // a separator ("\" or "/") lists the folder's contents; any other path lists as the one entry
 // that the path itself names, when it exists.
 class FolderListing {
-public:
+  public:
     explicit FolderListing(std::u16string_view path);
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
@@ -27,7 +27,7 @@ public:
     // ends at once; a listing that fails part-way ends there.
     std::u16string next();
 
-private:
+  private:
     void* m_dir = nullptr;  // DIR*, kept out of the header
     std::optional<std::u16string> m_singleEntry;
 };

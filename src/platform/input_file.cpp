@@ -11,7 +11,9 @@
 
 namespace wendrel::platform {
 
-InputFile::~InputFile() { close(); }
+InputFile::~InputFile() {
+    close();
+}
 
 bool InputFile::open(std::u16string_view path) {
     close();

@@ -9,7 +9,7 @@ namespace wendrel::platform {
 // One file open for reading. Only regular files open: a folder, a FIFO, a socket or a device
 // is refused at once, so reading can neither block nor run without end.
 class InputFile {
-public:
+  public:
     InputFile() = default;
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -21,7 +21,7 @@ public:
     std::optional<std::string> readAll();
     void close();
 
-private:
+  private:
     int m_fd = -1;
 };
 

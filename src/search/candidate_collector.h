@@ -11,7 +11,7 @@ namespace wendrel {
 // What every source of one search shares: the query, the candidate list with its spare slot,
 // the match test and the add step.
 class CandidateCollector {
-public:
+  public:
     // Takes the query already folded to lower case, and resets the list to its spare slot.
     CandidateCollector(std::u16string query, BookmarkList& candidates);
 
@@ -33,7 +33,7 @@ public:
     // Cuts the spare slot off, leaving exactly the matches.
     void finish();
 
-private:
+  private:
     std::u16string m_query;
     BookmarkList& m_candidates;
     bool m_found = false;

@@ -70,7 +70,8 @@ void undupCandidates(const BookmarkList& candidates, BookmarkList& results) {
         guardStep([&] {
             bool keep = false;
             if (rule == OPT_BY_NAME || rule == OPT_BY_URL) {
-                std::u16string candidateKey = key(rule == OPT_BY_NAME ? candidate.Name : candidate.URL);
+                std::u16string candidateKey =
+                    key(rule == OPT_BY_NAME ? candidate.Name : candidate.URL);
                 keep = candidateKey != lastKey;
                 if (keep) {
                     lastKey = std::move(candidateKey);

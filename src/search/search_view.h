@@ -7,7 +7,7 @@ namespace wendrel {
 
 // What a search needs from the main window: its search bar and its result list.
 class SearchView {
-public:
+  public:
     virtual ~SearchView() = default;
 
     virtual std::u16string searchText() const = 0;

@@ -4,7 +4,7 @@ namespace wendrel {
 
 // The main window's place as the settings store sees it, in twips.
 class WindowPlacement {
-public:
+  public:
     virtual ~WindowPlacement() = default;
 
     virtual float top() const = 0;

@@ -19,8 +19,8 @@ bool isShortcut(std::u16string_view name) {
         return false;
     }
     const std::u16string_view extension = name.substr(name.size() - 4);
-    return extension[0] == u'.' && (extension[1] | 0x20) == u'u' &&
-           (extension[2] | 0x20) == u'r' && (extension[3] | 0x20) == u'l';
+    return extension[0] == u'.' && (extension[1] | 0x20) == u'u' && (extension[2] | 0x20) == u'r' &&
+           (extension[3] | 0x20) == u'l';
 }
 
 void offerShortcut(const std::u16string& path, std::u16string_view entry,

@@ -21,15 +21,16 @@ TEST(DebugLine, HasPrefixDateTimeAndMessage) {
     const platform::ClockReading at{2000, 12, 21, 14, 5, 9};
     EXPECT_EQ(test::u8(debugLine(LOG_INFO, u"Input : news", at)),
               "$ [21/12/00 - 14:05:09] Input : news");
-    EXPECT_EQ(test::u8(debugLine(LOG_FAIL, u"", {2009, 1, 2, 0, 0, 0})), "! [02/01/09 - 00:00:00] ");
+    EXPECT_EQ(test::u8(debugLine(LOG_FAIL, u"", {2009, 1, 2, 0, 0, 0})),
+              "! [02/01/09 - 00:00:00] ");
 }
 
 TEST(DebugLine, PrefixFollowsTheLineType) {
     const struct {
         int16_t type;
         const char* prefix;
-    } cases[] = {{9, "! "}, {10, "$ "}, {11, "+ "}, {12, "- "}, {-1, "* "},
-                 {0, "? "}, {13, "? "}, {-2, "? "}};
+    } cases[] = {{9, "! "},  {10, "$ "}, {11, "+ "}, {12, "- "},
+                 {-1, "* "}, {0, "? "},  {13, "? "}, {-2, "? "}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         EXPECT_EQ(test::u8(debugLine(c.type, u"m", {})).substr(0, 2), c.prefix);

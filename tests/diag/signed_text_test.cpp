@@ -12,9 +12,11 @@ TEST(SignedText, SingleValuesTakeABlankForTheSignAndNoLeadingZero) {
         float value;
         const char* text;
     } cases[] = {
-        {812.25f, " 812.25"}, {0.5f, " .5"},        {12.0f, " 12"},
-        {-0.5f, "-.5"},       {0.0f, " 0"},         {86399.99f, " 86399.99"},
-        {0.01f, " .01"},      {1234567.f, " 1234567"}, {1.5e-8f, " 1.5E-08"},
+        {812.25f, " 812.25"},  {0.5f, " .5"},
+        {12.0f, " 12"},        {-0.5f, "-.5"},
+        {0.0f, " 0"},          {86399.99f, " 86399.99"},
+        {0.01f, " .01"},       {1234567.f, " 1234567"},
+        {1.5e-8f, " 1.5E-08"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

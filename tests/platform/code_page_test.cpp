@@ -19,7 +19,10 @@ TEST(CodePage, DecodesUtf8AndReplacesEachBadSequenceOnce) {
         {"four-byte character becomes a surrogate pair", "\xF0\x9F\x98\x80", u"\U0001F600"},
         {"lone continuation byte", "a\x80z", u"a\uFFFDz"},
         {"truncated sequence at the end", "a\xE2\x82", u"a\uFFFD"},
-        {"Mac Roman byte between letters", "R\x8A" "d", u"R\uFFFDd"},
+        {"Mac Roman byte between letters",
+         "R\x8A"
+         "d",
+         u"R\uFFFDd"},
         {"NUL kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
         {"byte order mark kept", "\xEF\xBB\xBFx", u"\uFEFFx"},
     };

@@ -126,8 +126,8 @@ TEST(FolderListing, AttributesMarkFoldersFilesAndLinks) {
         const char* name;
         std::optional<uint32_t> attributes;
     } cases[] = {
-        {"dir", 16}, {"file.url", 32}, {"dirlink", 1040}, {"filelink", 1056},
-        {"dangling", 1024}, {"missing", std::nullopt},
+        {"dir", 16},        {"file.url", 32},   {"dirlink", 1040},
+        {"filelink", 1056}, {"dangling", 1024}, {"missing", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

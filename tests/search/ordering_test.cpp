@@ -39,7 +39,9 @@ TEST(SortBookmarks, EqualKeysComeOutInThePartitionsFixedOrder) {
     } cases[] = {
         {"one", named({{u"x", u"x1"}}), {u"x1"}},
         {"two equal", named({{u"x", u"x1"}, {u"x", u"x2"}}), {u"x2", u"x1"}},
-        {"three equal", named({{u"x", u"x1"}, {u"x", u"x2"}, {u"x", u"x3"}}), {u"x3", u"x2", u"x1"}},
+        {"three equal",
+         named({{u"x", u"x1"}, {u"x", u"x2"}, {u"x", u"x3"}}),
+         {u"x3", u"x2", u"x1"}},
         {"four equal",
          named({{u"x", u"x1"}, {u"x", u"x2"}, {u"x", u"x3"}, {u"x", u"x4"}}),
          {u"x3", u"x4", u"x1", u"x2"}},
@@ -48,7 +50,10 @@ TEST(SortBookmarks, EqualKeysComeOutInThePartitionsFixedOrder) {
          named({{u"C:\\Fav\\News.url", u"fav"}, {u"news", u"netscape"}, {u"Apple", u"apple"}}),
          {u"apple", u"netscape", u"fav"}},
         {"prefix first, underscore before letters, accent after z",
-         named({{u"\u00E9", u"e-acute"}, {u"ab", u"ab"}, {u"z", u"z"}, {u"_", u"underscore"},
+         named({{u"\u00E9", u"e-acute"},
+                {u"ab", u"ab"},
+                {u"z", u"z"},
+                {u"_", u"underscore"},
                 {u"a", u"a"}}),
          {u"underscore", u"a", u"ab", u"z", u"e-acute"}},
     };
@@ -91,7 +96,7 @@ TEST(SortBookmarks, SortsFarMoreThanSixteenBitPositionsCompletely) {
 }
 
 class OrderCandidates : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { modMain = SettingsVariables{}; }
 };
 

@@ -14,10 +14,12 @@ namespace {
 using test::TempFolder;
 using test::u8;
 
-std::string shortcut(const std::string& address) { return "[InternetShortcut]\r\nURL=" + address + "\r\n"; }
+std::string shortcut(const std::string& address) {
+    return "[InternetShortcut]\r\nURL=" + address + "\r\n";
+}
 
 class FavoritesWalk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         modMain = SettingsVariables{};
         modMain.DoMSIE = OPT_YES;

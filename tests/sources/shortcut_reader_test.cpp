@@ -30,7 +30,8 @@ TEST(ShortcutURL, TakesTheFirstUrlLineThatIsNotTheFirstLine) {
         {"last line ending in CR", "[I]\nURL=http://end/\r", u"http://end/"},
         {"empty address before CR LF", "[I]\r\nURL=\r\nX=1\r\n", u""},
         {"URL= ends the text", "[I]\nURL=", u""},
-        {"escapes and case kept", "[I]\nURL=HTTP://A.example/%2F?q=1&b\n", u"HTTP://A.example/%2F?q=1&b"},
+        {"escapes and case kept", "[I]\nURL=HTTP://A.example/%2F?q=1&b\n",
+         u"HTTP://A.example/%2F?q=1&b"},
         {"only on the first line", "URL=http://first/\n", u"<not found>"},
         {"lower-case key", "[I]\nurl=http://x/\n", u"<not found>"},
         {"blank before the =", "[I]\nURL =http://x/\n", u"<not found>"},
@@ -47,8 +48,8 @@ TEST(ShortcutURL, TakesTheFirstUrlLineThatIsNotTheFirstLine) {
 TEST(ShortcutURL, WhatCannotBeReadIsNotFound) {
     TempFolder folder;
     folder.makeFolder("Tools.url");
-    for (const std::u16string& path : {folder.programPath("missing.url"),
-                                       folder.programPath("Tools.url"), std::u16string()}) {
+    for (const std::u16string& path :
+         {folder.programPath("missing.url"), folder.programPath("Tools.url"), std::u16string()}) {
         EXPECT_EQ(fnShortcutURL(path), u"<not found>");
     }
 }

@@ -21,7 +21,9 @@ DebugLogCapture::DebugLogCapture() {
     modMain.DebugMode = OPT_DEBUG;
 }
 
-DebugLogCapture::~DebugLogCapture() { modMain.DebugMode = OPT_NOTHING; }
+DebugLogCapture::~DebugLogCapture() {
+    modMain.DebugMode = OPT_NOTHING;
+}
 
 std::string DebugLogCapture::bytes() const {
     std::ifstream in(debugLogPath(), std::ios::binary);
@@ -51,10 +53,11 @@ std::vector<std::string> DebugLogCapture::lines() const {
 
 std::vector<std::string> DebugLogCapture::linesWithoutStamps() const {
     static const std::u16string_view timed[] = {
-        msg::kStartDirectoryReading, msg::kDirectoryReadingDone, msg::kParsingNetscapeFile,
-        msg::kNetscapeFileParsed,    msg::kParsingOperaFile,     msg::kOperaFileParsed,
-        msg::kStartMatrixSorting,    msg::kMatrixSortingDone,    msg::kStartUndupping,
-        msg::kUndupped};
+        msg::kStartDirectoryReading, msg::kDirectoryReadingDone,
+        msg::kParsingNetscapeFile,   msg::kNetscapeFileParsed,
+        msg::kParsingOperaFile,      msg::kOperaFileParsed,
+        msg::kStartMatrixSorting,    msg::kMatrixSortingDone,
+        msg::kStartUndupping,        msg::kUndupped};
     static const std::regex stamp(R"(^ \d*\.?\d+$)");
     std::vector<std::string> result = lines();
     for (std::string& text : result) {

@@ -8,7 +8,7 @@ namespace wendrel::test {
 // The debug log beside the running test executable. Construction removes any earlier log and
 // switches logging on; destruction switches it off again.
 class DebugLogCapture {
-public:
+  public:
     DebugLogCapture();
     DebugLogCapture(const DebugLogCapture&) = delete;
     DebugLogCapture& operator=(const DebugLogCapture&) = delete;

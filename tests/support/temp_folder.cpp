@@ -60,8 +60,12 @@ std::u16string toProgramPath(const std::filesystem::path& path) {
     return text;
 }
 
-std::u16string u16(std::string_view utf8) { return platform::fromCodePage(utf8); }
+std::u16string u16(std::string_view utf8) {
+    return platform::fromCodePage(utf8);
+}
 
-std::string u8(std::u16string_view text) { return platform::toCodePage(text); }
+std::string u8(std::u16string_view text) {
+    return platform::toCodePage(text);
+}
 
 }  // namespace wendrel::test

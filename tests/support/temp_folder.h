@@ -8,7 +8,7 @@ namespace wendrel::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {
-public:
+  public:
     TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -24,7 +24,7 @@ public:
     // A path below the folder as the program writes it: UTF-16, with "\" between folders.
     std::u16string programPath(std::string_view relative = {}) const;
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
