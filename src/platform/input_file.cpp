@@ -32,6 +32,7 @@ bool InputFile::open(std::u16string_view path) {
         return false;
     }
     m_fd = fd;
+    m_size = static_cast<size_t>(info.st_size);
     return true;
 }
 
@@ -39,29 +40,27 @@ std::optional<std::string> InputFile::readAll() {
     if (m_fd < 0) {
         return std::nullopt;
     }
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0) {
-        return std::nullopt;
-    }
     try {
-        // One read call for the size the file has now; the loop only runs on for a file that grows.
-        std::string bytes(static_cast<size_t>(info.st_size) + 1, '\0');
+        // One byte more than the file had at its opening: a read that leaves room after the
+        // whole size has met the end, so a file that did not change is read in a single call.
+        std::string bytes(m_size + 1, '\0');
         size_t filled = 0;
         for (;;) {
-            if (filled == bytes.size()) {
-                bytes.resize(bytes.size() * 2);
-            }
-            const ssize_t got = ::read(m_fd, bytes.data() + filled, bytes.size() - filled);
-            if (got == 0) {
-                break;
+            const size_t wanted = bytes.size() - filled;
+            const ssize_t got = ::read(m_fd, bytes.data() + filled, wanted);
+            if (got < 0 && errno == EINTR) {
+                continue;
             }
             if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
                 return std::nullopt;
             }
             filled += static_cast<size_t>(got);
+            if (got == 0 || (static_cast<size_t>(got) < wanted && filled >= m_size)) {
+                break;
+            }
+            if (filled == bytes.size()) {
+                bytes.resize(bytes.size() * 2);
+            }
         }
         bytes.resize(filled);
         return bytes;

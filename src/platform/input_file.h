@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ class InputFile {
 
   private:
     int m_fd = -1;
+    size_t m_size = 0;  // the file's size when it was opened
 };
 
 }  // namespace wendrel::platform

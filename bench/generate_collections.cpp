@@ -1,0 +1,154 @@
+// Writes large, deterministic bookmark collections for the benchmark: a Netscape export as a
+// current browser writes it, an Opera hotlist, and a Favorites tree of shortcut files.
+//
+//   wendrel-gen netscape FILE LINKS [SEED]
+//   wendrel-gen opera FILE ENTRIES [SEED]
+//   wendrel-gen favorites DIR FILES FOLDERS [SEED]
+//
+// One title in two hundred holds the word "zephyr", so a search for it matches about 0.5% of
+// the titles; every title holds the word "bookmark".
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kWords = {
+    "news",    "daily",   "linux",  "recipe", "garden", "music", "travel", "museum", "library",
+    "weather", "science", "market", "review", "forum",  "guide", "photo",  "video",  "sport",
+    "history", "code",    "kernel", "atlas",  "poetry", "chess", "cinema", "coffee", "design"};
+
+class Generator {
+  public:
+    explicit Generator(uint32_t seed) : m_random(seed) {}
+
+    std::string word() { return kWords[m_random() % kWords.size()]; }
+
+    std::string title(size_t index) {
+        std::string text = "Bookmark " + word() + " " + word();
+        if (index % 200 == 7) {
+            text += " zephyr";
+        }
+        return text + " " + std::to_string(index);
+    }
+
+    std::string address(size_t index) {
+        return "https://www." + word() + std::to_string(m_random() % 1000) + ".example/" + word() +
+               "/" + std::to_string(index) + "?ref=" + word();
+    }
+
+    std::string base64(size_t length) {
+        static const char kAlphabet[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string text(length, 'A');
+        for (char& c : text) {
+            c = kAlphabet[m_random() % 64];
+        }
+        return text;
+    }
+
+    uint32_t number() { return m_random(); }
+
+  private:
+    std::mt19937 m_random;
+};
+
+void writeNetscape(const char* file, size_t links, Generator& gen) {
+    std::ofstream out(file, std::ios::binary);
+    out << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+           "<!-- This is an automatically generated file.\n"
+           "     It will be read and overwritten.\n"
+           "     DO NOT EDIT! -->\n"
+           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+           "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n\n<DL><p>\n";
+    for (size_t i = 0; i < links; ++i) {
+        if (i % 100 == 0) {
+            out << "    <DT><H3 ADD_DATE=\"1500000000\" LAST_MODIFIED=\"1500000001\">Folder "
+                << gen.word() << " " << i / 100 << "</H3>\n    <DL><p>\n";
+        }
+        const uint32_t date = 1400000000 + gen.number() % 200000000;
+        out << "        <DT><A HREF=\"" << gen.address(i) << "\" ADD_DATE=\"" << date
+            << "\" LAST_MODIFIED=\"" << date + 60 << "\"";
+        // About every other link carries its favicon, as in a real export.
+        if (gen.number() % 2 == 0) {
+            out << " ICON=\"data:image/png;base64," << gen.base64(80) << "\"";
+        }
+        out << ">" << gen.title(i) << "</A>\n";
+        if (i % 100 == 99 || i + 1 == links) {
+            out << "    </DL><p>\n";
+        }
+    }
+    out << "</DL>\n";
+}
+
+void writeOpera(const char* file, size_t entries, Generator& gen) {
+    std::ofstream out(file, std::ios::binary);
+    out << "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n";
+    for (size_t i = 0; i < entries; ++i) {
+        if (i % 100 == 0) {
+            out << "#FOLDER\n\tID=" << 1000000 + i << "\n\tNAME=Folder " << gen.word()
+                << "\n\tCREATED=1500000000\n\n";
+        }
+        out << "#URL\n\tID=" << i + 1 << "\n\tNAME=" << gen.title(i) << "\n\tURL=" << gen.address(i)
+            << "\n\tCREATED=" << 1400000000 + gen.number() % 200000000
+            << "\n\tVISITED=1500000000\n\tDESCRIPTION=" << gen.word() << " " << gen.word()
+            << "\n\n";
+        if (i % 100 == 99 || i + 1 == entries) {
+            out << "-\n\n";
+        }
+    }
+}
+
+void writeFavorites(const char* dir, size_t files, size_t folders, Generator& gen) {
+    const std::filesystem::path root = dir;
+    std::filesystem::create_directories(root);
+    std::vector<std::filesystem::path> made = {root};
+    for (size_t f = 1; f < folders; ++f) {
+        // Mostly a few levels deep, each folder below an earlier one.
+        made.push_back(made[gen.number() % made.size()] /
+                       ("Folder " + gen.word() + " " + std::to_string(f)));
+        std::filesystem::create_directories(made.back());
+    }
+    for (size_t i = 0; i < files; ++i) {
+        const std::filesystem::path file = made[i % made.size()] / (gen.title(i) + ".url");
+        std::ofstream out(file, std::ios::binary);
+        out << "[DEFAULT]\r\nBASEURL=" << gen.address(i)
+            << "\r\n[InternetShortcut]\r\nURL=" << gen.address(i)
+            << "\r\nIDList=\r\nIconIndex=1\r\n";
+    }
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: wendrel-gen netscape FILE LINKS [SEED]\n"
+                 "       wendrel-gen opera FILE ENTRIES [SEED]\n"
+                 "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return usage();
+    }
+    const std::string kind = argv[1];
+    const size_t count = std::strtoull(argv[3], nullptr, 10);
+    if (kind == "netscape" || kind == "opera") {
+        Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
+        kind == "netscape" ? writeNetscape(argv[2], count, gen) : writeOpera(argv[2], count, gen);
+        return 0;
+    }
+    if (kind == "favorites" && argc >= 5) {
+        Generator gen(argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 1);
+        writeFavorites(argv[2], count, std::strtoull(argv[4], nullptr, 10), gen);
+        return 0;
+    }
+    return usage();
+}

@@ -1,0 +1,188 @@
+// Runs the program's real search over the sources it is given and prints what it measured.
+//
+//   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
+//                 [--search name|url|both] [--sort name|url|searched] [--runs N]
+//
+// Up to two of each source (main, then alternate); only the sources given are enabled. One
+// warm-up run, then N counted runs; the last line is
+//   median_ms=<number> candidates=<n> results=<n> peak_rss_mib=<number>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "search/search_run.h"
+#include "search/search_view.h"
+#include "settings/settings_variables.h"
+
+namespace {
+
+using namespace wendrel;
+
+// The search bar and the list as plain values: the same calls the main window receives.
+class BenchView : public SearchView {
+  public:
+    explicit BenchView(std::u16string query) : m_query(std::move(query)) {}
+
+    std::u16string searchText() const override { return m_query; }
+    void clearSearchText() override {}
+    void setSearchTextInTabOrder(bool) override {}
+    void focusSearchText() override {}
+    void replaceResultEntries(std::vector<std::u16string> entries) override {
+        m_entries = std::move(entries);
+    }
+    void setPreferencesButtonVisible(bool) override {}
+    void setResultListVisible(bool) override {}
+    void selectResultEntry(int) override {}
+    void focusResultList() override {}
+
+  private:
+    std::u16string m_query;
+    std::vector<std::u16string> m_entries;
+};
+
+struct Options {
+    std::vector<std::string> favorites;
+    std::vector<std::string> netscape;
+    std::vector<std::string> opera;
+    std::string query;
+    int16_t searchMode = OPT_BY_NAME;
+    int16_t sortMode = OPT_AS_SEARCHED;
+    int runs = 5;
+};
+
+[[noreturn]] void usage(const char* problem) {
+    std::fprintf(
+        stderr,
+        "wendrel-bench: %s\n"
+        "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
+        "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n",
+        problem);
+    std::exit(2);
+}
+
+int16_t choice(const std::map<std::string, int16_t>& names, const std::string& value) {
+    const auto found = names.find(value);
+    if (found == names.end()) {
+        usage(("unknown value: " + value).c_str());
+    }
+    return found->second;
+}
+
+Options parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc) {
+            usage(("missing value after " + flag).c_str());
+        }
+        const std::string value = argv[++i];
+        if (flag == "--favorites") {
+            options.favorites.push_back(value);
+        } else if (flag == "--netscape") {
+            options.netscape.push_back(value);
+        } else if (flag == "--opera") {
+            options.opera.push_back(value);
+        } else if (flag == "--query") {
+            options.query = value;
+        } else if (flag == "--search") {
+            options.searchMode =
+                choice({{"name", OPT_BY_NAME}, {"url", OPT_BY_URL}, {"both", OPT_BY_BOTH}}, value);
+        } else if (flag == "--sort") {
+            options.sortMode = choice(
+                {{"name", OPT_BY_NAME}, {"url", OPT_BY_URL}, {"searched", OPT_AS_SEARCHED}}, value);
+        } else if (flag == "--runs") {
+            options.runs = std::max(1, std::atoi(value.c_str()));
+        } else {
+            usage(("unknown option: " + flag).c_str());
+        }
+    }
+    if (options.query.empty()) {
+        usage("--query is required");
+    }
+    if (options.favorites.size() > 2 || options.netscape.size() > 2 || options.opera.size() > 2) {
+        usage("at most two of each source");
+    }
+    return options;
+}
+
+// A folder as the program's settings hold it: "\" between folders and at the end.
+std::u16string folderSetting(const std::string& path) {
+    std::u16string text = platform::fromCodePage(std::filesystem::absolute(path).string());
+    std::replace(text.begin(), text.end(), u'/', u'\\');
+    if (text.empty() || text.back() != u'\\') {
+        text += u'\\';
+    }
+    return text;
+}
+
+void configure(const Options& options) {
+    const auto pick = [](const std::vector<std::string>& paths, size_t i, int16_t& flag,
+                         std::u16string& location, bool folder) {
+        flag = i < paths.size() ? OPT_YES : OPT_NO;
+        if (i < paths.size()) {
+            location = folder
+                           ? folderSetting(paths[i])
+                           : platform::fromCodePage(std::filesystem::absolute(paths[i]).string());
+        }
+    };
+    pick(options.favorites, 0, modMain.DoMSIE, modMain.MSIEMain, true);
+    pick(options.favorites, 1, modMain.DoMSIEEx, modMain.MSIEAlt, true);
+    pick(options.netscape, 0, modMain.DoNetscape, modMain.NetscapeMain, false);
+    pick(options.netscape, 1, modMain.DoNetscapeEx, modMain.NetscapeAlt, false);
+    pick(options.opera, 0, modMain.DoOpera, modMain.OperaMain, false);
+    pick(options.opera, 1, modMain.DoOperaEx, modMain.OperaAlt, false);
+    modMain.SearchMode = options.searchMode;
+    modMain.SortMode = options.sortMode;
+    modMain.DebugMode = OPT_NOTHING;
+}
+
+double searchMilliseconds(BenchView& view, SearchLists& lists) {
+    const auto start = std::chrono::steady_clock::now();
+    subSearch(view, lists);
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double peakRssMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB here
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse(argc, argv);
+    configure(options);
+    BenchView view(platform::fromCodePage(options.query));
+    SearchLists lists;
+    searchMilliseconds(view, lists);  // warm-up
+    std::vector<double> times;
+    for (int run = 0; run < options.runs; ++run) {
+        times.push_back(searchMilliseconds(view, lists));
+        std::printf("run %d: %.3f ms\n", run + 1, times.back());
+    }
+    // A run that found nothing keeps its one spare slot.
+    const size_t candidates = lists.Candidates.size() == 1 && lists.Candidates[0] == Bookmark{}
+                                  ? 0
+                                  : lists.Candidates.size();
+    std::printf("median_ms=%.3f candidates=%zu results=%zu peak_rss_mib=%.1f\n", median(times),
+                candidates, lists.Results.size(), peakRssMib());
+    return 0;
+}
