@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Compares the program's search with the general tools a user would otherwise reach for.
+#
+#   bench/compare.sh [ROUNDS]      (default 7 rounds; builds build/ in Release first)
+#
+# It generates the collections below (seeded, so every run measures the same bytes) in a
+# temporary folder, then for each case runs wendrel-bench and the peer command in alternation,
+# ROUNDS times each, and prints both medians and their ratio (wendrel / peer).
+#
+# Reading the figures:
+# - wendrel's figure is median_ms from wendrel-bench: the search run itself, from the typed
+#   text to the filled result list, in a process that has already made one warm-up search. It
+#   reads every source anew each time, as the program does; nothing is cached between runs.
+# - the peer's figure is the wall time of the whole command, process start included (about a
+#   millisecond here), with a warm page cache and LC_ALL=C.UTF-8.
+# - a ratio below 1 means the program was faster. The targets are in the last column.
+# It is not a test and CI does not run it: timings depend on the machine and its load.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-7}
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target wendrel-bench wendrel-gen >/dev/null
+bench=$PWD/build/bin/wendrel-bench
+gen=$PWD/build/bin/wendrel-gen
+
+data=$(mktemp -d)
+trap 'rm -rf "$data"' EXIT
+echo "Generating collections in $data ..."
+"$gen" netscape "$data/links-100k.html" 100000
+"$gen" netscape "$data/links-1m.html" 1000000
+"$gen" opera "$data/hotlist-100k.adr" 100000
+"$gen" favorites "$data/favorites" 20000 500
+export LC_ALL=C.UTF-8
+
+milliseconds_of() {  # runs a shell command, prints its wall time in ms
+    local start end
+    start=$(date +%s%N)
+    bash -c "$1" >/dev/null
+    end=$(date +%s%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e6 }'
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print (NR % 2) ? v[m] : (v[m] + v[m + 1]) / 2 }'; }
+
+field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
+
+last_bench=""
+case_line() {  # label target bench-args peer-command
+    local label=$1 target=$2 args=$3 peer=$4 ours=() theirs=() r
+    for ((r = 0; r < rounds; r++)); do
+        last_bench=$(eval "$bench $args --runs 1" | tail -n 1)
+        ours+=("$(field median_ms <<<"$last_bench")")
+        theirs+=("$(milliseconds_of "$peer")")
+    done
+    local a b
+    a=$(printf '%s\n' "${ours[@]}" | median)
+    b=$(printf '%s\n' "${theirs[@]}" | median)
+    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "$label" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" "$target"
+}
+
+printf '%-44s %10s %10s %7s   %s\n' case wendrel_ms peer_ms ratio target
+case_line "1 Netscape 100k, 0.5% by name" "<= 1.0 vs grep -c -i -F" \
+    "--netscape $data/links-100k.html --query zephyr" "grep -c -i -F zephyr $data/links-100k.html"
+case_line "2 Opera 100k, 0.5% by name" "<= 1.0 vs grep -c -i -F" \
+    "--opera $data/hotlist-100k.adr --query zephyr" "grep -c -i -F zephyr $data/hotlist-100k.adr"
+case_line "3 Favorites 20k files, by name" "<= 1.0 vs find -iname" \
+    "--favorites $data/favorites --query zephyr" "find $data/favorites -iname '*zephyr*.url'"
+case_line "4 Favorites 20k files, by address" "<= 1.0 vs grep -r -l -i -F" \
+    "--favorites $data/favorites --query zephyr --search url" \
+    "grep -r -l -i -F zephyr --include='*.url' $data/favorites"
+case_line "5 Netscape 100k, every title, sorted" "<= 0.25 vs grep -o | sort -f | uniq -i" \
+    "--netscape $data/links-100k.html --query bookmark --sort name" \
+    "grep -o '>[^<]*</A>' $data/links-100k.html | sort -f | uniq -i"
+
+small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
+large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)
+size_mib=$(awk -v b="$(stat -c %s "$data/links-1m.html")" 'BEGIN { printf "%.1f", b / 1048576 }')
+printf '6 scaling 1M / 100k links: %.2f times (target <= 11); peak %s MiB for a %s MiB file (target < %s)\n' \
+    "$(awk -v a="$(field median_ms <<<"$large")" -v b="$(field median_ms <<<"$small")" 'BEGIN { print a / b }')" \
+    "$(field peak_rss_mib <<<"$large")" "$size_mib" "$(awk -v s="$size_mib" 'BEGIN { print 2 * s + 100 }')"
+
+if "$bench" --help 2>&1 | grep -q -- --window; then
+    window=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$data/links-100k.html" --query bookmark --window --runs "$rounds" | tail -n 1)
+    printf '7 window with 100k entries: fill_ms %s, search median_ms %s (target fill <= search)\n' \
+        "$(field fill_ms <<<"$window")" "$(field median_ms <<<"$window")"
+fi
