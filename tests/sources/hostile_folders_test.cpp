@@ -1,0 +1,133 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "settings/settings_variables.h"
+#include "sources/favorites_walk.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::TempFolder;
+
+// No path names the deepest folders of a chain of "d" folders, so it is cut off a thousand
+// levels at a time and removed from the top.
+void removeDeepChain(const std::filesystem::path& root) {
+    std::filesystem::path thousandDown = root;
+    for (int level = 0; level < 1000; ++level) {
+        thousandDown /= "d";
+    }
+    while (std::filesystem::exists(root / "d")) {
+        std::error_code shorter;
+        std::filesystem::rename(thousandDown, root / "rest", shorter);
+        std::filesystem::remove_all(root / "d");
+        if (!shorter) {
+            std::filesystem::rename(root / "rest", root / "d");
+        }
+    }
+}
+
+class HostileFolders : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        modMain = SettingsVariables{};
+        modMain.DoMSIE = OPT_YES;
+        modMain.MSIEMain = fav.programPath() + u"\\";
+    }
+    void TearDown() override { modMain = SettingsVariables{}; }
+
+    BookmarkList walk(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
+        modMain.SearchMode = searchMode;
+        BookmarkList candidates;
+        CandidateCollector collector(std::move(query), candidates);
+        visitFavorites(collector);
+        collector.finish();
+        return candidates;
+    }
+
+    TempFolder fav;
+};
+
+// Deeper than any path the system can name: the walk goes as deep as it can and ends.
+TEST_F(HostileFolders, TenThousandLevelsDeep) {
+    int fd = ::open(fav.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < 10000; ++level) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0700), 0);
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(child, 0);
+        fd = child;
+        if (level == 10) {
+            ::close(::openat(fd, "deep news.url", O_CREAT | O_WRONLY, 0600));
+        }
+    }
+    ::close(fd);
+    const BookmarkList found = walk(u"news");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found[0].Name.ends_with(u"\\d\\d\\deep news.url"));
+    removeDeepChain(fav.path());
+}
+
+TEST_F(HostileFolders, LinksNeverLeadTheWalkInACircle) {
+    fav.write("Loop/news.url", "[I]\nURL=http://n/\n");
+    std::filesystem::create_directory_symlink(fav.path(), fav.path() / "Loop" / "up");
+    std::filesystem::create_directory_symlink(fav.path() / "Loop", fav.path() / "Loop" / "self");
+    EXPECT_EQ(walk(u"news").size(), 1u);
+}
+
+TEST_F(HostileFolders, AFolderThatCannotBeListedIsPassedOver) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root lists every folder whatever its mode";
+    }
+    fav.write("Closed/hidden news.url", "");
+    fav.write("Open/news.url", "");
+    std::filesystem::permissions(fav.path() / "Closed", std::filesystem::perms::none);
+    EXPECT_EQ(walk(u"news").size(), 1u);
+}
+
+TEST_F(HostileFolders, NamesWithANewlineOrABackslash) {
+    fav.write("line\nbreak news.url", "[I]\nURL=http://newline/\n");
+    fav.write("back\\slash news.url", "[I]\nURL=http://backslash/\n");
+    fav.makeFolder("odd\\folder");
+    fav.write("odd\\folder/inner news.url", "");
+    const BookmarkList found = walk(u"news", OPT_BY_BOTH);
+    std::map<std::string, std::string> byName;
+    for (const Bookmark& b : found) {
+        byName[test::u8(b.Name.substr(modMain.MSIEMain.size()))] = test::u8(b.URL);
+    }
+    // A backslash in a name reads as a folder separator in the program's paths, so that file's
+    // address cannot be reached; a newline is an ordinary character of a name.
+    EXPECT_EQ(byName,
+              (std::map<std::string, std::string>{{"line\nbreak news.url", "http://newline/"},
+                                                  {"back\\slash news.url", "<not found>"}}));
+}
+
+TEST_F(HostileFolders, HundredThousandEntriesInOneFolder) {
+    const std::filesystem::path big = fav.makeFolder("Big");
+    for (int i = 0; i < 100000; ++i) {
+        ::close(
+            ::open((big / ("entry " + std::to_string(i) + (i % 1000 == 0 ? " news" : "") + ".url"))
+                       .c_str(),
+                   O_CREAT | O_WRONLY, 0600));
+    }
+    EXPECT_EQ(walk(u"news").size(), 100u);
+}
+
+TEST_F(HostileFolders, ShortcutsThatAreNotFilesNeverBlockTheWalk) {
+    ASSERT_EQ(::mkfifo((fav.path() / "fifo news.url").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", fav.path() / "zero news.url");
+    const BookmarkList found = walk(u"news", OPT_BY_URL);
+    EXPECT_TRUE(found.empty());
+    const BookmarkList notFound = walk(u"<not found>", OPT_BY_URL);
+    EXPECT_EQ(notFound.size(), 2u);
+}
+
+}  // namespace
+}  // namespace wendrel
