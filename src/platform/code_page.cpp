@@ -58,6 +58,9 @@ std::u16string fromCodePage(std::string_view bytes) {
 }
 
 std::string toCodePage(std::u16string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+        return std::string(text.begin(), text.end());
+    }
     std::string bytes;
     bytes.reserve(text.size());
     size_t i = 0;

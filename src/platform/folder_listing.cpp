@@ -62,6 +62,10 @@ std::u16string FolderListing::next() {
     return {};
 }
 
+int FolderListing::handle() const {
+    return m_dir != nullptr ? ::dirfd(static_cast<DIR*>(m_dir)) : -1;
+}
+
 std::optional<uint32_t> attributesOf(std::u16string_view path) {
     const std::optional<std::string> native = nativePath(path);
     struct stat info {};

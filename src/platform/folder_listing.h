@@ -27,6 +27,9 @@ class FolderListing {
     // ends at once; a listing that fails part-way ends there.
     std::u16string next();
 
+    // The open folder's descriptor, for opening its entries by name; -1 when none is open.
+    int handle() const;
+
   private:
     void* m_dir = nullptr;  // DIR*, kept out of the header
     std::optional<std::u16string> m_singleEntry;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <new>
 
+#include "platform/code_page.h"
+#include "platform/folder_listing.h"
 #include "platform/native_path.h"
 
 namespace wendrel::platform {
@@ -15,14 +17,29 @@ InputFile::~InputFile() {
     close();
 }
 
+namespace {
+
+// Non-blocking, so that a FIFO named like a bookmark file cannot hold the open.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+}  // namespace
+
 bool InputFile::open(std::u16string_view path) {
     close();
     const std::optional<std::string> native = nativePath(path);
-    if (!native) {
-        return false;
+    return native && adopt(::open(native->c_str(), kOpenFlags));
+}
+
+bool InputFile::openEntry(const FolderListing& folder, std::u16string_view name,
+                          std::u16string_view path) {
+    if (folder.handle() < 0 || name.empty() || name.find_first_of(u"\\/") != name.npos) {
+        return open(path);
     }
-    // Non-blocking, so that a FIFO named like a bookmark file cannot hold the open.
-    const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    close();
+    return adopt(::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags));
+}
+
+bool InputFile::adopt(int fd) {
     if (fd < 0) {
         return false;
     }

@@ -9,6 +9,8 @@ namespace wendrel::platform {
 
 // One file open for reading. Only regular files open: a folder, a FIFO, a socket or a device
 // is refused at once, so reading can neither block nor run without end.
+class FolderListing;
+
 class InputFile {
   public:
     InputFile() = default;
@@ -18,11 +20,17 @@ class InputFile {
 
     // Opens the file at the program's path text. Returns false when it cannot be opened.
     bool open(std::u16string_view path);
+    // Opens an entry of the folder being listed by its name, which spares resolving the whole
+    // path again. Where the name cannot serve (no folder open, a separator in the name) it
+    // opens the path instead, so both ways reach the same file.
+    bool openEntry(const FolderListing& folder, std::u16string_view name, std::u16string_view path);
     // Every byte of the open file. Returns an empty optional when it cannot be read whole.
     std::optional<std::string> readAll();
     void close();
 
   private:
+    bool adopt(int fd);
+
     int m_fd = -1;
     size_t m_size = 0;  // the file's size when it was opened
 };

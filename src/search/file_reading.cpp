@@ -8,22 +8,42 @@ bool fnOpenForInput(std::u16string_view path, platform::InputFile& fileNumber) {
     return fileNumber.open(path);
 }
 
-std::optional<std::string> readWholeFileBytes(std::u16string_view path) {
-    platform::InputFile file;
-    if (!fnOpenForInput(path, file)) {
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<std::string> readAndClose(platform::InputFile& file) {
     std::optional<std::string> bytes = file.readAll();
     file.close();
     return bytes;
 }
 
-std::optional<std::u16string> readWholeFile(std::u16string_view path) {
-    const std::optional<std::string> bytes = readWholeFileBytes(path);
+std::optional<std::u16string> decoded(const std::optional<std::string>& bytes) {
     if (!bytes) {
         return std::nullopt;
     }
     return platform::fromCodePage(*bytes);
+}
+
+}  // namespace
+
+std::optional<std::string> readWholeFileBytes(std::u16string_view path) {
+    platform::InputFile file;
+    if (!fnOpenForInput(path, file)) {
+        return std::nullopt;
+    }
+    return readAndClose(file);
+}
+
+std::optional<std::u16string> readWholeFile(std::u16string_view path) {
+    return decoded(readWholeFileBytes(path));
+}
+
+std::optional<std::u16string> readWholeEntry(const platform::FolderListing& folder,
+                                             std::u16string_view name, std::u16string_view path) {
+    platform::InputFile file;
+    if (!file.openEntry(folder, name, path)) {
+        return std::nullopt;
+    }
+    return decoded(readAndClose(file));
 }
 
 }  // namespace wendrel

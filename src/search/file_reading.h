@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folder_listing.h"
 #include "platform/input_file.h"
 
 namespace wendrel {
@@ -18,5 +19,9 @@ std::optional<std::string> readWholeFileBytes(std::u16string_view path);
 
 // The whole file as text, decoded from the system code page, line ends kept.
 std::optional<std::u16string> readWholeFile(std::u16string_view path);
+
+// The same read for an entry of the folder being listed, whose full path is given too.
+std::optional<std::u16string> readWholeEntry(const platform::FolderListing& folder,
+                                             std::u16string_view name, std::u16string_view path);
 
 }  // namespace wendrel

@@ -23,8 +23,8 @@ bool isShortcut(std::u16string_view name) {
            (extension[3] | 0x20) == u'l';
 }
 
-void offerShortcut(const std::u16string& path, std::u16string_view entry,
-                   CandidateCollector& collector) {
+void offerShortcut(const platform::FolderListing& listing, const std::u16string& path,
+                   std::u16string_view entry, CandidateCollector& collector) {
     const std::u16string_view nameText = entry.substr(0, entry.size() - 4);
     const int16_t mode = modMain.SearchMode;
     if (mode == OPT_BY_NAME) {
@@ -33,7 +33,7 @@ void offerShortcut(const std::u16string& path, std::u16string_view entry,
             collector.add(path, std::nullopt);
         }
     } else if (mode == OPT_BY_URL || mode == OPT_BY_BOTH) {
-        const std::u16string address = fnShortcutURL(path);
+        const std::u16string address = shortcutURLOfEntry(listing, entry, path);
         if (collector.matches(nameText, address)) {
             collector.add(path, address);
         }
@@ -56,7 +56,7 @@ void listFolder(const std::u16string& folder, std::vector<std::u16string>& folde
         guardStep([&] {
             const std::u16string path = folder + entry;
             if (isShortcut(entry)) {
-                offerShortcut(path, entry, collector);
+                offerShortcut(listing, path, entry, collector);
             } else if (isPlainSubfolder(path, entry)) {
                 folders.push_back(path + u'\\');
             }

@@ -21,12 +21,21 @@ std::u16string shortcutURLFromText(std::u16string_view text) {
     return std::u16string(address);
 }
 
+namespace {
+
+std::u16string addressOrNotFound(const std::optional<std::u16string>& text) {
+    return text ? shortcutURLFromText(*text) : std::u16string(kNotFound);
+}
+
+}  // namespace
+
 std::u16string fnShortcutURL(std::u16string_view path) {
-    const std::optional<std::u16string> text = readWholeFile(path);
-    if (!text) {
-        return std::u16string(kNotFound);
-    }
-    return shortcutURLFromText(*text);
+    return addressOrNotFound(readWholeFile(path));
+}
+
+std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,
+                                  std::u16string_view path) {
+    return addressOrNotFound(readWholeEntry(folder, name, path));
 }
 
 }  // namespace wendrel

@@ -3,12 +3,18 @@
 #include <string>
 #include <string_view>
 
+#include "platform/folder_listing.h"
+
 namespace wendrel {
 
 // The address on the first "URL=" line of an internet shortcut file that is not its first line,
 // without the line end and one CR before it. Returns "<not found>" when the file cannot be read
 // or holds no such line.
 std::u16string fnShortcutURL(std::u16string_view path);
+
+// The same address for an entry of the folder being listed, whose full path is given too.
+std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,
+                                  std::u16string_view path);
 
 // The same address cut out of a shortcut file's text that has already been read.
 std::u16string shortcutURLFromText(std::u16string_view text);

@@ -85,6 +85,32 @@ TEST(InputFile, UnreadableFileDoesNotOpen) {
     EXPECT_FALSE(file.open(folder.programPath("locked.htm")));
 }
 
+TEST(InputFile, EntryOfAListedFolderOpensTheSameFileAsItsPath) {
+    TempFolder folder;
+    folder.write("fav/a.url", "A");
+    folder.write("fav/sub/b.url", "B");
+    const std::u16string fav = folder.programPath("fav") + u"\\";
+    const FolderListing listing(fav);
+    const FolderListing single(folder.programPath("fav"));
+    const struct {
+        const FolderListing& folder;
+        std::u16string name;
+        std::u16string path;
+        std::optional<std::string> bytes;
+    } cases[] = {
+        {listing, u"a.url", fav + u"a.url", "A"},
+        {listing, u"missing.url", fav + u"missing.url", std::nullopt},
+        {listing, u"sub\\b.url", fav + u"sub\\b.url", "B"},  // a separator: by its path
+        {single, u"a.url", fav + u"a.url", "A"},             // no folder open: by its path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::u8(c.name));
+        InputFile file;
+        EXPECT_EQ(file.openEntry(c.folder, c.name, c.path), c.bytes.has_value());
+        EXPECT_EQ(file.readAll(), c.bytes);
+    }
+}
+
 std::multiset<std::u16string> listAll(std::u16string_view path) {
     FolderListing listing(path);
     std::multiset<std::u16string> names;
