@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "search/candidate_collector.h"
+
+namespace wendrel {
+
+// Receives one link of a Netscape bookmark file: its title and its address, as they stand.
+using NetscapeLinkVisitor =
+    std::function<void(std::u16string_view title, std::u16string_view address)>;
+
+// The Netscape step of a search: the main file when DoNetscape is OPT_YES, then the alternate
+// file when DoNetscapeEx is OPT_YES, each read and scanned with its log lines.
+void visitNetscape(CandidateCollector& collector);
+
+// One pass: reads the bookmark file at the path and offers every link that matches. A file that
+// cannot be opened or read whole offers nothing and logs only its first and last line.
+void readNetscapeFile(std::u16string_view path, CandidateCollector& collector);
+
+// Scans a bookmark file's text for "<DT><A HREF=" and hands each link to the visitor, in the
+// order of the text, in one forward sweep.
+void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visitor);
+
+// The same scan over the file's bytes in the system code page, decoding only the links' fields;
+// it hands the visitor exactly what scanNetscapeText gives for the decoded text.
+void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor);
+
+}  // namespace wendrel

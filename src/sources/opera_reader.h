@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "search/candidate_collector.h"
+
+namespace wendrel {
+
+// Receives one bookmark entry of an Opera hotlist: its name and its address, as they stand.
+using OperaEntryVisitor =
+    std::function<void(std::u16string_view name, std::u16string_view address)>;
+
+// The Opera step of a search: the main hotlist when DoOpera is OPT_YES, then the alternate one
+// when DoOperaEx is OPT_YES, each read and scanned with its log lines.
+void visitOpera(CandidateCollector& collector);
+
+// One pass: reads the hotlist at the path and offers every entry that matches. A file that
+// cannot be opened or read whole offers nothing and logs only its first and last line.
+void readOperaFile(std::u16string_view path, CandidateCollector& collector);
+
+// Scans a hotlist's text for "#URL" and hands each entry's "NAME=" and "URL=" fields to the
+// visitor, without the line end and one CR before it, in one forward sweep.
+void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor);
+
+// The same scan over the file's bytes in the system code page, decoding only the entries'
+// fields; it hands the visitor exactly what scanOperaText gives for the decoded text.
+void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor);
+
+}  // namespace wendrel

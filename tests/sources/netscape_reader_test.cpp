@@ -1,0 +1,316 @@
+#include "sources/netscape_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "settings/settings_variables.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::u16;
+using test::u8;
+using Links = std::vector<std::pair<std::string, std::string>>;  // title, address
+using ExactLinks = std::vector<std::pair<std::u16string, std::u16string>>;
+
+ExactLinks scanText(std::u16string_view text) {
+    ExactLinks links;
+    scanNetscapeText(text, [&](std::u16string_view title, std::u16string_view address) {
+        links.emplace_back(title, address);
+    });
+    return links;
+}
+
+ExactLinks scanBytes(std::string_view bytes) {
+    ExactLinks links;
+    scanNetscapeBytes(bytes, [&](std::u16string_view title, std::u16string_view address) {
+        links.emplace_back(title, address);
+    });
+    return links;
+}
+
+// The links of a UTF-8 text, as the byte scan gives them; the scan of the decoded text must
+// give exactly the same.
+Links scan(const std::string& text) {
+    const ExactLinks fromBytes = scanBytes(text);
+    EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(text)));
+    Links links;
+    for (const auto& [title, address] : fromBytes) {
+        links.emplace_back(u8(title), u8(address));
+    }
+    return links;
+}
+
+const std::string kHeader =
+    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+    "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n";
+
+TEST(NetscapeScan, CutsEachLinkByTheCharactersAroundIt) {
+    const struct {
+        const char* label;
+        std::string text;
+        Links links;
+    } cases[] = {
+        {"header and folder headings only",
+         kHeader + "    <DT><H3 ADD_DATE=\"1\">News</H3>\n    <DL><p>\n    </DL><p>\n</DL><p>\n",
+         {}},
+        {"LF line ends",
+         kHeader + "    <DT><A HREF=\"http://a/\" ADD_DATE=\"1\">A</A>\n"
+                   "    <DT><A HREF=\"http://b/\">B</A>\n</DL><p>\n",
+         {{"A", "http://a/"}, {"B", "http://b/"}}},
+        {"CR LF line ends",
+         kHeader + "    <DT><A HREF=\"http://a/\" ADD_DATE=\"1\">A</A>\r\n"
+                   "    <DT><A HREF=\"http://b/\">B</A>\r\n</DL><p>\r\n",
+         {{"A", "http://a/"}, {"B", "http://b/"}}},
+        {"nested folders: links found, headings never",
+         kHeader + "<DT><H3>Outer</H3>\n<DL><p>\n  <DT><A HREF=\"http://1/\">One</A>\n"
+                   "  <DT><H3 FOLDED>Inner</H3>\n  <DD>About the inner folder\n  <DL><p>\n"
+                   "    <DT><A HREF=\"http://2/\">Two</A>\n  </DL><p>\n</DL><p>\n"
+                   "<DT><A HREF=\"http://3/\">Three</A>\n",
+         {{"One", "http://1/"}, {"Two", "http://2/"}, {"Three", "http://3/"}}},
+        {"empty address and empty title, and the link after them",
+         "<DT><A HREF=\"\">No address</A><DT><A HREF=\"http://x/\"></A>"
+         "<DT><A HREF=\"ftp://y\">Next</A>",
+         {{"No address", ""}, {"", "http://x/"}, {"Next", "ftp://y"}}},
+        {"title with > taken whole, title with < cut before it",
+         "<DT><A HREF=\"http://a/\">1 > 0</A>\n<DT><A HREF=\"http://b/\">0 < 1</A>\n",
+         {{"1 > 0", "http://a/"}, {"0 ", "http://b/"}}},
+        {"character references kept as written",
+         "<DT><A HREF=\"http://a/?x=1&amp;y=2\">Tom &amp; Jerry</A>",
+         {{"Tom &amp; Jerry", "http://a/?x=1&amp;y=2"}}},
+        {"long attributes after the address, link after a separator on the same line",
+         "<DT><A HREF=\"http://a/\" ICON_URI=\"http://a/i\" ICON=\"data:image/png;base64,iVBO+/=\">"
+         "A</A>\n<HR>    <DT><A HREF=\"http://b/\" TAGS=\"x,y\">B</A>\n",
+         {{"A", "http://a/"}, {"B", "http://b/"}}},
+        {"blanks kept, case kept, blank before the tag's end",
+         "<DT><A HREF=\" Http://A/ \" LAST_MODIFIED=\"1\" > Spaced Title </A>",
+         {{" Spaced Title ", " Http://A/ "}}},
+        {"UTF-8 title and address",
+         "<DT><A HREF=\"http://t.example/葡萄/\">Café 中国</A>",
+         {{"Café 中国", "http://t.example/葡萄/"}}},
+        {"lower-case marker, blank inside the marker, HREF not first: none recognised",
+         "<dt><a href=\"http://a/\">a</a>\n<DT> <A HREF=\"http://b/\">b</A>\n"
+         "<DT><A ADD_DATE=\"1\" HREF=\"http://c/\">c</A>\n",
+         {}},
+        {"the opening quote is not looked at",
+         "<DT><A HREF='http://a/\">A</A>",
+         {{"A", "http://a/"}}},
+        {"a title without its closing tag hides the link that follows it",
+         "<DT><A HREF=\"http://a/\">A<DT><A HREF=\"http://b/\">B</A><DT><A "
+         "HREF=\"http://c/\">C</A>",
+         {{"A", "http://a/"}, {"C", "http://c/"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(scan(c.text), c.links);
+    }
+}
+
+// A field whose closing delimiter is missing runs to the end of the text, a field that would
+// start after it is empty, and the scan ends there.
+TEST(NetscapeScan, DamagedLastLinkIsCutAtTheEndOfTheText) {
+    const std::string before = "<DT><A HREF=\"http://ok/\">OK</A>\n";
+    const struct {
+        const char* label;
+        std::string text;
+        Links links;
+    } cases[] = {
+        {"no closing quote",
+         before + "<DT><A HREF=\"http://cut",
+         {{"OK", "http://ok/"}, {"", "http://cut"}}},
+        {"no closing quote, later markers swallowed",
+         before + "<DT><A HREF=\"http://cut>Cut</A>\n<DT><A HREF=\n",
+         {{"OK", "http://ok/"}, {"", "http://cut>Cut</A>\n<DT><A HREF=\n"}}},
+        {"no > after the address",
+         before + "<DT><A HREF=\"http://x\" ADD_DATE=\"1",
+         {{"OK", "http://ok/"}, {"", "http://x"}}},
+        {"no < after the title",
+         before + "<DT><A HREF=\"http://x\">Last title\n",
+         {{"OK", "http://ok/"}, {"Last title\n", "http://x"}}},
+        {"marker at the very end", before + "<DT><A HREF=", {{"OK", "http://ok/"}, {"", ""}}},
+        {"marker and opening quote at the very end",
+         before + "<DT><A HREF=\"",
+         {{"OK", "http://ok/"}, {"", ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(scan(c.text), c.links);
+    }
+}
+
+// Were a failed search to send the scan back to the start, these texts would never end.
+TEST(NetscapeScan, TextOfNothingButMarkersEndsAfterOneLink) {
+    std::string markers;
+    for (int i = 0; i < 100000; ++i) {
+        markers += "<DT><A HREF=";
+    }
+    const ExactLinks unquoted = scanBytes(markers);
+    ASSERT_EQ(unquoted.size(), 1u);
+    EXPECT_EQ(unquoted[0].second.size(), markers.size() - 13);
+
+    // Each marker's own ">" ends the tag before it, so every second marker gives an empty link.
+    std::string quoted;
+    for (int i = 0; i < 100000; ++i) {
+        quoted += "<DT><A HREF=\"\"";
+    }
+    EXPECT_EQ(scanBytes(quoted), ExactLinks(50000, {u"", u""}));
+}
+
+// The byte scan decodes only the fields, so it must meet every character the decoded text has
+// at the same place, the opening quote of several bytes included.
+TEST(NetscapeScan, ByteScanGivesWhatTheDecodedTextGives) {
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"byte order mark", "\xEF\xBB\xBF<DT><A HREF=\"http://a/\">A</A>"},
+        {"invalid bytes in title and address",
+         "<DT><A HREF=\"http://\x8A\xFF/\">Caf\x8E \xC3</A><DT><A HREF=\"x\">\xE2\x82</A>"},
+        {"two-byte opening quote", "<DT><A HREF=\xC3\xA9http://a/\">A</A>"},
+        {"four-byte opening quote", "<DT><A HREF=\xF0\x9F\x98\x80http://a/\">A</A>"},
+        {"cut sequence as opening quote", "<DT><A HREF=\xF0\x9F\x98\">A</A>"},
+        {"lone lead byte as opening quote", "<DT><A HREF=\xC3\"\">A</A>"},
+        {"opening quote of several bytes at the very end", "<DT><A HREF=\xE4\xB8\xAD"},
+        {"supplementary characters in the fields",
+         "<DT><A HREF=\"http://\xF0\x9F\x98\x80/\">\xF0\x9F\x98\x80</A>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ExactLinks fromBytes = scanBytes(c.bytes);
+        EXPECT_FALSE(fromBytes.empty());
+        EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(c.bytes)));
+    }
+}
+
+TEST(NetscapeScan, LinkThatCannotBeTakenCostsOnlyItself) {
+    std::vector<std::u16string> seen;
+    scanNetscapeBytes("<DT><A HREF=\"1\">A</A><DT><A HREF=\"2\">B</A><DT><A HREF=\"3\">C</A>",
+                      [&](std::u16string_view title, std::u16string_view) {
+                          if (title == u"B") {
+                              throw std::runtime_error("cannot take this link");
+                          }
+                          seen.emplace_back(title);
+                      });
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"A", u"C"}));
+}
+
+class NetscapeReader : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        modMain = SettingsVariables{};
+        folder.write("bookmarks.html",
+                     kHeader +
+                         "<DT><H3>News folder</H3>\n<DL><p>\n"
+                         "<DT><A HREF=\"http://daily.example/\">Daily News</A>\n"
+                         "<DT><A HREF=\"http://news.example/\">Weather</A>\n"
+                         "</DL><p>\n<DT><A HREF=\"http://other.example/\">Other</A>\n");
+        file = folder.programPath("bookmarks.html");
+    }
+    void TearDown() override { modMain = SettingsVariables{}; }
+
+    // The candidates one Netscape step offers for the query.
+    BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
+        modMain.SearchMode = searchMode;
+        BookmarkList candidates;
+        CandidateCollector collector(std::move(query), candidates);
+        visitNetscape(collector);
+        collector.finish();
+        return candidates;
+    }
+
+    test::TempFolder folder;
+    std::u16string file;
+};
+
+TEST_F(NetscapeReader, OffersTheLinksThatMatchBySearchField) {
+    modMain.DoNetscape = OPT_YES;
+    modMain.NetscapeMain = file;
+    const struct {
+        const char* label;
+        int16_t searchMode;
+        BookmarkList found;
+    } cases[] = {
+        {"by name", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/"}}},
+        {"by address", OPT_BY_URL, {{u"Weather", u"http://news.example/"}}},
+        {"by both",
+         OPT_BY_BOTH,
+         {{u"Daily News", u"http://daily.example/"}, {u"Weather", u"http://news.example/"}}},
+        {"no valid search field", 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(visit(u"news", c.searchMode), c.found);
+    }
+}
+
+TEST_F(NetscapeReader, SameFileAsMainAndAlternateGivesEveryMatchTwice) {
+    modMain.DoNetscape = OPT_YES;
+    modMain.DoNetscapeEx = OPT_YES;
+    modMain.NetscapeMain = file;
+    modMain.NetscapeAlt = file;
+    test::DebugLogCapture log;
+    const Bookmark daily{u"Daily News", u"http://daily.example/"};
+    const Bookmark weather{u"Weather", u"http://news.example/"};
+    EXPECT_EQ(visit(u"news", OPT_BY_BOTH), (BookmarkList{daily, weather, daily, weather}));
+    const std::vector<std::string> pass = {"$ Reading Netscape File: " + u8(file),
+                                           "+ Parsing Netscape File: <stamp>",
+                                           "- Netscape file parsed: <stamp>"};
+    std::vector<std::string> both = pass;
+    both.insert(both.end(), pass.begin(), pass.end());
+    EXPECT_EQ(log.linesWithoutStamps(), both);
+}
+
+TEST_F(NetscapeReader, FileThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
+    folder.makeFolder("folder.html");
+    const std::u16string paths[] = {folder.programPath("missing.html"),
+                                    folder.programPath("folder.html"), u"<not found>", u""};
+    for (const std::u16string& path : paths) {
+        SCOPED_TRACE(u8(path));
+        modMain.DoNetscape = OPT_YES;
+        modMain.NetscapeMain = path;
+        test::DebugLogCapture log;
+        EXPECT_TRUE(visit(u"news").empty());
+        EXPECT_EQ(log.linesWithoutStamps(),
+                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(path),
+                                            "- Netscape file parsed: <stamp>"}));
+    }
+}
+
+TEST_F(NetscapeReader, OnlyPassesWhoseFlagIsOnAreRead) {
+    folder.write("alternate.html", "<DT><A HREF=\"http://alt/\">Alt news</A>");
+    modMain.NetscapeMain = file;
+    modMain.NetscapeAlt = folder.programPath("alternate.html");
+    const struct {
+        const char* label;
+        int16_t main;
+        int16_t alternate;
+        BookmarkList found;
+        std::vector<std::string> log;
+    } cases[] = {
+        {"both off", OPT_NO, int16_t{0}, {}, {}},
+        {"alternate only",
+         OPT_NO,
+         OPT_YES,
+         {{u"Alt news", u"http://alt/"}},
+         {"$ Reading Netscape File: " + u8(modMain.NetscapeAlt), "+ Parsing Netscape File: <stamp>",
+          "- Netscape file parsed: <stamp>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        modMain.DoNetscape = c.main;
+        modMain.DoNetscapeEx = c.alternate;
+        test::DebugLogCapture log;
+        EXPECT_EQ(visit(u"news"), c.found);
+        EXPECT_EQ(log.linesWithoutStamps(), c.log);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
