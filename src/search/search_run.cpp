@@ -12,6 +12,8 @@
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/favorites_walk.h"
+#include "sources/netscape_reader.h"
+#include "sources/opera_reader.h"
 
 namespace wendrel {
 
@@ -37,6 +39,8 @@ void logSearchField() {
 // the Opera hotlists. A source that fails costs only itself.
 void visitSources(CandidateCollector& collector) {
     guardStep([&] { visitFavorites(collector); });
+    guardStep([&] { visitNetscape(collector); });
+    guardStep([&] { visitOpera(collector); });
 }
 
 void showMatches(CandidateCollector& collector, SearchView& view, SearchLists& lists) {

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "search/search_run.h"
+#include "settings/settings_variables.h"
+#include "support/debug_log_capture.h"
+#include "support/recording_view.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::u8;
+
+std::string shortcut(const std::string& address) {
+    return "[InternetShortcut]\r\nURL=" + address + "\r\n";
+}
+
+std::vector<std::string> passLines(const std::string& reading, const std::string& begin,
+                                   const std::string& end) {
+    return {"$ " + reading, "+ " + begin + "<stamp>", "- " + end + "<stamp>"};
+}
+
+// Every source kind at once, each with a main and an alternate location; the Opera hotlist is
+// both, so its match reaches the candidates twice and the list once.
+class AllSourcesRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files.write("fav/Daily News.url", shortcut("http://fav.example/daily"));
+        files.write("fav/Weather.url", shortcut("http://fav.example/weather"));
+        files.write("favAlt/World News.url", shortcut("http://fav.example/world"));
+        files.write(
+            "ns.html",
+            "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n"
+            "<DT><H3>News folder</H3>\r\n<DL><p>\r\n"
+            "<DT><A HREF=\"http://ns.example/\" ADD_DATE=\"1\">Netscape News</A>\r\n"
+            "<DT><A HREF=\"http://ns.example/other\">Other</A>\r\n</DL><p>\r\n</DL><p>\r\n");
+        files.write("nsAlt.html", "<DT><A HREF=\"http://nsalt.example/\">Breaking News</A>\n");
+        files.write("op.adr",
+                    "Opera Hotlist version 2.0\n\n#FOLDER\n\tNAME=News\n\n"
+                    "#URL\n\tNAME=Opera News\n\tURL=http://op.example/\n\n-\n");
+        modMain = SettingsVariables{};
+        modMain.SearchMode = OPT_BY_NAME;
+        modMain.SortMode = OPT_AS_SEARCHED;
+        for (int16_t* flag : {&modMain.DoMSIE, &modMain.DoMSIEEx, &modMain.DoNetscape,
+                              &modMain.DoNetscapeEx, &modMain.DoOpera, &modMain.DoOperaEx}) {
+            *flag = OPT_YES;
+        }
+        modMain.MSIEMain = files.programPath("fav") + u"\\";
+        modMain.MSIEAlt = files.programPath("favAlt") + u"\\";
+        modMain.NetscapeMain = files.programPath("ns.html");
+        modMain.NetscapeAlt = files.programPath("nsAlt.html");
+        modMain.OperaMain = files.programPath("op.adr");
+        modMain.OperaAlt = modMain.OperaMain;
+    }
+    void TearDown() override { modMain = SettingsVariables{}; }
+
+    // The log of the six passes in their fixed order; a file that cannot be read has no
+    // parsing line.
+    std::vector<std::string> sourceLines(bool netscapeMainRead) const {
+        std::vector<std::string> lines;
+        const auto append = [&](const std::vector<std::string>& more) {
+            lines.insert(lines.end(), more.begin(), more.end());
+        };
+        for (const std::u16string& folder : {modMain.MSIEMain, modMain.MSIEAlt}) {
+            append(passLines("Reading MSIE Dir: " + u8(folder),
+                             "Start Directory Reading: ", "Directory Reading Done: "));
+        }
+        for (const std::u16string& file : {modMain.NetscapeMain, modMain.NetscapeAlt}) {
+            append(passLines("Reading Netscape File: " + u8(file),
+                             "Parsing Netscape File: ", "Netscape file parsed: "));
+        }
+        if (!netscapeMainRead) {
+            lines.erase(lines.begin() + 7);
+        }
+        for (const std::u16string& file : {modMain.OperaMain, modMain.OperaAlt}) {
+            append(passLines("Reading Opera File: " + u8(file),
+                             "Parsing Opera File: ", "Opera file parsed: "));
+        }
+        return lines;
+    }
+
+    test::TempFolder files;
+    test::RecordingView view;
+    SearchLists lists;
+};
+
+TEST_F(AllSourcesRun, VisitsEverySourceInItsFixedOrderAndListsTheMatchesOnce) {
+    const struct {
+        const char* label;
+        bool everyMainReadable;
+        int candidates;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"every location readable",
+         true,
+         6,
+         {"Breaking News  -  http://nsalt.example/", "Daily News  -  http://fav.example/daily",
+          "Netscape News  -  http://ns.example/", "Opera News  -  http://op.example/",
+          "World News  -  http://fav.example/world"}},
+        {"main Favorites folder and main Netscape file missing: the later sources still count",
+         false,
+         4,
+         {"Breaking News  -  http://nsalt.example/", "Opera News  -  http://op.example/",
+          "World News  -  http://fav.example/world"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (!c.everyMainReadable) {
+            modMain.MSIEMain = files.programPath("missing") + u"\\";
+            modMain.NetscapeMain = files.programPath("missing.html");
+        }
+        view = test::RecordingView{};
+        view.text = u"NEWS";
+        test::DebugLogCapture log;
+        subSearch(view, lists);
+
+        std::vector<std::string> expected = {"$ Searching by NAME"};
+        const std::vector<std::string> sources = sourceLines(c.everyMainReadable);
+        expected.insert(expected.end(), sources.begin(), sources.end());
+        expected.insert(
+            expected.end(),
+            {"$ Candidates:  " + std::to_string(c.candidates), "$ Sorting as Searched",
+             "+ Start Matrix sorting: <stamp>", "- Matrix sorting Done: <stamp>",
+             "+ Start undupping: <stamp>", "- Undupped: <stamp>",
+             "$ Building combo for " + std::to_string(c.entries.size()) + " match[es] found!"});
+        EXPECT_EQ(log.linesWithoutStamps(), expected);
+        EXPECT_EQ(lists.Candidates.size(), static_cast<size_t>(c.candidates));
+        EXPECT_EQ(view.entryTexts(), c.entries);
+        EXPECT_TRUE(view.listVisible);
+        EXPECT_EQ(view.selected, 0);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
