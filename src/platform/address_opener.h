@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace wendrel::platform {
+
+// Hands an address to the desktop to open.
+class AddressOpener {
+  public:
+    virtual ~AddressOpener() = default;
+
+    // Asks for the address to be opened and returns at once; a request that opens nothing is
+    // not reported.
+    virtual void open(std::u16string_view address) = 0;
+};
+
+// The desktop's own opener: runs xdg-open, found on PATH, with the address as its only
+// argument (an argument vector, never a shell), detached and not waited for.
+class XdgAddressOpener : public AddressOpener {
+  public:
+    void open(std::u16string_view address) override;
+};
+
+}  // namespace wendrel::platform

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QIcon;
+
+namespace wendrel::platform {
+
+// The program's icon in the desktop's notification area.
+class TrayIcon {
+  public:
+    virtual ~TrayIcon() = default;
+
+    // Shows the icon; returns false when there is no notification area to show it in.
+    virtual bool add() = 0;
+    // Takes the icon away; taking away an icon that is not shown changes nothing.
+    virtual void remove() = 0;
+    // True while the icon is shown.
+    virtual bool isAdded() const = 0;
+};
+
+// Builds the tray icon once; onDoubleClick runs for a double-click on the shown icon.
+using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>(
+    const QIcon& icon, std::function<void()> onDoubleClick)>;
+
+// The desktop's system tray icon with the tip "Wendrel". Only a double-click acts; every other
+// activation is ignored.
+std::unique_ptr<TrayIcon> makeSystemTrayIcon(const QIcon& icon,
+                                             std::function<void()> onDoubleClick);
+
+}  // namespace wendrel::platform

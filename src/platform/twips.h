@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+namespace wendrel::platform {
+
+// The screen's twips per pixel: 1440 divided by its logical dots per inch (15 at 96 dpi).
+float twipsPerPixel();
+
+// A length or position in twips as whole pixels, rounded to the nearest.
+int twipsToPixels(float twips);
+
+// Whole pixels as twips.
+float pixelsToTwips(int pixels);
+
+// Sets a control's place and size, given in twips relative to its container.
+void placeInTwips(QWidget& control, float left, float top, float width, float height);
+
+}  // namespace wendrel::platform

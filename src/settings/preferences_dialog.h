@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include <QDialog>
+#include <QIcon>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace wendrel {
+
+// The Preferences dialog. It edits the settings variables only; the registry gets them at the
+// next shut-down. Every control carries its name as its object name; a member of a control
+// array carries its index after an underscore ("txtAlternate_1", "optSort_2"), so row i of the
+// sources is "lblAlternate_i", "txtAlternate_i" and "chkAlternate_i".
+class frmPreferences : public QDialog {
+  public:
+    // A fresh dialog that takes the main window's icon when it is shown.
+    explicit frmPreferences(QIcon mainIcon);
+
+    // Opens a fresh dialog modally, with no owner, and returns when it has closed.
+    static void showModal(const QIcon& mainIcon);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    static constexpr int kRowCount = 6;
+    static constexpr int kOptionCount = 3;
+
+    void buildSourceRows();
+    void buildOptionFrames();
+    void buildButtons();
+    void formActivate();
+    void cmdOKClick();
+
+    QIcon m_mainIcon;
+    bool m_activated = false;
+
+    QGroupBox* m_fraAlternates = nullptr;
+    std::array<QLabel*, kRowCount> m_lblAlternate{};
+    std::array<QLineEdit*, kRowCount> m_txtAlternate{};
+    std::array<QCheckBox*, kRowCount> m_chkAlternate{};
+    std::array<QRadioButton*, kOptionCount> m_optSearch{};
+    std::array<QRadioButton*, kOptionCount> m_optSort{};
+    std::array<QRadioButton*, kOptionCount> m_optLaunch{};
+    QCheckBox* m_chkMinimize = nullptr;
+    QPushButton* m_cmdOK = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+};
+
+}  // namespace wendrel

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace wendrel {
+
+// A control's design place and size in twips, relative to its container.
+struct DesignPlace {
+    float left;
+    float top;
+    float width;
+    float height;
+};
+
+// The main window's design: the inner size and the five controls in their frame.
+inline constexpr float kDesignInnerWidth = 4455.0F;
+inline constexpr float kDesignInnerHeight = 420.0F;
+inline constexpr DesignPlace kFrameDesign{0.0F, -45.0F, 3360.0F, 480.0F};
+inline constexpr DesignPlace kPreferencesDesign{2835.0F, 135.0F, 465.0F, 285.0F};
+inline constexpr DesignPlace kResultDesign{45.0F, 135.0F, 1455.0F, 315.0F};
+inline constexpr DesignPlace kInputDesign{45.0F, 135.0F, 1965.0F, 285.0F};
+inline constexpr DesignPlace kCancelDesign{2070.0F, 135.0F, 465.0F, 240.0F};
+
+// The window's outer height in its normal state, in twips.
+inline constexpr float kNormalHeight = 825.0F;
+
+// What the layout changes for a window of a given outer width, in twips.
+struct MainLayout {
+    float frameWidth;
+    float preferencesLeft;
+    float inputWidth;
+    float resultWidth;
+};
+
+// The widths and the Pref button's place that follow a window this many twips wide.
+MainLayout layoutForWidth(float windowWidth);
+
+}  // namespace wendrel

@@ -1,0 +1,138 @@
+#include <algorithm>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "diag/debug_log.h"
+#include "diag/log_messages.h"
+#include "platform/twips.h"
+#include "search/step_guard.h"
+#include "settings/program_version.h"
+#include "settings/settings_variables.h"
+#include "sources/discovery.h"
+#include "ui/main_layout.h"
+#include "ui/main_window.h"
+
+namespace wendrel {
+
+namespace {
+
+int widthInPixels(float twips) {
+    return std::max(0, platform::twipsToPixels(twips));
+}
+
+void letEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void frmMain::start() {
+    formLoad();
+    show();
+    activateWindow();
+    m_txtInput->setFocus();
+}
+
+void frmMain::formLoad() {
+    setWindowTitle(QStringLiteral("Wendrel v") + QString::fromStdU16String(versionText()));
+    modMain.DebugMode = OPT_NOTHING;
+    modMain.SearchMode = OPT_BY_NAME;
+    formResize();
+    if (m_services.makeTray) {
+        m_tray = m_services.makeTray(windowIcon(), [this] { trayDoubleClick(); });
+    }
+    discoverBrowserLocations();
+    subLoadSettings(m_placement);
+}
+
+void frmMain::formResize() {
+    // A window hidden in the tray ignores whatever the platform reports about its state until
+    // the icon brings it back.
+    if (m_inLayout || m_ended || m_inTray) {
+        return;
+    }
+    const Qt::WindowStates state = windowState();
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        return;
+    }
+    if (state & Qt::WindowMinimized) {
+        minimizeToTray();
+        return;
+    }
+    layoutNormal();
+}
+
+void frmMain::layoutNormal() {
+    m_inLayout = true;
+    m_laidOutFrameExtra = frameExtraHeight();
+    const int innerHeight =
+        std::max(1, platform::twipsToPixels(kNormalHeight) - m_laidOutFrameExtra);
+    // A fixed height: dragging an edge up or down always ends at 825 twips.
+    if (minimumHeight() != innerHeight || maximumHeight() != innerHeight) {
+        setFixedHeight(innerHeight);
+    }
+    const MainLayout layout = layoutForWidth(placement().width());
+    m_frmFrame->resize(widthInPixels(layout.frameWidth), m_frmFrame->height());
+    m_cmdPrefereneces->move(platform::twipsToPixels(layout.preferencesLeft),
+                            m_cmdPrefereneces->y());
+    m_txtInput->resize(widthInPixels(layout.inputWidth), m_txtInput->height());
+    m_cboResult->resize(widthInPixels(layout.resultWidth), m_cboResult->height());
+    m_inLayout = false;
+}
+
+void frmMain::minimizeToTray() {
+    if (modMain.TrayMode != OPT_TRAY || !m_tray || m_tray->isAdded()) {
+        return;
+    }
+    // Hidden only behind an icon that can bring it back; without one it stays on the taskbar.
+    if (m_tray->add()) {
+        m_inTray = true;
+        hide();
+    }
+}
+
+void frmMain::trayDoubleClick() {
+    if (m_ended || !m_inTray) {
+        return;
+    }
+    // The platform may still owe its report of the minimize; taken while the window still
+    // counts as in the tray, a late report cannot send it back there after the restore.
+    letEventsRun();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    m_inTray = false;
+    formResize();
+    m_tray->remove();
+    raise();
+    activateWindow();
+    letEventsRun();
+}
+
+void frmMain::unload() {
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    // Each step fails on its own; the program ends in any case.
+    guardStep([&] { saveSettingsAtShutdown(m_placement); });
+    guardStep([&] {
+        if (m_tray && m_tray->isAdded()) {
+            m_tray->remove();
+            letEventsRun();
+        }
+    });
+    guardStep([] {
+        subDebug(LOG_END, std::u16string(msg::kEndingProgram) + versionText() +
+                              std::u16string(msg::kDebugSession));
+    });
+    m_ended = true;
+    if (m_services.endProgram) {
+        m_services.endProgram();
+    }
+}
+
+}  // namespace wendrel

@@ -1,0 +1,242 @@
+#include "ui/main_window.h"
+
+#include <algorithm>
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+
+#include "platform/twips.h"
+#include "ui/main_layout.h"
+#include "ui/program_icon.h"
+
+namespace wendrel {
+
+namespace {
+
+void place(QWidget& control, const DesignPlace& at) {
+    platform::placeInTwips(control, at.left, at.top, at.width, at.height);
+}
+
+bool isEnterKey(const QKeyEvent& key) {
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    return enter && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+}  // namespace
+
+frmMain::frmMain(Services services)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      m_services(std::move(services)) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(programIcon());
+    resize(platform::twipsToPixels(kDesignInnerWidth), platform::twipsToPixels(kDesignInnerHeight));
+    buildControls();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildControls() {
+    m_frmFrame = new QGroupBox(this);
+    m_frmFrame->setObjectName(QStringLiteral("frmFrame"));
+    place(*m_frmFrame, kFrameDesign);
+
+    // Created bottom first, so the stacking order is, topmost first: cmdPrefereneces,
+    // cboResult, txtInput, cmdCancel. The shown list covers the search bar, and the widened
+    // search bar covers cmdCancel, which Escape presses.
+    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), m_frmFrame);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    place(*m_cmdCancel, kCancelDesign);
+    // Covered by the search bar, so Tab must not land on a button nobody can see.
+    m_cmdCancel->setFocusPolicy(Qt::NoFocus);
+
+    m_txtInput = new QLineEdit(m_frmFrame);
+    m_txtInput->setObjectName(QStringLiteral("txtInput"));
+    m_txtInput->setToolTip(QStringLiteral("Type the name of the favorite to search"));
+    place(*m_txtInput, kInputDesign);
+
+    m_cboResult = new QComboBox(m_frmFrame);
+    m_cboResult->setObjectName(QStringLiteral("cboResult"));
+    m_cboResult->setEditable(false);
+    place(*m_cboResult, kResultDesign);
+    m_cboResult->hide();
+
+    m_cmdPrefereneces = new QPushButton(QStringLiteral("&Pref"), m_frmFrame);
+    m_cmdPrefereneces->setObjectName(QStringLiteral("cmdPrefereneces"));
+    m_cmdPrefereneces->setToolTip(QStringLiteral("Show Preferences Screen"));
+    place(*m_cmdPrefereneces, kPreferencesDesign);
+
+    setTabOrder(m_txtInput, m_cboResult);
+    setTabOrder(m_cboResult, m_cmdPrefereneces);
+
+    m_txtInput->installEventFilter(this);
+    m_cboResult->installEventFilter(this);
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+    connect(m_cmdPrefereneces, &QPushButton::clicked, this, [this] { cmdPreferenecesClick(); });
+    connect(m_cboResult, &QComboBox::currentIndexChanged, this, [this] { cboResultClick(); });
+    // The window's Cancel button: Escape presses it from anywhere in the window.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, m_cmdCancel, &QPushButton::click);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || m_ended) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (watched == m_txtInput && isEnterKey(key)) {
+        txtInputEnter();
+    } else if (watched == m_cboResult) {
+        if (isEnterKey(key)) {
+            cboResultEnter();
+        } else if (key.text() == QStringLiteral("+")) {
+            cboResultPlus();
+        } else if (key.text() == QStringLiteral("-")) {
+            cboResultMinus();
+        }
+    }
+    // The key goes on to the control's own handling, unless the program has just ended.
+    return m_ended;
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    formResize();
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    frameMayHaveChanged();
+}
+
+void frmMain::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    frameMayHaveChanged();
+}
+
+// The window manager reports its frame only once the window is on screen, while the height of
+// 825 twips and a stored width both include that frame.
+void frmMain::frameMayHaveChanged() {
+    if (m_wantedOuterWidth && frameExtraWidth() != m_appliedFrameExtraWidth) {
+        applyWantedWidth();
+    }
+    if (frameExtraHeight() != m_laidOutFrameExtra) {
+        formResize();
+    }
+}
+
+void frmMain::applyWantedWidth() {
+    m_appliedFrameExtraWidth = frameExtraWidth();
+    resize(std::max(1, *m_wantedOuterWidth - m_appliedFrameExtraWidth), QWidget::height());
+    // Once a frame is known the width is settled; without side borders it may still come.
+    if (m_appliedFrameExtraWidth != 0) {
+        m_wantedOuterWidth.reset();
+    }
+    // A window not yet shown gets its resize event only when shown; lay it out now.
+    formResize();
+}
+
+void frmMain::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        formResize();
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    unload();
+    event->accept();
+}
+
+std::u16string frmMain::searchText() const {
+    return m_txtInput->text().toStdU16String();
+}
+
+void frmMain::clearSearchText() {
+    m_txtInput->clear();
+}
+
+void frmMain::setSearchTextInTabOrder(bool inTabOrder) {
+    m_txtInput->setFocusPolicy(inTabOrder ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void frmMain::focusSearchText() {
+    m_txtInput->setFocus();
+}
+
+void frmMain::replaceResultEntries(std::vector<std::u16string> entries) {
+    // The selection handler runs only once the whole list is in place.
+    const QSignalBlocker blocker(m_cboResult);
+    m_cboResult->clear();
+    for (const std::u16string& entry : entries) {
+        m_cboResult->addItem(QString::fromStdU16String(entry));
+    }
+}
+
+void frmMain::setPreferencesButtonVisible(bool visible) {
+    m_cmdPrefereneces->setVisible(visible);
+}
+
+void frmMain::setResultListVisible(bool visible) {
+    m_cboResult->setVisible(visible);
+}
+
+void frmMain::selectResultEntry(int index) {
+    {
+        const QSignalBlocker blocker(m_cboResult);
+        m_cboResult->setCurrentIndex(index);
+    }
+    // A selection by the program counts like one by the user, even of the entry already current.
+    cboResultClick();
+}
+
+void frmMain::focusResultList() {
+    m_cboResult->setFocus();
+}
+
+int frmMain::frameExtraHeight() const {
+    return frameGeometry().height() - QWidget::height();
+}
+
+int frmMain::frameExtraWidth() const {
+    return frameGeometry().width() - QWidget::width();
+}
+
+float frmMain::Placement::top() const {
+    return platform::pixelsToTwips(m_window.y());
+}
+
+float frmMain::Placement::left() const {
+    return platform::pixelsToTwips(m_window.x());
+}
+
+float frmMain::Placement::width() const {
+    return platform::pixelsToTwips(m_window.frameGeometry().width());
+}
+
+void frmMain::Placement::setTop(float twips) {
+    m_window.move(m_window.x(), platform::twipsToPixels(twips));
+}
+
+void frmMain::Placement::setLeft(float twips) {
+    m_window.move(platform::twipsToPixels(twips), m_window.y());
+}
+
+void frmMain::Placement::setWidth(float twips) {
+    m_window.m_wantedOuterWidth = platform::twipsToPixels(twips);
+    m_window.applyWantedWidth();
+}
+
+bool frmMain::Placement::isMinimized() const {
+    return m_window.QWidget::isMinimized();
+}
+
+}  // namespace wendrel

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QWidget>
+
+#include "platform/address_opener.h"
+#include "platform/tray_icon.h"
+#include "search/bookmark.h"
+#include "search/search_view.h"
+#include "settings/settings_store.h"
+#include "ui/commands.h"
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace wendrel {
+
+// The main window: a one-line search bar that a search turns into the result list. Its
+// controls carry their names as object names: frmFrame, cmdPrefereneces, cboResult, txtInput
+// and cmdCancel. The settings store sees its place through placement(): a QWidget already has
+// a width() in pixels, which the store's width() in twips must not hide.
+class frmMain : public QWidget, public SearchView {
+  public:
+    // What the window needs from the desktop, so that tests can watch it.
+    struct Services {
+        platform::AddressOpener* opener = nullptr;  // not owned; outlives the window
+        platform::TrayIconFactory makeTray;
+        // Ends the program at once; runs last in the Unload handler.
+        std::function<void()> endProgram;
+    };
+
+    explicit frmMain(Services services);
+    ~frmMain() override;
+
+    // Start-up in its fixed order, then shows the window with the focus in the search bar.
+    void start();
+    // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
+    // program. Runs at most once, whichever way the window is closed.
+    void unload();
+    // True once the Unload handler has ended the program: no handler acts any more.
+    bool hasEnded() const { return m_ended; }
+    // The Candidates and Results of the last search.
+    const SearchLists& lists() const { return m_lists; }
+
+    std::u16string searchText() const override;
+    void clearSearchText() override;
+    void setSearchTextInTabOrder(bool inTabOrder) override;
+    void focusSearchText() override;
+    void replaceResultEntries(std::vector<std::u16string> entries) override;
+    void setPreferencesButtonVisible(bool visible) override;
+    void setResultListVisible(bool visible) override;
+    void selectResultEntry(int index) override;
+    void focusResultList() override;
+
+    // The window's place and width in twips, as the settings store reads and sets them.
+    WindowPlacement& placement() { return m_placement; }
+    const WindowPlacement& placement() const { return m_placement; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    class Placement : public WindowPlacement {
+      public:
+        explicit Placement(frmMain& window) : m_window(window) {}
+        float top() const override;
+        float left() const override;
+        float width() const override;
+        void setTop(float twips) override;
+        void setLeft(float twips) override;
+        void setWidth(float twips) override;
+        bool isMinimized() const override;
+
+      private:
+        frmMain& m_window;
+    };
+
+    void buildControls();
+    void formLoad();
+    void formResize();
+    void layoutNormal();
+    void minimizeToTray();
+    void trayDoubleClick();
+
+    void txtInputEnter();
+    void runCommand(const TypedCommand& command);
+    void cmdCancelClick();
+    void cmdPreferenecesClick();
+
+    void cboResultClick();
+    void cboResultEnter();
+    void cboResultPlus();
+    void cboResultMinus();
+    void subLaunch(const std::u16string& URL);
+    std::optional<std::u16string> selectedURL() const;
+
+    void frameMayHaveChanged();
+    void applyWantedWidth();
+    int frameExtraHeight() const;
+    int frameExtraWidth() const;
+
+    Services m_services;
+    Placement m_placement{*this};
+    SearchLists m_lists;
+    std::unique_ptr<platform::TrayIcon> m_tray;
+    bool m_inLayout = false;
+    bool m_inTray = false;
+    int m_laidOutFrameExtra = 0;
+    std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
+    int m_appliedFrameExtraWidth = 0;
+    bool m_unloaded = false;
+    bool m_ended = false;
+
+    QGroupBox* m_frmFrame = nullptr;
+    QPushButton* m_cmdPrefereneces = nullptr;
+    QComboBox* m_cboResult = nullptr;
+    QLineEdit* m_txtInput = nullptr;
+    QPushButton* m_cmdCancel = nullptr;
+};
+
+}  // namespace wendrel

@@ -1,0 +1,14 @@
+#include "ui/result_tooltip.h"
+
+#include "search/display_name.h"
+
+namespace wendrel {
+
+std::u16string fnResultTooltip(const Bookmark& bookmark) {
+    if (displayNameView(bookmark.Name) != bookmark.Name) {
+        return bookmark.Name;
+    }
+    return u"Bookmark - " + bookmark.Name;
+}
+
+}  // namespace wendrel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "search/bookmark.h"
+
+namespace wendrel {
+
+// The result list's tooltip for a selected Bookmark: a shortcut file's full path as it stands,
+// or "Bookmark - " and the title when the name is its own display name.
+std::u16string fnResultTooltip(const Bookmark& bookmark);
+
+}  // namespace wendrel

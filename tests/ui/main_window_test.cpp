@@ -1,0 +1,463 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/twips.h"
+#include "settings/preferences_dialog.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+#include "ui_test_support.h"
+
+namespace wendrel {
+namespace {
+
+using test::u16;
+using test::u8;
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_bookmarks.write("Favorites/News/Daily.url",
+                          "[InternetShortcut]\r\nURL=http://daily.example/\r\n");
+        m_bookmarks.write("Favorites/Weather.url",
+                          "[InternetShortcut]\nURL=http://weather.example/\n");
+        m_bookmarks.write("Favorites/Mail.url",
+                          "[InternetShortcut]\r\nURL=ftp://me:secret@mail.example/inbox\r\n");
+        QGuiApplication::clipboard()->clear();
+    }
+
+    // Starts a window as the program does, then points the search at the test's Favorites
+    // tree alone.
+    frmMain& startWindow(platform::TrayIconFactory tray = platform::makeSystemTrayIcon) {
+        m_window = std::make_unique<frmMain>(frmMain::Services{
+            .opener = &m_opener,
+            .makeTray = std::move(tray),
+            .endProgram = [this] { ++m_ends; },
+        });
+        m_window->start();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        modMain.MSIEMain = m_bookmarks.programPath("Favorites") + u"\\";
+        modMain.DoMSIE = OPT_YES;
+        modMain.DoMSIEEx = OPT_NO;
+        modMain.DoNetscape = OPT_NO;
+        modMain.DoNetscapeEx = OPT_NO;
+        modMain.DoOpera = OPT_NO;
+        modMain.DoOperaEx = OPT_NO;
+        return *m_window;
+    }
+
+    template <typename Control>
+    Control* control(const char* name) const {
+        Control* found = m_window->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QLineEdit* input() const { return control<QLineEdit>("txtInput"); }
+    QComboBox* list() const { return control<QComboBox>("cboResult"); }
+    QPushButton* preferences() const { return control<QPushButton>("cmdPrefereneces"); }
+
+    // Types the text into the search bar and presses Enter there.
+    void enter(const QString& text) const {
+        input()->setFocus();
+        QTest::keyClicks(input(), text);
+        QTest::keyClick(input(), Qt::Key_Return);
+    }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list()->count(); ++i) {
+            texts.push_back(list()->itemText(i).toStdString());
+        }
+        return texts;
+    }
+
+    std::string path(std::string_view relative) const {
+        return u8(m_bookmarks.programPath(relative));
+    }
+
+    bool inSearchBarState() const {
+        return list()->isHidden() && preferences()->isVisible() &&
+               input()->focusPolicy() == Qt::StrongFocus;
+    }
+
+    test::TemporaryStore m_store;
+    test::TempFolder m_bookmarks;
+    test::RecordingOpener m_opener;
+    int m_ends = 0;
+    std::unique_ptr<frmMain> m_window;
+};
+
+TEST_F(MainWindowTest, StartsWithItsCaptionTheSearchBarFocusedAndTheListHidden) {
+    frmMain& window = startWindow();
+    EXPECT_EQ(window.windowTitle().toStdString(), "Wendrel v4.2");
+    EXPECT_TRUE(input()->hasFocus());
+    EXPECT_TRUE(inSearchBarState());
+    EXPECT_EQ(input()->toolTip().toStdString(), "Type the name of the favorite to search");
+    EXPECT_EQ(preferences()->toolTip().toStdString(), "Show Preferences Screen");
+    EXPECT_EQ(preferences()->text().toStdString(), "&Pref");
+    EXPECT_EQ(control<QPushButton>("cmdCancel")->text().toStdString(), "Cancel");
+    EXPECT_FALSE(window.windowIcon().pixmap(32).isNull());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST_F(MainWindowTest, ASearchThatFindsShowsTheListWithTheFirstEntrySelectedAndItsTooltip) {
+    startWindow();
+    enter("AI");
+    EXPECT_EQ(entries(), (std::vector<std::string>{
+                             "Daily  -  http://daily.example/",
+                             "Mail  -  ftp://me:secret@mail.example/inbox",
+                         }));
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_TRUE(list()->hasFocus());
+    EXPECT_FALSE(preferences()->isVisible());
+    EXPECT_NE(input()->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(input()->text().toStdString(), "AI");
+    EXPECT_EQ(list()->currentIndex(), 0);
+    EXPECT_EQ(list()->toolTip().toStdString(), path("Favorites/News/Daily.url"));
+
+    // Moving the selection sets the tooltip anew; a second search gives its own first one.
+    QTest::keyClick(list(), Qt::Key_Down);
+    EXPECT_EQ(list()->toolTip().toStdString(), path("Favorites/Mail.url"));
+    QTest::keyClick(list(), Qt::Key_Escape);
+    enter("weather");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Weather  -  http://weather.example/"}));
+    EXPECT_EQ(list()->toolTip().toStdString(), path("Favorites/Weather.url"));
+}
+
+TEST_F(MainWindowTest, ASearchThatFindsNothingEmptiesTheSearchBarAndKeepsTheFocusThere) {
+    startWindow();
+    enter("nowhere");
+    EXPECT_TRUE(inSearchBarState());
+    EXPECT_TRUE(input()->text().isEmpty());
+    EXPECT_TRUE(input()->hasFocus());
+}
+
+TEST_F(MainWindowTest, SettingCommandsActInAnyLetterCaseAndEmptyTheSearchBar) {
+    const struct {
+        const char* typed;
+        int16_t SettingsVariables::*setting;
+        int16_t before;
+        int16_t after;
+    } cases[] = {
+        {"\\N", &SettingsVariables::SearchMode, OPT_BY_BOTH, OPT_BY_NAME},
+        {"\\u", &SettingsVariables::SearchMode, OPT_BY_NAME, OPT_BY_URL},
+        {"\\B", &SettingsVariables::SearchMode, OPT_BY_NAME, OPT_BY_BOTH},
+        {"\\sn", &SettingsVariables::SortMode, OPT_AS_SEARCHED, OPT_BY_NAME},
+        {"\\SU", &SettingsVariables::SortMode, OPT_AS_SEARCHED, OPT_BY_URL},
+        {"\\sS", &SettingsVariables::SortMode, OPT_BY_NAME, OPT_AS_SEARCHED},
+        {"\\dn", &SettingsVariables::LaunchMode, OPT_QUIT, OPT_NOTHING},
+        {"\\Dm", &SettingsVariables::LaunchMode, OPT_NOTHING, OPT_MINIMIZE},
+        {"\\dQ", &SettingsVariables::LaunchMode, OPT_NOTHING, OPT_QUIT},
+        {"\\MN", &SettingsVariables::TrayMode, OPT_TRAY, OPT_NOTHING},
+        {"\\mt", &SettingsVariables::TrayMode, OPT_NOTHING, OPT_TRAY},
+    };
+    startWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        modMain.*c.setting = c.before;
+        enter(QString::fromLatin1(c.typed));
+        EXPECT_EQ(modMain.*c.setting, c.after);
+        EXPECT_TRUE(input()->text().isEmpty());
+        EXPECT_TRUE(inSearchBarState());
+    }
+    EXPECT_EQ(m_ends, 0);
+}
+
+TEST_F(MainWindowTest, ACommandWithABlankOrAnUnknownBackslashTextIsSearchedFor) {
+    startWindow();
+    for (const char* typed : {" \\n", "\\n ", "\\x"}) {
+        SCOPED_TRACE(typed);
+        modMain.SearchMode = OPT_BY_BOTH;
+        test::DebugLogCapture log;
+        enter(QString::fromLatin1(typed));
+        EXPECT_EQ(modMain.SearchMode, OPT_BY_BOTH);
+        EXPECT_EQ(log.lines().at(1), "$ Searching by BOTH");
+        EXPECT_TRUE(inSearchBarState());
+    }
+}
+
+TEST_F(MainWindowTest, EnterOnAnEmptySearchBarOnlyLogsTheInput) {
+    startWindow();
+    test::DebugLogCapture log;
+    enter("");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"$ Input : "}));
+    EXPECT_TRUE(inSearchBarState());
+}
+
+TEST_F(MainWindowTest, TheDebugCommandsSwitchTheLogOnAndOffWithTheirOwnLines) {
+    startWindow();
+    test::DebugLogCapture log;
+    modMain.DebugMode = OPT_NOTHING;
+    enter("\\Enable_Debug");
+    EXPECT_EQ(modMain.DebugMode, OPT_DEBUG);
+    enter("\\DISABLE_debug");
+    EXPECT_EQ(modMain.DebugMode, OPT_NOTHING);
+    enter("\\disable_debug");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "+ Starting[WDL v4.2] debug session",
+                               "$ Input : \\DISABLE_debug",
+                               "- Ending[WDL v4.2] debug session",
+                           }));
+    EXPECT_TRUE(input()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, ThePreferencesCommandAndButtonShowTheDialogModallyAndWaitForIt) {
+    startWindow();
+    for (const bool byCommand : {true, false}) {
+        SCOPED_TRACE(byCommand ? "\\P" : "Pref button");
+        bool seen = false;
+        QString textWhileOpen;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = dynamic_cast<frmPreferences*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = true;
+            textWhileOpen = input()->text();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        if (byCommand) {
+            enter("\\P");
+        } else {
+            QTest::mouseClick(preferences(), Qt::LeftButton);
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(textWhileOpen.toStdString(), byCommand ? "\\P" : "");
+        EXPECT_TRUE(input()->text().isEmpty());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(MainWindowTest, TheResetCommandDeletesTheStoreAndEndsWithoutSaving) {
+    startWindow();
+    ASSERT_TRUE(test::settingsKeyExists());
+    test::DebugLogCapture log;
+    enter("\\R");
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_FALSE(test::settingsKeyExists());
+    EXPECT_EQ(input()->text().toStdString(), "\\R");
+    EXPECT_EQ(log.lines().back(), "- Ending WDL[v4.2] debug session");
+}
+
+TEST_F(MainWindowTest, EscapeLeavesTheListAndThenEndsTheProgramSavingTheSettings) {
+    startWindow();
+    enter("ai");
+    ASSERT_TRUE(list()->isVisible());
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_TRUE(inSearchBarState());
+    EXPECT_TRUE(input()->text().isEmpty());
+    EXPECT_TRUE(input()->hasFocus());
+    EXPECT_EQ(list()->count(), 2);  // the entries stay, hidden
+    EXPECT_EQ(m_ends, 0);
+
+    modMain.SortMode = OPT_BY_URL;
+    QTest::keyClick(input(), Qt::Key_Escape);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(test::storedNumber("Sort"), OPT_BY_URL);
+    EXPECT_TRUE(m_window->hasEnded());
+}
+
+TEST_F(MainWindowTest, EnterOnTheListOpensTheAddressAndReturnsToAnEmptySearchBar) {
+    startWindow();
+    enter("ai");
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(m_opener.opened,
+              (std::vector<std::u16string>{u"ftp://me:secret@mail.example/inbox"}));
+    EXPECT_TRUE(inSearchBarState());
+    EXPECT_TRUE(input()->text().isEmpty());
+    EXPECT_TRUE(input()->hasFocus());
+    EXPECT_EQ(m_ends, 0);
+}
+
+TEST_F(MainWindowTest, PlusCopiesTheAddressAndMinusOpensItBothKeepingTheList) {
+    startWindow();
+    enter("ai");
+    QTest::keyClick(list(), '+');
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), '+');
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "ftp://me:secret@mail.example/inbox");
+    QTest::keyClick(list(), '-');
+    EXPECT_EQ(m_opener.opened,
+              (std::vector<std::u16string>{u"ftp://me:secret@mail.example/inbox"}));
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(input()->text().toStdString(), "ai");
+    EXPECT_EQ(list()->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, LaunchLinesAndTheQuitActionEndTheProgramAfterOpening) {
+    startWindow();
+    test::DebugLogCapture log;
+    modMain.DebugMode = OPT_NOTHING;
+    enter("\\enable_debug");
+    enter("\\dq");
+    enter("mail");
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(m_opener.opened.size(), 1U);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(test::storedNumber("Launch"), OPT_QUIT);
+    std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 3U);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 3, lines.end()),
+              (std::vector<std::string>{
+                  "$ Launching: ftp://me:***@mail.example/inbox",
+                  "$ ...quitting",
+                  "- Ending WDL[v4.2] debug session",
+              }));
+    // The program has ended: the list is not hidden afterwards, no handler runs any more.
+    EXPECT_TRUE(m_window->hasEnded());
+}
+
+TEST_F(MainWindowTest, MinusWithTheMinimizeActionKeepsTheListForWhenTheWindowComesBack) {
+    startWindow();
+    modMain.LaunchMode = OPT_MINIMIZE;
+    enter("daily");
+    QTest::keyClick(list(), '-');
+    EXPECT_TRUE(m_window->isMinimized());
+    EXPECT_TRUE(m_window->isVisible());
+    m_window->showNormal();
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_EQ(list()->count(), 1);
+}
+
+TEST_F(MainWindowTest, TheLayoutFollowsTheWidthAndKeepsTheHeightAt825Twips) {
+    const struct {
+        float widthTwips;
+        int frameWidth;
+        int preferencesLeft;
+        int inputWidth;
+        int resultWidth;
+    } cases[] = {
+        // 15 twips per pixel on the offscreen screen; each length rounded to whole pixels.
+        {4500.0F, 293, 257, 251, 287},
+        {9000.0F, 593, 557, 551, 587},
+    };
+    ASSERT_EQ(platform::twipsPerPixel(), 15.0F);
+    frmMain& window = startWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widthTwips);
+        window.placement().setWidth(c.widthTwips);
+        EXPECT_EQ(window.frameGeometry().width(), static_cast<int>(c.widthTwips / 15));
+        EXPECT_EQ(window.frameGeometry().height(), 55);
+        EXPECT_EQ(control<QGroupBox>("frmFrame")->geometry(), QRect(0, -3, c.frameWidth, 32));
+        EXPECT_EQ(preferences()->geometry(), QRect(c.preferencesLeft, 9, 31, 19));
+        EXPECT_EQ(input()->geometry(), QRect(3, 9, c.inputWidth, 19));
+        EXPECT_EQ(list()->geometry(), QRect(3, 9, c.resultWidth, 21));
+        EXPECT_EQ(control<QPushButton>("cmdCancel")->geometry(), QRect(138, 9, 31, 16));
+    }
+    // Dragging an edge: the height snaps back, the widths follow.
+    window.resize(400, 200);
+    EXPECT_EQ(window.frameGeometry().height(), 55);
+    EXPECT_EQ(input()->width(),
+              std::lround((window.frameGeometry().width() * 15.0 - 740.0) / 15.0));
+    // The covered Cancel button lies under the search bar.
+    EXPECT_EQ(control<QGroupBox>("frmFrame")->childAt(140, 12), input());
+}
+
+TEST_F(MainWindowTest, StartUpThenShutDownKeepsTheSettingsAndThePlaceForTheNextStart) {
+    startWindow();
+    EXPECT_EQ(test::storedNumber("Present"), 1);
+    EXPECT_EQ(test::storedNumber("Sort"), OPT_AS_SEARCHED);
+    enter("\\su");
+    enter("\\dm");
+    modMain.OperaAlt = u"/home/someone/opera6.adr";
+    m_window->move(40, 30);
+    m_window->placement().setWidth(6000.0F);
+    m_window->close();
+    ASSERT_EQ(m_ends, 1);
+    EXPECT_EQ(test::storedNumber("Sort"), OPT_BY_URL);
+    EXPECT_EQ(test::storedNumber("Launch"), OPT_MINIMIZE);
+    EXPECT_EQ(test::storedText("OperaAlt"), "/home/someone/opera6.adr");
+    EXPECT_EQ(test::storedNumber("Width"), 6000);
+    EXPECT_EQ(test::storedNumber("Left"), 600);
+    EXPECT_EQ(test::storedNumber("Top"), 450);
+
+    modMain = SettingsVariables{};
+    startWindow();
+    EXPECT_EQ(modMain.SortMode, OPT_BY_URL);
+    EXPECT_EQ(modMain.LaunchMode, OPT_MINIMIZE);
+    EXPECT_EQ(modMain.OperaAlt, u"/home/someone/opera6.adr");
+    EXPECT_EQ(m_window->frameGeometry().topLeft(), QPoint(40, 30));
+    EXPECT_EQ(m_window->frameGeometry().width(), 400);
+    EXPECT_EQ(input()->width(), 351);
+}
+
+TEST_F(MainWindowTest, WithoutANotificationAreaTheTrayModeLeavesTheWindowOnTheTaskbar) {
+    startWindow();  // the offscreen platform has no system tray
+    enter("\\mt");
+    // The minimize button reaches the window as this change of state.
+    m_window->setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(m_window->isMinimized());
+    EXPECT_TRUE(m_window->isVisible());
+    m_window->showNormal();
+    EXPECT_TRUE(m_window->isVisible());
+    EXPECT_EQ(m_window->frameGeometry().height(), 55);
+}
+
+TEST_F(MainWindowTest, MinimizingToTheTrayHidesTheWindowAndADoubleClickBringsItBack) {
+    test::TrayRecord tray;
+    frmMain& window = startWindow(test::recordingTrayFactory(tray));
+    EXPECT_FALSE(tray.icon.pixmap(16).isNull());
+    window.placement().setWidth(6000.0F);
+    window.move(20, 10);
+    const QRect before = window.frameGeometry();
+
+    modMain.TrayMode = OPT_NOTHING;
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(tray.adds, 0);
+    window.showNormal();
+
+    modMain.TrayMode = OPT_TRAY;
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(tray.added);
+    EXPECT_FALSE(window.isVisible());
+    tray.doubleClick();
+    QCoreApplication::processEvents();  // a late report of the minimize must not hide it again
+    EXPECT_FALSE(tray.added);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_EQ(window.frameGeometry(), before);
+}
+
+TEST_F(MainWindowTest, ATrayThatCannotShowTheIconLeavesTheWindowReachable) {
+    test::TrayRecord tray;
+    tray.available = false;
+    frmMain& window = startWindow(test::recordingTrayFactory(tray));
+    modMain.TrayMode = OPT_TRAY;
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(tray.adds, 1);
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, EnterWithMinimizeToTrayHidesTheWindowReadyWithAnEmptySearchBar) {
+    test::TrayRecord tray;
+    frmMain& window = startWindow(test::recordingTrayFactory(tray));
+    modMain.TrayMode = OPT_TRAY;
+    modMain.LaunchMode = OPT_MINIMIZE;
+    enter("daily");
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(m_opener.opened.size(), 1U);
+    EXPECT_TRUE(tray.added);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(list()->isHidden());
+    EXPECT_TRUE(input()->text().isEmpty());
+
+    // Closing while hidden, as at log-off, takes the icon away before the end.
+    window.close();
+    EXPECT_FALSE(tray.added);
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(test::storedNumber("Launch"), OPT_MINIMIZE);
+}
+
+}  // namespace
+}  // namespace wendrel

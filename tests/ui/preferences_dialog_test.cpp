@@ -1,0 +1,266 @@
+#include "settings/preferences_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "platform/twips.h"
+#include "support/temp_folder.h"
+#include "ui/program_icon.h"
+#include "ui_test_support.h"
+
+namespace wendrel {
+namespace {
+
+using test::u8;
+
+class PreferencesDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        modMain.SearchMode = OPT_BY_URL;
+        modMain.SortMode = OPT_BY_NAME;
+        modMain.LaunchMode = OPT_QUIT;
+        modMain.TrayMode = OPT_TRAY;
+        modMain.DoMSIE = OPT_YES;
+        modMain.DoMSIEEx = OPT_NO;
+        modMain.DoNetscape = OPT_YES;
+        modMain.DoNetscapeEx = OPT_NO;
+        modMain.DoOpera = OPT_NO;
+        modMain.DoOperaEx = OPT_YES;
+        modMain.MSIEMain = u"/home/me/Favorites\\";
+        modMain.MSIEAlt = u"/mnt/old/Favorites\\";
+        modMain.NetscapeMain = u"/home/me/bookmarks.html";
+        modMain.NetscapeAlt = u"";
+        modMain.OperaMain = u"/home/me/opera6.adr";
+        modMain.OperaAlt = u" /spaced/hotlist.adr ";
+    }
+
+    // Shows a fresh dialog, as an opening does.
+    frmPreferences& open() {
+        m_dialog = std::make_unique<frmPreferences>(programIcon());
+        m_dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+        return *m_dialog;
+    }
+
+    template <typename Control>
+    Control* control(const QString& name) const {
+        Control* found = m_dialog->findChild<Control*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    template <typename Control>
+    Control* control(const char* name, int index) const {
+        return control<Control>(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(index));
+    }
+
+    std::vector<bool> checked(const char* name, int count) const {
+        std::vector<bool> states;
+        for (int i = 0; i < count; ++i) {
+            states.push_back(control<QAbstractButton>(name, i)->isChecked());
+        }
+        return states;
+    }
+
+    test::TemporaryStore m_store;
+    std::unique_ptr<frmPreferences> m_dialog;
+};
+
+TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) {
+    const struct {
+        const char* name;
+        const char* container;
+        const char* caption;
+        QRect twips;
+    } cases[] = {
+        {"fraAlternates", "frmPreferences", "Alternates", {45, 0, 6405, 2445}},
+        {"lblAlternate_0", "fraAlternates", "MSIE Main", {90, 270, 960, 240}},
+        {"txtAlternate_0", "fraAlternates", "", {1260, 225, 4290, 285}},
+        {"chkAlternate_0", "fraAlternates", "Use", {5715, 270, 600, 195}},
+        {"lblAlternate_1", "fraAlternates", "MSIE Alt", {90, 585, 960, 240}},
+        {"txtAlternate_1", "fraAlternates", "", {1260, 540, 4290, 285}},
+        {"chkAlternate_1", "fraAlternates", "Use", {5715, 585, 600, 195}},
+        {"lblAlternate_2", "fraAlternates", "Netscape Main", {90, 990, 1095, 240}},
+        {"txtAlternate_2", "fraAlternates", "", {1260, 945, 4290, 285}},
+        {"chkAlternate_2", "fraAlternates", "Use", {5715, 990, 600, 195}},
+        {"lblAlternate_3", "fraAlternates", "Netscape Alt", {90, 1305, 1095, 240}},
+        {"txtAlternate_3", "fraAlternates", "", {1260, 1260, 4290, 285}},
+        {"chkAlternate_3", "fraAlternates", "Use", {5715, 1305, 600, 195}},
+        {"lblAlternate_4", "fraAlternates", "Opera Main", {90, 1755, 1095, 240}},
+        {"txtAlternate_4", "fraAlternates", "", {1260, 1710, 4290, 285}},
+        {"chkAlternate_4", "frmPreferences", "Use", {5715, 1755, 600, 195}},
+        {"lblAlternate_5", "fraAlternates", "Opera Alt", {90, 2025, 1095, 240}},
+        {"txtAlternate_5", "fraAlternates", "", {1260, 2025, 4290, 285}},
+        {"chkAlternate_5", "frmPreferences", "Use", {5715, 2070, 600, 195}},
+        {"frmSearch", "frmPreferences", "Search...", {45, 2520, 1500, 915}},
+        {"optSearch_0", "frmSearch", "...by Name", {90, 225, 1275, 195}},
+        {"optSearch_1", "frmSearch", "...by URL", {90, 450, 1095, 195}},
+        {"optSearch_2", "frmSearch", "...both", {90, 675, 1050, 195}},
+        {"frmSort", "frmPreferences", "Sort...", {1620, 2520, 1545, 915}},
+        {"optSort_0", "frmSort", "...by Name", {135, 225, 1320, 195}},
+        {"optSort_1", "frmSort", "...by URL", {135, 450, 1320, 195}},
+        {"optSort_2", "frmSort", "...as Search", {135, 675, 1320, 195}},
+        {"frmLaunch", "frmPreferences", "When launched...", {3240, 2520, 1545, 915}},
+        {"optLaunch_0", "frmLaunch", "...do nothing", {90, 225, 1320, 195}},
+        {"optLaunch_1", "frmLaunch", "...minimize", {90, 450, 1320, 195}},
+        {"optLaunch_2", "frmLaunch", "...quit WDL", {90, 675, 1320, 195}},
+        {"chkMinimize", "frmPreferences", "Minimize to tray", {4950, 2610, 1455, 240}},
+        {"cmdOK", "frmPreferences", "OK", {4860, 2925, 735, 465}},
+        {"cmdCancel", "frmPreferences", "Cancel", {5715, 2925, 690, 465}},
+    };
+    ASSERT_EQ(platform::twipsPerPixel(), 15.0F);
+    frmPreferences& dialog = open();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Preferences");
+    EXPECT_TRUE(dialog.isModal());
+    EXPECT_EQ(dialog.size(), QSize(430, 230));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_FALSE(dialog.windowFlags() &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* widget = control<QWidget>(QString::fromLatin1(c.name));
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.container);
+        const QRect& t = c.twips;
+        EXPECT_EQ(widget->geometry(), QRect(static_cast<int>(std::lround(t.x() / 15.0)),
+                                            static_cast<int>(std::lround(t.y() / 15.0)),
+                                            static_cast<int>(std::lround(t.width() / 15.0)),
+                                            static_cast<int>(std::lround(t.height() / 15.0))));
+        QString caption;
+        if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
+            caption = frame->title();
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            caption = label->text();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            caption = button->text();
+        }
+        EXPECT_EQ(caption.toStdString(), c.caption);
+    }
+    // The Opera rows' boxes lie over the frame, not under it.
+    EXPECT_EQ(dialog.childAt(control<QWidget>("chkAlternate", 4)->geometry().center()),
+              control<QWidget>("chkAlternate", 4));
+}
+
+TEST_F(PreferencesDialogTest, OpeningFillsEveryControlFromTheSettings) {
+    frmPreferences& dialog = open();
+    EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdOK"))->hasFocus() ||
+                dialog.focusWidget() == control<QPushButton>(QStringLiteral("cmdOK")));
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+    EXPECT_EQ(checked("optSearch", 3), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(checked("optLaunch", 3), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(control<QCheckBox>(QStringLiteral("chkMinimize"))->isChecked());
+    EXPECT_EQ(checked("chkAlternate", 6),
+              (std::vector<bool>{true, false, true, false, false, true}));
+    const char* texts[] = {"/home/me/Favorites\\",    "/mnt/old/Favorites\\",
+                           "/home/me/bookmarks.html", "",
+                           "/home/me/opera6.adr",     " /spaced/hotlist.adr "};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(control<QLineEdit>("txtAlternate", i)->text().toStdString(), texts[i]) << i;
+    }
+    EXPECT_FALSE(control<QLineEdit>("txtAlternate", 0)->isEnabled());
+    EXPECT_TRUE(control<QLineEdit>("txtAlternate", 1)->isEnabled());
+}
+
+TEST_F(PreferencesDialogTest, ValuesOutsideTheirGroupShowNothingAndOkKeepsOrClearsThem) {
+    modMain.SearchMode = OPT_RESET;
+    modMain.SortMode = OPT_BY_BOTH;  // stored by hand: no sort option stands for it
+    modMain.LaunchMode = 99;
+    modMain.TrayMode = 99;
+    modMain.DoNetscape = 0;
+    open();
+    EXPECT_EQ(checked("optSearch", 3), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(checked("optLaunch", 3), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(control<QCheckBox>(QStringLiteral("chkMinimize"))->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("chkAlternate", 2)->isChecked());
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_EQ(modMain.SearchMode, OPT_RESET);
+    EXPECT_EQ(modMain.SortMode, OPT_BY_BOTH);
+    EXPECT_EQ(modMain.LaunchMode, 99);
+    EXPECT_EQ(modMain.TrayMode, OPT_TRAY);
+    EXPECT_EQ(modMain.DoNetscape, OPT_NO);
+}
+
+TEST_F(PreferencesDialogTest, OkWritesEveryControlBack) {
+    frmPreferences& dialog = open();
+    QTest::mouseClick(control<QRadioButton>("optSearch", 2), Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>("optSort", 2), Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>("optLaunch", 1), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(QStringLiteral("chkMinimize")), Qt::LeftButton);
+    for (int i = 0; i < 6; ++i) {
+        QTest::mouseClick(control<QCheckBox>("chkAlternate", i), Qt::LeftButton);
+    }
+    control<QLineEdit>("txtAlternate", 2)->clear();
+    control<QLineEdit>("txtAlternate", 3)->setText(QStringLiteral("  /x/y.html"));
+    control<QLineEdit>("txtAlternate", 5)->setText(QStringLiteral("C:\\Opera\\hot.adr"));
+    // The focus is on OK from the opening, so Enter presses it.
+    control<QPushButton>(QStringLiteral("cmdOK"))->setFocus();
+    QTest::keyClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(modMain.SearchMode, OPT_BY_BOTH);
+    EXPECT_EQ(modMain.SortMode, OPT_AS_SEARCHED);
+    EXPECT_EQ(modMain.LaunchMode, OPT_MINIMIZE);
+    EXPECT_EQ(modMain.TrayMode, OPT_NOTHING);
+    EXPECT_EQ((std::vector<int16_t>{modMain.DoMSIE, modMain.DoMSIEEx, modMain.DoNetscape,
+                                    modMain.DoNetscapeEx, modMain.DoOpera, modMain.DoOperaEx}),
+              (std::vector<int16_t>{OPT_NO, OPT_YES, OPT_NO, OPT_YES, OPT_YES, OPT_NO}));
+    EXPECT_EQ(modMain.MSIEMain, u"/home/me/Favorites\\");
+    EXPECT_EQ(modMain.NetscapeMain, u"");
+    EXPECT_EQ(modMain.NetscapeAlt, u"  /x/y.html");
+    EXPECT_EQ(modMain.OperaMain, u"/home/me/opera6.adr");
+    EXPECT_EQ(modMain.OperaAlt, u"C:\\Opera\\hot.adr");
+}
+
+TEST_F(PreferencesDialogTest, OkEndsTheMsieAlternateFolderWithOneBackslash) {
+    const struct {
+        std::u16string typed;
+        std::u16string stored;
+    } cases[] = {
+        {u"", u"\\"},
+        {u"/mnt/old/Favorites", u"/mnt/old/Favorites\\"},
+        {u"/mnt/old/Favorites/", u"/mnt/old/Favorites/\\"},
+        {u"/mnt/old/Favorites\\", u"/mnt/old/Favorites\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(u8(c.typed));
+        open();
+        control<QLineEdit>("txtAlternate", 1)->setText(QString::fromStdU16String(c.typed));
+        QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        EXPECT_EQ(modMain.MSIEAlt, c.stored);
+    }
+}
+
+TEST_F(PreferencesDialogTest, CancelEscapeAndTheCloseBoxChangeNothingEvenAfterEditing) {
+    const SettingsVariables before = modMain;
+    for (const char* way : {"Cancel", "Escape", "close box"}) {
+        SCOPED_TRACE(way);
+        frmPreferences& dialog = open();
+        QTest::mouseClick(control<QRadioButton>("optSort", 1), Qt::LeftButton);
+        QTest::mouseClick(control<QCheckBox>("chkAlternate", 0), Qt::LeftButton);
+        control<QLineEdit>("txtAlternate", 4)->setText(QStringLiteral("/elsewhere"));
+        if (std::string_view(way) == "Cancel") {
+            QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdCancel")), Qt::LeftButton);
+        } else if (std::string_view(way) == "Escape") {
+            QTest::keyClick(control<QLineEdit>("txtAlternate", 4), Qt::Key_Escape);
+        } else {
+            dialog.close();
+        }
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(modMain.SortMode, before.SortMode);
+        EXPECT_EQ(modMain.DoMSIE, before.DoMSIE);
+        EXPECT_EQ(modMain.OperaMain, before.OperaMain);
+        EXPECT_EQ(modMain.MSIEAlt, before.MSIEAlt);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
