@@ -24,6 +24,11 @@ ensure_packages() {
 # What building and testing the program needs.
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libicu-dev libsqlite3-dev qt6-base-dev
+    libgtest-dev libicu-dev libsqlite3-dev qt6-base-dev libqt6svg6
     sqlite3
+)
+
+# What running the program needs beyond that: the desktop's opener for addresses.
+RUN_PACKAGES=(
+    xdg-utils
 )
