@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
+
+// The SQLite file behind the registry functions. Each call opens the file, does its work (a
+// write in one transaction) and closes it again, so two running copies of the program share the
+// file. Paths and names are in the system code page; key paths have no leading or trailing
+// backslash, and the empty path is the root itself.
+namespace wendrel::platform::registry_store {
+
+// A value as stored: its type number and exactly its bytes.
+struct StoredValue {
+    DWORD type = REG_NONE;
+    std::string data;
+};
+
+// The store file's path as the environment names it now; empty when no configuration folder is
+// known (no absolute XDG_CONFIG_HOME, no home folder).
+std::string storeFilePath();
+
+// 0 when the key exists, 2 when it does not (or there is no store yet), or the store's failure.
+LONG keyExists(const std::string& file, HKEY root, const std::string& path);
+
+// Creates the key and its missing parents in one write; *created tells whether anything was
+// added. Creates the store's folder (mode 0700) and file (mode 0600) when they are missing.
+LONG createKey(const std::string& file, HKEY root, const std::string& path, bool* created);
+
+// Reads one value; 2 when it or its store is missing.
+LONG queryValue(const std::string& file, HKEY root, const std::string& path,
+                const std::string& name, StoredValue& value);
+
+// Writes one value into an existing key in one write; 1018 when the key is gone.
+LONG setValue(const std::string& file, HKEY root, const std::string& path, const std::string& name,
+              DWORD type, std::string_view data);
+
+// Deletes one value; 2 when it is missing.
+LONG deleteValue(const std::string& file, HKEY root, const std::string& path,
+                 const std::string& name);
+
+// Deletes a key with its values; 2 when it is missing, 5 when it still has subkeys.
+LONG deleteKey(const std::string& file, HKEY root, const std::string& path);
+
+}  // namespace wendrel::platform::registry_store
