@@ -235,8 +235,9 @@ void frmMain::Placement::setWidth(float twips) {
     m_window.applyWantedWidth();
 }
 
+// Hidden in the tray counts as minimized, whatever the platform reported on hiding.
 bool frmMain::Placement::isMinimized() const {
-    return m_window.QWidget::isMinimized();
+    return m_window.m_inTray || m_window.QWidget::isMinimized();
 }
 
 }  // namespace wendrel

@@ -442,6 +442,8 @@ TEST_F(MainWindowTest, ATrayThatCannotShowTheIconLeavesTheWindowReachable) {
 TEST_F(MainWindowTest, EnterWithMinimizeToTrayHidesTheWindowReadyWithAnEmptySearchBar) {
     test::TrayRecord tray;
     frmMain& window = startWindow(test::recordingTrayFactory(tray));
+    const std::optional<int32_t> storedWidth = test::storedNumber("Width");
+    window.placement().setWidth(6000.0F);
     modMain.TrayMode = OPT_TRAY;
     modMain.LaunchMode = OPT_MINIMIZE;
     enter("daily");
@@ -457,6 +459,10 @@ TEST_F(MainWindowTest, EnterWithMinimizeToTrayHidesTheWindowReadyWithAnEmptySear
     EXPECT_FALSE(tray.added);
     EXPECT_EQ(m_ends, 1);
     EXPECT_EQ(test::storedNumber("Launch"), OPT_MINIMIZE);
+    // A minimized window leaves its place as stored before.
+    ASSERT_TRUE(storedWidth.has_value());
+    EXPECT_NE(*storedWidth, 6000);
+    EXPECT_EQ(test::storedNumber("Width"), storedWidth);
 }
 
 }  // namespace
