@@ -1,0 +1,232 @@
+#include "settings/settings_store.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/code_page.h"
+#include "platform/registry.h"
+#include "search/bookmark.h"
+#include "settings/registry_access.h"
+#include "settings/settings_table.h"
+#include "settings/value_conversion.h"
+
+// Stored values that do not fit their setting: a value of a type other than REG_SZ and
+// REG_DWORD, a text that is not a decimal number where a number belongs, a number outside the
+// 16-bit range of an option, or a window position outside the signed 32-bit range of its stored
+// form all count as values that could not be read, so the setting takes its fallback (or keeps
+// what it held where it has none). A number under a text value name becomes its decimal digits;
+// a text under a number's name counts when it is a decimal number (a fraction rounds half to
+// even). A huge text is taken whole; one too large to hold in memory counts as not read.
+
+namespace wendrel {
+
+using platform::HKEY;
+using platform::HKEY_CURRENT_USER;
+using platform::LONG;
+
+namespace {
+
+std::string keyPath() {
+    return platform::toCodePage(kSettingsKey);
+}
+
+bool isWindowPlace(const Setting& setting) {
+    return setting.place == SettingPlace::WindowTop || setting.place == SettingPlace::WindowLeft ||
+           setting.place == SettingPlace::WindowWidth;
+}
+
+bool isOption(const Setting& setting) {
+    return setting.place == SettingPlace::Option || setting.place == SettingPlace::DiscoveredOption;
+}
+
+bool isText(const Setting& setting) {
+    return setting.place == SettingPlace::Text || setting.place == SettingPlace::DiscoveredText;
+}
+
+float windowValue(const Setting& setting, const WindowPlacement& window) {
+    switch (setting.place) {
+        case SettingPlace::WindowTop:
+            return window.top();
+        case SettingPlace::WindowLeft:
+            return window.left();
+        default:
+            return window.width();
+    }
+}
+
+void setWindowValue(const Setting& setting, float twips, WindowPlacement& window) {
+    switch (setting.place) {
+        case SettingPlace::WindowTop:
+            window.setTop(twips);
+            break;
+        case SettingPlace::WindowLeft:
+            window.setLeft(twips);
+            break;
+        default:
+            window.setWidth(twips);
+            break;
+    }
+}
+
+// The value as the running program holds it, in the form the shut-down save writes.
+RegValue currentValue(const Setting& setting, const WindowPlacement& window) {
+    if (isWindowPlace(setting)) {
+        return windowValue(setting, window);
+    }
+    if (isOption(setting)) {
+        return modMain.*setting.option;
+    }
+    if (isText(setting)) {
+        return modMain.*setting.text;
+    }
+    return setting.written;
+}
+
+void save(const Setting& setting, const RegValue& value) {
+    subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name, value, setting.type);
+}
+
+LONG openSettingsKey(HKEY& key) {
+    key = 0;
+    return platform::RegOpenKeyExA(HKEY_CURRENT_USER, keyPath().c_str(), 0, kSettingsAccess, &key);
+}
+
+static_assert(kSettings[0].place == SettingPlace::Marker);
+
+// Only the status counts: any REG_SZ or REG_DWORD "Present", even 0, marks stored settings.
+bool settingsPresent() {
+    HKEY key = 0;
+    openSettingsKey(key);
+    RegValue value;
+    const LONG status = fnQueryValueEx(key, kSettings[0].name, value);
+    platform::RegCloseKey(key);
+    return status == platform::ERROR_SUCCESS;
+}
+
+void runFirstRun(const WindowPlacement& window) {
+    subCreateKey(HKEY_CURRENT_USER, kSettingsKey);
+    for (const Setting& setting : kSettings) {
+        if (isWindowPlace(setting)) {
+            save(setting, windowValue(setting, window));
+        } else if (isText(setting)) {
+            save(setting, std::u16string());
+        } else {
+            save(setting, setting.written);
+        }
+    }
+    for (const Setting& setting : kSettings) {
+        if (isOption(setting) && setting.firstRun) {
+            modMain.*setting.option = *setting.firstRun;
+        } else if (setting.place == SettingPlace::Text) {
+            (modMain.*setting.text).clear();
+        }
+    }
+}
+
+void loadOption(HKEY key, const Setting& setting, RegValue& value) {
+    int16_t& variable = modMain.*setting.option;
+    if (setting.fallback) {
+        variable = *setting.fallback;
+    }
+    std::optional<int16_t> read;
+    if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
+        read = toInt16(value);
+    }
+    if (read) {
+        variable = *read;
+    } else if (setting.place == SettingPlace::DiscoveredOption &&
+               modMain.NetscapeMain != kNotFound) {
+        // The stored NetscapeMain is read only later, so this follows what discovery found.
+        variable = OPT_YES;
+    }
+}
+
+void loadText(HKEY key, const Setting& setting, RegValue& value) {
+    std::u16string& variable = modMain.*setting.text;
+    if (setting.place == SettingPlace::Text) {
+        variable.clear();
+    }
+    if (fnQueryValueEx(key, setting.name, value) != platform::ERROR_SUCCESS) {
+        return;
+    }
+    std::u16string text = toText(value);
+    if (setting.place == SettingPlace::DiscoveredText && (text.empty() || text == kNotFound)) {
+        return;
+    }
+    variable = std::move(text);
+}
+
+void loadWindowValue(HKEY key, const Setting& setting, RegValue& value, WindowPlacement& window) {
+    if (fnQueryValueEx(key, setting.name, value) != platform::ERROR_SUCCESS) {
+        return;
+    }
+    if (const std::optional<float> twips = toSingle(value)) {
+        setWindowValue(setting, *twips, window);
+    }
+}
+
+void runLaterStart(WindowPlacement& window) {
+    HKEY key = 0;
+    openSettingsKey(key);
+    // One value for every read, never cleared between them, as each read counts only when its
+    // status is 0.
+    RegValue value;
+    for (const Setting& setting : kSettings) {
+        if (isWindowPlace(setting)) {
+            loadWindowValue(key, setting, value, window);
+        } else if (isOption(setting)) {
+            loadOption(key, setting, value);
+        } else if (isText(setting)) {
+            loadText(key, setting, value);
+        }
+    }
+    platform::RegCloseKey(key);
+}
+
+}  // namespace
+
+void subLoadSettings(WindowPlacement& window) {
+    if (settingsPresent()) {
+        runLaterStart(window);
+    } else {
+        runFirstRun(window);
+    }
+}
+
+void saveSettingsAtShutdown(const WindowPlacement& window) {
+    if (modMain.SearchMode == OPT_RESET) {
+        return;
+    }
+    // The options first, then the texts, then the window's place; "Present" is never rewritten
+    // and the key is never created, so a key removed while the program ran stays removed.
+    for (const Setting& setting : kSettings) {
+        if (isOption(setting)) {
+            save(setting, currentValue(setting, window));
+        }
+    }
+    for (const Setting& setting : kSettings) {
+        if (isText(setting)) {
+            save(setting, currentValue(setting, window));
+        }
+    }
+    if (window.isMinimized()) {
+        return;
+    }
+    for (const Setting& setting : kSettings) {
+        if (isWindowPlace(setting)) {
+            save(setting, currentValue(setting, window));
+        }
+    }
+}
+
+void subDeleteSettings() {
+    HKEY key = 0;
+    openSettingsKey(key);
+    for (const Setting& setting : kSettings) {
+        platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
+    }
+    platform::RegCloseKey(key);
+    platform::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath().c_str());
+}
+
+}  // namespace wendrel

@@ -1,0 +1,480 @@
+#include "settings/settings_store.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/settings_variables.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::TempFolder;
+namespace fs = std::filesystem;
+
+constexpr const char* kNotFound = "<not found>";
+
+std::string dword(uint32_t number) {
+    return {static_cast<char>(number), static_cast<char>(number >> 8),
+            static_cast<char>(number >> 16), static_cast<char>(number >> 24)};
+}
+
+std::string text(const std::string& value) {
+    return value + '\0';
+}
+
+// One stored value as the sqlite3 shell shows it.
+struct Row {
+    std::string name;
+    int type = 0;
+    std::string data;
+
+    friend bool operator==(const Row&, const Row&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Row& row) {
+        out << row.name << " type " << row.type << " bytes";
+        for (const unsigned char c : row.data) {
+            out << ' ' << static_cast<int>(c);
+        }
+        return out;
+    }
+};
+
+Row number(const char* name, uint32_t value) {
+    return {name, 4, dword(value)};
+}
+
+Row words(const char* name, const std::string& value) {
+    return {name, 1, text(value)};
+}
+
+// The settings key's values, read straight from the store file with the schema's own names.
+class StoreFile {
+  public:
+    explicit StoreFile(const fs::path& file) : m_file(file) {}
+
+    bool exists() const { return fs::exists(m_file); }
+
+    std::vector<Row> rows() const {
+        std::vector<Row> result;
+        query(
+            "SELECT name, type, data FROM reg_values WHERE root = 2147483649 AND "
+            "path = 'Software\\Wendrel' ORDER BY rowid",
+            {}, [&](sqlite3_stmt* statement) {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, 2));
+                result.push_back(
+                    {reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                     sqlite3_column_int(statement, 1),
+                     std::string(data != nullptr ? data : "",
+                                 static_cast<size_t>(sqlite3_column_bytes(statement, 2)))});
+            });
+        return result;
+    }
+
+    bool hasKey() const {
+        bool found = false;
+        query("SELECT 1 FROM reg_keys WHERE root = 2147483649 AND path = 'Software\\Wendrel'", {},
+              [&](sqlite3_stmt*) { found = true; });
+        return found;
+    }
+
+    // An edit by hand: the value deleted, or replaced by another type and bytes.
+    void edit(const std::string& name, const std::optional<Row>& replacement) const {
+        const auto bindName = [&](sqlite3_stmt* statement) {
+            sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        };
+        if (!replacement) {
+            query("DELETE FROM reg_values WHERE name = ?1", bindName, {});
+            return;
+        }
+        query("UPDATE reg_values SET type = ?2, data = ?3 WHERE name = ?1",
+              [&](sqlite3_stmt* statement) {
+                  bindName(statement);
+                  sqlite3_bind_int(statement, 2, replacement->type);
+                  sqlite3_bind_blob(statement, 3, replacement->data.data(),
+                                    static_cast<int>(replacement->data.size()), SQLITE_TRANSIENT);
+              },
+              {});
+    }
+
+  private:
+    using Step = std::function<void(sqlite3_stmt*)>;
+
+    void query(const char* sql, const Step& bind, const Step& row) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
+        if (bind) {
+            bind(statement);
+        }
+        int rc = 0;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (row) {
+                row(statement);
+            }
+        }
+        EXPECT_EQ(rc, SQLITE_DONE);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+
+    fs::path m_file;
+};
+
+// The main window's place as the store sees it.
+class FakeWindow : public WindowPlacement {
+  public:
+    FakeWindow(float top, float left, float width) : m_top(top), m_left(left), m_width(width) {}
+
+    float top() const override { return m_top; }
+    float left() const override { return m_left; }
+    float width() const override { return m_width; }
+    void setTop(float twips) override { m_top = twips; }
+    void setLeft(float twips) override { m_left = twips; }
+    void setWidth(float twips) override { m_width = twips; }
+    bool isMinimized() const override { return minimized; }
+
+    std::vector<float> place() const { return {m_top, m_left, m_width}; }
+
+    bool minimized = false;
+
+  private:
+    float m_top;
+    float m_left;
+    float m_width;
+};
+
+std::string dump(const SettingsVariables& v) {
+    std::string out;
+    for (const int n : {v.SearchMode, v.SortMode, v.LaunchMode, v.TrayMode, v.DoMSIE, v.DoMSIEEx,
+                        v.DoNetscape, v.DoNetscapeEx, v.DoOpera, v.DoOperaEx}) {
+        out += std::to_string(n) + ' ';
+    }
+    for (const std::u16string* t :
+         {&v.MSIEAlt, &v.NetscapeMain, &v.NetscapeAlt, &v.OperaMain, &v.OperaAlt}) {
+        out +=
+            '"' + (t->size() > 40 ? "<" + std::to_string(t->size()) + ">" : test::u8(*t)) + "\" ";
+    }
+    return out;
+}
+
+class SettingsStore : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+            m_oldConfig = old;
+        }
+        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    }
+    void TearDown() override {
+        modMain = SettingsVariables{};
+        if (m_oldConfig) {
+            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    // The variables as start-up leaves them before loading: SearchMode by name, the discovered
+    // Netscape file, and everything else holding what no setting would.
+    static void startUp(const std::string& discovered) {
+        modMain = SettingsVariables{};
+        for (int16_t* n : {&modMain.SortMode, &modMain.LaunchMode, &modMain.TrayMode,
+                           &modMain.DoMSIE, &modMain.DoMSIEEx, &modMain.DoNetscape,
+                           &modMain.DoNetscapeEx, &modMain.DoOpera, &modMain.DoOperaEx}) {
+            *n = 99;
+        }
+        for (std::u16string* t :
+             {&modMain.MSIEAlt, &modMain.NetscapeAlt, &modMain.OperaMain, &modMain.OperaAlt}) {
+            *t = u"junk";
+        }
+        modMain.SearchMode = OPT_BY_NAME;
+        modMain.NetscapeMain = test::u16(discovered);
+    }
+
+    fs::path storeFile() const { return config.path() / "wendrel" / "registry.sqlite3"; }
+
+    TempFolder config;
+    StoreFile store{storeFile()};
+
+  private:
+    std::optional<std::string> m_oldConfig;
+};
+
+std::vector<Row> firstRunRows(uint32_t top, uint32_t left, uint32_t width) {
+    return {number("Present", 1),   number("Top", top),        number("Left", left),
+            number("Width", width), number("Function", 0),     number("Sort", 3),
+            number("Launch", 4),    number("Tray", 4),         number("DoMSIE", 13),
+            number("DoMSIEEx", 14), number("DoNetscape", 14),  number("DoNetscapeEx", 14),
+            words("MSIEAlt", ""),   words("NetscapeMain", ""), words("NetscapeAlt", ""),
+            number("DoOpera", 14),  number("DoOperaEx", 14),   words("OperaMain", ""),
+            words("OperaAlt", "")};
+}
+
+TEST_F(SettingsStore, FirstRunWritesTheNineteenDefaultsAndDiffersFromMemoryInThreePlaces) {
+    startUp("\\home\\u\\.netscape\\bookmarks.html");
+    FakeWindow window(1200.4f, 601.5f, 4800.5f);
+    subLoadSettings(window);
+
+    // The window's place is rounded half to even; the window itself is not moved.
+    EXPECT_EQ(store.rows(), firstRunRows(1200, 602, 4800));
+    EXPECT_EQ(window.place(), (std::vector<float>{1200.4f, 601.5f, 4800.5f}));
+    EXPECT_EQ(dump(modMain),
+              "0 3 4 4 13 14 13 13 14 14 \"\" \"\\home\\u\\.netscape\\bookmarks.html\" "
+              "\"\" \"\" \"\" ");
+
+    // The first normal shut-down writes memory back: 13, 13 and the discovered path.
+    saveSettingsAtShutdown(window);
+    const std::vector<Row> rows = store.rows();
+    ASSERT_EQ(rows.size(), 19u);
+    EXPECT_EQ(rows[10], number("DoNetscape", 13));
+    EXPECT_EQ(rows[11], number("DoNetscapeEx", 13));
+    EXPECT_EQ(rows[13], words("NetscapeMain", "\\home\\u\\.netscape\\bookmarks.html"));
+}
+
+TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) {
+    const std::string discovered = "\\found\\bookmark.htm";
+    const std::string stored = "\\stored\\bookmarks.html";
+    // A store as a user's earlier runs left it, kept aside so that every case starts from it.
+    startUp(discovered);
+    FakeWindow first(0, 0, 0);
+    subLoadSettings(first);
+    modMain = SettingsVariables{.SearchMode = OPT_BY_BOTH,
+                                .SortMode = OPT_BY_URL,
+                                .LaunchMode = OPT_MINIMIZE,
+                                .TrayMode = OPT_TRAY,
+                                .DebugMode = OPT_NOTHING,
+                                .DoMSIE = OPT_NO,
+                                .DoMSIEEx = OPT_YES,
+                                .DoNetscape = OPT_NO,
+                                .DoNetscapeEx = OPT_YES,
+                                .DoOpera = OPT_YES,
+                                .DoOperaEx = OPT_YES,
+                                .MSIEMain = u"\\fav\\",
+                                .MSIEAlt = u"\\alt\\",
+                                .NetscapeMain = test::u16(stored),
+                                .NetscapeAlt = u"\\n2.htm",
+                                .OperaMain = u"\\o.adr",
+                                .OperaAlt = u"\\o2.adr"};
+    saveSettingsAtShutdown(FakeWindow(100, 200, 5000));
+    const fs::path earlierRuns = config.path() / "earlier runs.sqlite3";
+    fs::copy_file(storeFile(), earlierRuns);
+
+    const std::string storedDump = "2 1 5 7 14 13 14 13 13 13 \"\\alt\\\" \"" + stored +
+                                   "\" \"\\n2.htm\" \"\\o.adr\" \"\\o2.adr\" ";
+    const auto with = [&](std::size_t field, const std::string& value) {
+        // The dump with one field replaced; fields are separated by single blanks.
+        std::vector<std::string> fields;
+        std::string rest = storedDump;
+        for (std::size_t cut; (cut = rest.find(' ')) != std::string::npos; rest.erase(0, cut + 1)) {
+            fields.push_back(rest.substr(0, cut));
+        }
+        fields[field] = value;
+        std::string out;
+        for (const std::string& f : fields) {
+            out += f + ' ';
+        }
+        return out;
+    };
+    const std::string huge(3'000'000, 'h');
+    const struct {
+        const char* title;
+        const char* name;
+        std::optional<Row> replacement;  // empty: deleted
+        std::string discovered;
+        std::string expected;
+        std::vector<float> place;
+    } cases[] = {
+        {"nothing changed", "Sort", number("Sort", 1), discovered, storedDump, {100, 200, 5000}},
+        {"Sort deleted", "Sort", std::nullopt, discovered, with(1, "3"), {100, 200, 5000}},
+        {"Sort binary",
+         "Sort",
+         Row{"Sort", 3, dword(1)},
+         discovered,
+         with(1, "3"),
+         {100, 200, 5000}},
+        {"Sort as the text 0",
+         "Sort",
+         words("Sort", "0"),
+         discovered,
+         with(1, "0"),
+         {100, 200, 5000}},
+        {"Sort as a text that is no number",
+         "Sort",
+         words("Sort", "abc"),
+         discovered,
+         with(1, "3"),
+         {100, 200, 5000}},
+        {"Sort beyond 16 bits",
+         "Sort",
+         number("Sort", 65536 + 1),
+         discovered,
+         with(1, "3"),
+         {100, 200, 5000}},
+        {"Function deleted", "Function", std::nullopt, discovered, with(0, "0"), {100, 200, 5000}},
+        {"DoNetscape deleted, Netscape found",
+         "DoNetscape",
+         std::nullopt,
+         discovered,
+         with(6, "13"),
+         {100, 200, 5000}},
+        {"DoNetscape deleted, no Netscape",
+         "DoNetscape",
+         std::nullopt,
+         kNotFound,
+         with(6, "14"),
+         {100, 200, 5000}},
+        {"NetscapeMain not found",
+         "NetscapeMain",
+         words("NetscapeMain", kNotFound),
+         discovered,
+         with(11, "\"" + discovered + "\""),
+         {100, 200, 5000}},
+        {"NetscapeMain empty",
+         "NetscapeMain",
+         words("NetscapeMain", ""),
+         discovered,
+         with(11, "\"" + discovered + "\""),
+         {100, 200, 5000}},
+        {"NetscapeMain as a number",
+         "NetscapeMain",
+         number("NetscapeMain", 825),
+         discovered,
+         with(11, "\"825\""),
+         {100, 200, 5000}},
+        {"MSIEAlt deleted",
+         "MSIEAlt",
+         std::nullopt,
+         discovered,
+         with(10, "\"\""),
+         {100, 200, 5000}},
+        {"MSIEAlt huge",
+         "MSIEAlt",
+         words("MSIEAlt", huge),
+         discovered,
+         with(10, "\"<3000000>\""),
+         {100, 200, 5000}},
+        {"Top deleted", "Top", std::nullopt, discovered, storedDump, {1111, 200, 5000}},
+        {"Width as text",
+         "Width",
+         words("Width", "4500.5"),
+         discovered,
+         storedDump,
+         {100, 200, 4500.5f}},
+        {"Width as a text that is no number",
+         "Width",
+         words("Width", "1e9"),
+         discovered,
+         storedDump,
+         {100, 200, 3333}},
+        {"Present as the text 0",
+         "Present",
+         words("Present", "0"),
+         discovered,
+         storedDump,
+         {100, 200, 5000}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fs::copy_file(earlierRuns, storeFile(), fs::copy_options::overwrite_existing);
+        store.edit(c.name, c.replacement);
+        startUp(c.discovered);
+        FakeWindow window(1111, 2222, 3333);
+        subLoadSettings(window);
+        EXPECT_EQ(dump(modMain), c.expected);
+        EXPECT_EQ(window.place(), c.place);
+    }
+}
+
+TEST_F(SettingsStore, PresentOfAnotherTypeSendsTheProgramDownTheFirstRunPath) {
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    modMain.SortMode = OPT_BY_URL;
+    saveSettingsAtShutdown(window);
+    store.edit("Present", Row{"Present", 3, dword(1)});
+
+    startUp(kNotFound);
+    FakeWindow moved(40, 50, 60);
+    subLoadSettings(moved);
+    EXPECT_EQ(store.rows(), firstRunRows(40, 50, 60));
+    EXPECT_EQ(modMain.SortMode, OPT_AS_SEARCHED);
+}
+
+TEST_F(SettingsStore, ShutDownWhileMinimizedKeepsTheStoredPlace) {
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+
+    modMain.SortMode = OPT_BY_URL;
+    modMain.OperaMain = u"\\opera\\hotlist.adr";
+    window.setTop(999);
+    window.minimized = true;
+    saveSettingsAtShutdown(window);
+    std::vector<Row> expected = firstRunRows(10, 20, 30);
+    expected[5] = number("Sort", 1);
+    expected[10] = number("DoNetscape", 13);
+    expected[11] = number("DoNetscapeEx", 13);
+    expected[13] = words("NetscapeMain", kNotFound);
+    expected[17] = words("OperaMain", "\\opera\\hotlist.adr");
+    EXPECT_EQ(store.rows(), expected);
+
+    window.minimized = false;
+    saveSettingsAtShutdown(window);
+    EXPECT_EQ(store.rows()[1], number("Top", 999));
+}
+
+TEST_F(SettingsStore, ResetDeletesEverythingAndTheNextStartIsAFirstRun) {
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    ASSERT_TRUE(store.hasKey());
+
+    modMain.SearchMode = OPT_RESET;
+    subDeleteSettings();
+    saveSettingsAtShutdown(window);
+    EXPECT_TRUE(store.rows().empty());
+    EXPECT_FALSE(store.hasKey());
+
+    startUp(kNotFound);
+    subLoadSettings(window);
+    EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
+}
+
+TEST_F(SettingsStore, ADamagedStoreIsKeptAsideAndTheProgramStartsAsOnAFirstRun) {
+    fs::create_directories(storeFile().parent_path());
+    const std::string garbage(8192, '\x7F');
+    { std::ofstream(storeFile(), std::ios::binary) << garbage; }
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
+    std::ifstream kept(storeFile().string() + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage);
+}
+
+TEST_F(SettingsStore, AKeyThatCannotBeCreatedLeavesTheFirstRunValuesInMemoryOnly) {
+    { std::ofstream(config.path() / "not a folder") << "x"; }
+    ::setenv("XDG_CONFIG_HOME", (config.path() / "not a folder").c_str(), 1);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        startUp(kNotFound);
+        FakeWindow window(10, 20, 30);
+        subLoadSettings(window);
+        EXPECT_EQ(dump(modMain), "0 3 4 4 13 14 13 13 14 14 \"\" \"<not found>\" \"\" \"\" \"\" ");
+        saveSettingsAtShutdown(window);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
