@@ -1,7 +1,6 @@
 #include "platform/tray_icon.h"
 
 #include <QIcon>
-#include <QSystemTrayIcon>
 
 namespace wendrel::platform {
 
@@ -15,7 +14,7 @@ class SystemTrayIcon : public TrayIcon {
         m_icon.setToolTip(QStringLiteral("Wendrel"));
         QObject::connect(&m_icon, &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (reason == QSystemTrayIcon::DoubleClick && m_onDoubleClick) {
+                             if (restoresWindow(reason) && m_onDoubleClick) {
                                  m_onDoubleClick();
                              }
                          });
@@ -40,6 +39,10 @@ class SystemTrayIcon : public TrayIcon {
 };
 
 }  // namespace
+
+bool restoresWindow(QSystemTrayIcon::ActivationReason reason) {
+    return reason == QSystemTrayIcon::DoubleClick;
+}
 
 std::unique_ptr<TrayIcon> makeSystemTrayIcon(const QIcon& icon,
                                              std::function<void()> onDoubleClick) {

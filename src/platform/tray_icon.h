@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include <QSystemTrayIcon>
+
 class QIcon;
 
 namespace wendrel::platform {
@@ -23,6 +25,9 @@ class TrayIcon {
 // Builds the tray icon once; onDoubleClick runs for a double-click on the shown icon.
 using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>(
     const QIcon& icon, std::function<void()> onDoubleClick)>;
+
+// True only for the activation of the icon that brings the window back: a double-click.
+bool restoresWindow(QSystemTrayIcon::ActivationReason reason);
 
 // The desktop's system tray icon with the tip "Wendrel". Only a double-click acts; every other
 // activation is ignored.
