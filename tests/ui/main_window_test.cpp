@@ -234,6 +234,9 @@ TEST_F(MainWindowTest, ThePreferencesCommandAndButtonShowTheDialogModallyAndWait
         EXPECT_TRUE(input()->text().isEmpty());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+    // Escape in the dialog pressed the dialog's Cancel, not the main window's.
+    EXPECT_EQ(m_ends, 0);
+    EXPECT_TRUE(m_window->isVisible());
 }
 
 TEST_F(MainWindowTest, TheResetCommandDeletesTheStoreAndEndsWithoutSaving) {
