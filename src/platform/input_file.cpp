@@ -53,34 +53,31 @@ bool InputFile::adopt(int fd) {
     return true;
 }
 
-std::optional<std::string> InputFile::readAll() {
+std::optional<FileBytes> InputFile::readAll() {
     if (m_fd < 0) {
         return std::nullopt;
     }
     try {
         // One byte more than the file had at its opening: a read that leaves room after the
         // whole size has met the end, so a file that did not change is read in a single call.
-        std::string bytes(m_size + 1, '\0');
-        size_t filled = 0;
+        FileBytes bytes(m_size + 1);
         for (;;) {
-            const size_t wanted = bytes.size() - filled;
-            const ssize_t got = ::read(m_fd, bytes.data() + filled, wanted);
+            const size_t wanted = bytes.capacity() - bytes.size();
+            const ssize_t got = ::read(m_fd, bytes.data() + bytes.size(), wanted);
             if (got < 0 && errno == EINTR) {
                 continue;
             }
             if (got < 0) {
                 return std::nullopt;
             }
-            filled += static_cast<size_t>(got);
-            if (got == 0 || (static_cast<size_t>(got) < wanted && filled >= m_size)) {
-                break;
+            bytes.setSize(bytes.size() + static_cast<size_t>(got));
+            if (got == 0 || (static_cast<size_t>(got) < wanted && bytes.size() >= m_size)) {
+                return bytes;
             }
-            if (filled == bytes.size()) {
-                bytes.resize(bytes.size() * 2);
+            if (bytes.size() == bytes.capacity()) {
+                bytes.grow();
             }
         }
-        bytes.resize(filled);
-        return bytes;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

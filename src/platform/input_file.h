@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_bytes.h"
+
 namespace wendrel::platform {
 
 // One file open for reading. Only regular files open: a folder, a FIFO, a socket or a device
@@ -24,8 +26,9 @@ class InputFile {
     // path again. Where the name cannot serve (no folder open, a separator in the name) it
     // opens the path instead, so both ways reach the same file.
     bool openEntry(const FolderListing& folder, std::u16string_view name, std::u16string_view path);
-    // Every byte of the open file. Returns an empty optional when it cannot be read whole.
-    std::optional<std::string> readAll();
+    // Every byte of the open file. Returns an empty optional when it cannot be read whole,
+    // memory for it included.
+    std::optional<FileBytes> readAll();
     void close();
 
   private:

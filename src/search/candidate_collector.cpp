@@ -1,29 +1,32 @@
 #include "search/candidate_collector.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 
+#include "platform/code_page.h"
 #include "platform/lower_case.h"
 #include "settings/settings_variables.h"
 
 namespace wendrel {
 
-CandidateCollector::CandidateCollector(std::u16string query, BookmarkList& candidates)
-    : m_query(std::move(query)), m_candidates(candidates) {
-    m_candidates.assign(1, Bookmark{});
-}
-
 namespace {
 
-char16_t asciiLower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
+template <typename Char>
+char16_t asciiLower(Char c) {
+    const auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
+    return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
 }
 
-bool isAscii(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
+template <typename Char>
+bool isAscii(std::basic_string_view<Char> text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < 0x80; });
 }
 
 // An ASCII field folds one unit at a time, so it is searched in place without a folded copy.
-bool asciiFieldContains(std::u16string_view field, std::u16string_view query) {
+template <typename Char>
+bool asciiFieldContains(std::basic_string_view<Char> field, std::u16string_view query) {
     if (query.size() > field.size()) {
         return false;
     }
@@ -40,7 +43,46 @@ bool asciiFieldContains(std::u16string_view field, std::u16string_view query) {
     return false;
 }
 
+unsigned char foldByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
+}
+
+// How far the search may move on when the byte under the query's last place is this one.
+std::array<uint32_t, 256> horspoolSkips(std::u16string_view query) {
+    std::array<uint32_t, 256> skips;
+    skips.fill(static_cast<uint32_t>(query.size()));
+    for (size_t i = 0; i + 1 < query.size(); ++i) {
+        skips[query[i] & 0xFF] = static_cast<uint32_t>(query.size() - 1 - i);
+    }
+    return skips;
+}
+
+// The match test by SearchMode, for either form of the fields.
+template <typename Contains, typename Field>
+bool matchesBy(Contains contains, Field nameText, Field address) {
+    switch (modMain.SearchMode) {
+        case OPT_BY_NAME:
+            return contains(nameText);
+        case OPT_BY_URL:
+            return contains(address);
+        case OPT_BY_BOTH:
+            return contains(nameText) || contains(address);
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+CandidateCollector::CandidateCollector(std::u16string query, BookmarkList& candidates)
+    : m_query(std::move(query)),
+      m_queryIsAscii(isAscii(std::u16string_view(m_query))),
+      m_queryHasWideFoldedLetter(m_query.find_first_of(u"ik") != std::u16string::npos),
+      m_skips(horspoolSkips(m_query)),
+      m_candidates(candidates) {
+    m_candidates.assign(1, Bookmark{});
+}
 
 bool CandidateCollector::containsQuery(std::u16string_view field) const {
     if (field.empty()) {
@@ -52,17 +94,54 @@ bool CandidateCollector::containsQuery(std::u16string_view field) const {
     return platform::toLower(field).find(m_query) != std::u16string::npos;
 }
 
-bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_view address) const {
-    switch (modMain.SearchMode) {
-        case OPT_BY_NAME:
-            return containsQuery(nameText);
-        case OPT_BY_URL:
-            return containsQuery(address);
-        case OPT_BY_BOTH:
-            return containsQuery(nameText) || containsQuery(address);
-        default:
-            return false;
+bool CandidateCollector::containsQueryEncoded(std::string_view field) const {
+    if (field.empty()) {
+        return false;
     }
+    // Of all characters beyond ASCII only U+0130 and U+212A fold onto ASCII letters, "i" and
+    // "k": for a plain ASCII query without them, no other byte can take part in a match, so
+    // even a field with such bytes is searched as it stands.
+    if (m_queryIsAscii && (!m_queryHasWideFoldedLetter || isAscii(field))) {
+        return bytesContainAsciiQuery(field);
+    }
+    if (isAscii(field)) {
+        return asciiFieldContains(field, m_query);
+    }
+    return containsQuery(platform::fromCodePage(field));
+}
+
+// Every bookmark of a large file passes through here, so the query's bytes are looked for with
+// skips (Horspool), comparing case-folded bytes.
+bool CandidateCollector::bytesContainAsciiQuery(std::string_view field) const {
+    const size_t length = m_query.size();
+    if (length == 0 || length > field.size()) {
+        return length == 0;
+    }
+    const char16_t lastUnit = m_query[length - 1];
+    for (size_t start = 0; start + length <= field.size();) {
+        const unsigned char last = foldByte(field[start + length - 1]);
+        if (last == lastUnit) {
+            size_t k = 0;
+            while (k + 1 < length && foldByte(field[start + k]) == m_query[k]) {
+                ++k;
+            }
+            if (k + 1 == length) {
+                return true;
+            }
+        }
+        start += m_skips[last];
+    }
+    return false;
+}
+
+bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_view address) const {
+    return matchesBy([this](std::u16string_view field) { return containsQuery(field); }, nameText,
+                     address);
+}
+
+bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_view address) const {
+    return matchesBy([this](std::string_view field) { return containsQueryEncoded(field); },
+                     nameText, address);
 }
 
 void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url) {

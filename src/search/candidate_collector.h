@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +21,16 @@ class CandidateCollector {
 
     // True when the field, folded to lower case, holds the query; an empty field never does.
     bool containsQuery(std::u16string_view field) const;
+    // The same test on a field still in the system code page.
+    bool containsQueryEncoded(std::string_view field) const;
 
     // The match test by SearchMode: the name text, the address, or either. Under OPT_BY_NAME the
     // address is not looked at; any other SearchMode matches nothing.
     bool matches(std::u16string_view nameText, std::u16string_view address) const;
+
+    // The same test on fields still in the system code page: the answer is the one matches()
+    // gives for the decoded fields, but a field of plain ASCII is searched without decoding.
+    bool matchesEncoded(std::string_view nameText, std::string_view address) const;
 
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.
@@ -34,7 +42,12 @@ class CandidateCollector {
     void finish();
 
   private:
+    bool bytesContainAsciiQuery(std::string_view field) const;
+
     std::u16string m_query;
+    bool m_queryIsAscii;
+    bool m_queryHasWideFoldedLetter;
+    std::array<uint32_t, 256> m_skips;  // for an ASCII query
     BookmarkList& m_candidates;
     bool m_found = false;
 };

@@ -10,22 +10,22 @@ bool fnOpenForInput(std::u16string_view path, platform::InputFile& fileNumber) {
 
 namespace {
 
-std::optional<std::string> readAndClose(platform::InputFile& file) {
-    std::optional<std::string> bytes = file.readAll();
+std::optional<platform::FileBytes> readAndClose(platform::InputFile& file) {
+    std::optional<platform::FileBytes> bytes = file.readAll();
     file.close();
     return bytes;
 }
 
-std::optional<std::u16string> decoded(const std::optional<std::string>& bytes) {
+std::optional<std::u16string> decoded(const std::optional<platform::FileBytes>& bytes) {
     if (!bytes) {
         return std::nullopt;
     }
-    return platform::fromCodePage(*bytes);
+    return platform::fromCodePage(bytes->view());
 }
 
 }  // namespace
 
-std::optional<std::string> readWholeFileBytes(std::u16string_view path) {
+std::optional<platform::FileBytes> readWholeFileBytes(std::u16string_view path) {
     platform::InputFile file;
     if (!fnOpenForInput(path, file)) {
         return std::nullopt;

@@ -15,7 +15,7 @@ bool fnOpenForInput(std::u16string_view path, platform::InputFile& fileNumber);
 
 // The one way the program reads a file: open it, read every byte, close it at once. Returns an
 // empty optional when the file cannot be opened or cannot be read whole.
-std::optional<std::string> readWholeFileBytes(std::u16string_view path);
+std::optional<platform::FileBytes> readWholeFileBytes(std::u16string_view path);
 
 // The whole file as text, decoded from the system code page, line ends kept.
 std::optional<std::u16string> readWholeFile(std::u16string_view path);

@@ -80,34 +80,65 @@ void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visit
     });
 }
 
+namespace {
+
+std::u16string decodedTitle(std::string_view bytes, const LinkSpan& span) {
+    return platform::fromCodePage(bytes.substr(span.titleStart, span.titleEnd - span.titleStart));
+}
+
+// The opening quote may be a character of several bytes: decode it with the address and drop
+// its one code unit, as the decoded text would count it.
+std::u16string decodedAddress(std::string_view bytes, const LinkSpan& span) {
+    if (span.openingQuote >= bytes.size()) {
+        return {};
+    }
+    std::u16string address = platform::fromCodePage(
+        bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote));
+    address.erase(0, 1);
+    return address;
+}
+
+bool quoteIsOneByte(std::string_view bytes, const LinkSpan& span) {
+    return span.openingQuote < bytes.size() &&
+           static_cast<unsigned char>(bytes[span.openingQuote]) < 0x80;
+}
+
+// The match test runs on the bytes, so only the links that match are decoded.
+void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector& collector) {
+    if (quoteIsOneByte(bytes, span)) {
+        const std::string_view title =
+            bytes.substr(span.titleStart, span.titleEnd - span.titleStart);
+        const std::string_view address =
+            bytes.substr(span.openingQuote + 1, span.addressEnd - span.openingQuote - 1);
+        if (collector.matchesEncoded(title, address)) {
+            collector.add(platform::fromCodePage(title), platform::fromCodePage(address));
+        }
+        return;
+    }
+    const std::u16string title = decodedTitle(bytes, span);
+    const std::u16string address = decodedAddress(bytes, span);
+    if (collector.matches(title, address)) {
+        collector.add(title, address);
+    }
+}
+
+}  // namespace
+
 void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor) {
     scanLinks(bytes, [&](const LinkSpan& span) {
-        const std::u16string title =
-            platform::fromCodePage(bytes.substr(span.titleStart, span.titleEnd - span.titleStart));
-        // The opening quote may be a character of several bytes: decode it with the address and
-        // drop its one code unit, as the decoded text would count it.
-        std::u16string address;
-        if (span.openingQuote < bytes.size()) {
-            address = platform::fromCodePage(
-                bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote));
-            address.erase(0, 1);
-        }
-        visitor(title, address);
+        visitor(decodedTitle(bytes, span), decodedAddress(bytes, span));
     });
 }
 
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
-    std::optional<std::string> bytes;
+    std::optional<platform::FileBytes> bytes;
     guardStep([&] { bytes = readWholeFileBytes(path); });
     if (bytes) {
         subDebugTimed(LOG_BEGIN, msg::kParsingNetscapeFile);
+        const std::string_view text = bytes->view();
         guardStep([&] {
-            scanNetscapeBytes(*bytes, [&](std::u16string_view title, std::u16string_view address) {
-                if (collector.matches(title, address)) {
-                    collector.add(title, address);
-                }
-            });
+            scanLinks(text, [&](const LinkSpan& span) { offerLink(text, span, collector); });
         });
     }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);

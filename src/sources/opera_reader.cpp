@@ -116,18 +116,28 @@ void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor) {
     });
 }
 
+namespace {
+
+// The match test runs on the bytes, so only the entries that match are decoded.
+void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollector& collector) {
+    const std::string_view address = field(bytes, span.addressStart, span.addressEnd);
+    const std::string_view name = field(bytes, span.nameStart, span.nameEnd);
+    if (collector.matchesEncoded(name, address)) {
+        collector.add(platform::fromCodePage(name), platform::fromCodePage(address));
+    }
+}
+
+}  // namespace
+
 void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingOperaFile) += path); });
-    std::optional<std::string> bytes;
+    std::optional<platform::FileBytes> bytes;
     guardStep([&] { bytes = readWholeFileBytes(path); });
     if (bytes) {
         subDebugTimed(LOG_BEGIN, msg::kParsingOperaFile);
+        const std::string_view text = bytes->view();
         guardStep([&] {
-            scanOperaBytes(*bytes, [&](std::u16string_view name, std::u16string_view address) {
-                if (collector.matches(name, address)) {
-                    collector.add(name, address);
-                }
-            });
+            scanEntries(text, [&](const EntrySpan& span) { offerEntry(text, span, collector); });
         });
     }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);

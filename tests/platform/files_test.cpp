@@ -45,9 +45,9 @@ TEST(InputFile, ReadsEveryByteOfARegularFile) {
     folder.write("empty.htm", "");
     InputFile file;
     ASSERT_TRUE(file.open(folder.programPath("crlf.url")));
-    EXPECT_EQ(file.readAll(), "[InternetShortcut]\r\nURL=x\r\n");
+    EXPECT_EQ(file.readAll()->view(), "[InternetShortcut]\r\nURL=x\r\n");
     ASSERT_TRUE(file.open(folder.programPath("empty.htm")));
-    EXPECT_EQ(file.readAll(), "");
+    EXPECT_EQ(file.readAll()->view(), "");
 }
 
 TEST(InputFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
@@ -69,7 +69,7 @@ TEST(InputFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
         SCOPED_TRACE(test::u8(path));
         InputFile file;
         EXPECT_FALSE(file.open(path));
-        EXPECT_EQ(file.readAll(), std::nullopt);
+        EXPECT_FALSE(file.readAll().has_value());
     }
     ::close(sock);
 }
@@ -107,7 +107,8 @@ TEST(InputFile, EntryOfAListedFolderOpensTheSameFileAsItsPath) {
         SCOPED_TRACE(test::u8(c.name));
         InputFile file;
         EXPECT_EQ(file.openEntry(c.folder, c.name, c.path), c.bytes.has_value());
-        EXPECT_EQ(file.readAll(), c.bytes);
+        const std::optional<FileBytes> bytes = file.readAll();
+        EXPECT_EQ(bytes ? std::optional<std::string>(bytes->view()) : std::nullopt, c.bytes);
     }
 }
 

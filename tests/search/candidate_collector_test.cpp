@@ -37,6 +37,30 @@ TEST(MatchTest, FieldContainsTheQueryFoldedToLowerCase) {
     }
 }
 
+// Large files are matched on their bytes; the answer must be the one for the decoded text.
+TEST(MatchTest, EncodedFieldsMatchAsTheirDecodedText) {
+    const std::string fields[] = {
+        "Daily NEWS",   "news",
+        "NEWSNEWS",     "xnewsx",
+        "Ne\xC3\xA9ws", "\xE2\x84\xAA" "elvin",
+        "K\xC4\xB0NG",  "bad \x80\xFF bytes news",
+        "\xC4",         "caf\xC3\xA9 news",
+        "aaab",         "trailing \xE2\x84",
+        "i\xCC\x87",    "",
+    };
+    const std::u16string queries[] = {u"news",      u"kelvin", u"king", u"e",  u"aab",
+                                      u"caf\u00E9", u"\uFFFD", u"s",    u"ews"};
+    BookmarkList candidates;
+    for (const std::u16string& query : queries) {
+        const CandidateCollector collector(query, candidates);
+        for (const std::string& field : fields) {
+            SCOPED_TRACE(test::u8(query) + " in " + field);
+            EXPECT_EQ(collector.containsQueryEncoded(field),
+                      collector.containsQuery(test::u16(field)));
+        }
+    }
+}
+
 TEST(MatchTest, SearchModeChoosesTheFields) {
     const struct {
         int16_t mode;

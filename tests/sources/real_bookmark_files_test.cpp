@@ -106,12 +106,12 @@ TEST(RealBookmarkFiles, EachFileGivesTheEntriesItsReaderDefines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::optional<std::string> bytes =
+        const auto bytes =
             readWholeFileBytes(test::toProgramPath(std::filesystem::path(fixtures) / c.file));
         ASSERT_TRUE(bytes.has_value());
-        const std::vector<Entry> entries = collect(c.reader.scanBytes, std::string_view(*bytes));
+        const std::vector<Entry> entries = collect(c.reader.scanBytes, bytes->view());
         EXPECT_EQ(entries.size(), c.count);
-        EXPECT_EQ(entries, collect(c.reader.scanText, platform::fromCodePage(*bytes)));
+        EXPECT_EQ(entries, collect(c.reader.scanText, platform::fromCodePage(bytes->view())));
         for (const Sample& sample : c.samples) {
             ASSERT_LT(sample.index, entries.size());
             EXPECT_EQ(u8(entries[sample.index].first), sample.first) << "entry " << sample.index;
