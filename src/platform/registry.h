@@ -6,7 +6,10 @@
 // one SQLite file per user ($XDG_CONFIG_HOME/wendrel/registry.sqlite3, $HOME/.config when the
 // variable is unset), looked up afresh at every open. The functions take the arguments of their
 // Windows namesakes and answer with the same status codes. Key paths and value names compare
-// without regard to ASCII letter case; texts are in the system code page (UTF-8 here).
+// without regard to ASCII letter case; texts are in the system code page (UTF-8 here). Every
+// write is one transaction, so a failed write leaves the file as it was. A store file that is
+// not a SQLite database, or whose tables do not fit, is moved aside next to it (as
+// "registry.sqlite3.damaged", then "...damaged-2" and so on) and a fresh store begins.
 namespace wendrel::platform {
 
 using HKEY = std::uintptr_t;
