@@ -57,23 +57,6 @@ std::u16string favoritesFolder() {
     return *folder + u'\\';
 }
 
-// The bookmark file that the pref in the profile's "prefs.js" names, or the profile's
-// "bookmark.htm" when the pref is not there. A pref whose path has no end (no ");" after its
-// start, or a start beyond the text) names no file we could trust: "<not found>".
-std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_view profileFolder) {
-    const size_t name = prefs.find(kBookmarkPref);
-    if (name == std::u16string_view::npos) {
-        return std::u16string(profileFolder) + u"bookmark.htm";
-    }
-    const size_t start = name + kPathOffset;
-    const size_t end = start < prefs.size() ? prefs.find(u");", start) : std::u16string_view::npos;
-    // The closing quote stands right before ");", so the path needs at least that one character.
-    if (end == std::u16string_view::npos || end < start + 1) {
-        return std::u16string(kNotFound);
-    }
-    return fnUnescape(prefs.substr(start, end - start - 1), u'\\');
-}
-
 std::u16string netscapeBookmarkFile() {
     const std::optional<std::u16string> profile =
         readValueText(HKEY_LOCAL_MACHINE, kNetscapeUsersKey, "CurrentUser");
@@ -97,6 +80,22 @@ std::u16string netscapeBookmarkFile() {
 }
 
 }  // namespace
+
+// A pref whose path has no end (no ");" after its start, or a start beyond the text) names no
+// file we could trust: "<not found>".
+std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_view profileFolder) {
+    const size_t name = prefs.find(kBookmarkPref);
+    if (name == std::u16string_view::npos) {
+        return std::u16string(profileFolder) + u"bookmark.htm";
+    }
+    const size_t start = name + kPathOffset;
+    const size_t end = start < prefs.size() ? prefs.find(u");", start) : std::u16string_view::npos;
+    // The closing quote stands right before ");", so the path needs at least that one character.
+    if (end == std::u16string_view::npos || end < start + 1) {
+        return std::u16string(kNotFound);
+    }
+    return fnUnescape(prefs.substr(start, end - start - 1), u'\\');
+}
 
 void discoverBrowserLocations() {
     modMain.MSIEMain = favoritesFolder();

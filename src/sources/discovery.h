@@ -9,6 +9,11 @@ namespace wendrel {
 // NetscapeMain. Shows and logs nothing.
 void discoverBrowserLocations();
 
+// The bookmark file that the pref "browser.bookmark_location" in the text of a "prefs.js"
+// names, or the profile folder's "bookmark.htm" when the pref is not there; "<not found>" when
+// the pref's path has no end.
+std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_view profileFolder);
+
 // The text with every separator dropped that directly follows an appended character, so a
 // path whose backslashes are all doubled comes back with single ones.
 std::u16string fnUnescape(std::u16string_view text, char16_t separator);

@@ -1,0 +1,1 @@
+user_pref("browser.bookmark_location", "C:\\Program Files\\Netscape\\Users\\default\\bookmark.htm");
