@@ -232,8 +232,11 @@ Move moveTo(const std::string& file, const std::string& target) {
 // moved.
 bool moveAside(const std::string& file) {
     for (int attempt = 1; attempt <= 1000; ++attempt) {
-        const std::string target =
-            file + ".damaged" + (attempt == 1 ? std::string() : "-" + std::to_string(attempt));
+        std::string target = file + ".damaged";
+        if (attempt > 1) {
+            target += '-';
+            target += std::to_string(attempt);
+        }
         switch (moveTo(file, target)) {
             case Move::Done:
                 // The journal belongs to the old file; left in place it would be played into

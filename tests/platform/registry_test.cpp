@@ -233,7 +233,10 @@ class OutsideProgram {
             std::string row;
             for (int i = 0; i < sqlite3_column_count(statement); ++i) {
                 const char* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, i));
-                row += (i > 0 ? "|" : "") + std::string(text != nullptr ? text : "NULL");
+                if (i > 0) {
+                    row += '|';
+                }
+                row += text != nullptr ? text : "NULL";
             }
             result.push_back(row);
         }
