@@ -1,11 +1,15 @@
 // Runs the program's real search over the sources it is given and prints what it measured.
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
-//                 [--search name|url|both] [--sort name|url|searched] [--runs N]
+//                 [--search name|url|both] [--sort name|url|searched] [--runs N] [--window]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
 //   median_ms=<number> candidates=<n> results=<n> peak_rss_mib=<number>
+// --window runs the same search inside the real main window (on the platform QT_QPA_PLATFORM
+// names, offscreen for a machine without a display) and adds fill_ms=<number> before
+// peak_rss_mib: the median time to fill, show and paint the result list. median_ms is then the
+// search's own work, without that filling.
 
 #include <sys/resource.h>
 
@@ -22,6 +26,7 @@
 #include "search/search_run.h"
 #include "search/search_view.h"
 #include "settings/settings_variables.h"
+#include "window_bench.h"
 
 namespace {
 
@@ -57,6 +62,7 @@ struct Options {
     int16_t searchMode = OPT_BY_NAME;
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
+    bool window = false;
 };
 
 [[noreturn]] void usage(const char* problem) {
@@ -64,7 +70,8 @@ struct Options {
         stderr,
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
-        "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n",
+        "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n"
+        "       [--window]\n",
         problem);
     std::exit(2);
 }
@@ -81,6 +88,13 @@ Options parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--window") {
+            options.window = true;
+            continue;
+        }
+        if (flag == "--help") {
+            usage("the options are");
+        }
         if (i + 1 >= argc) {
             usage(("missing value after " + flag).c_str());
         }
@@ -165,12 +179,28 @@ double peakRssMib() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB here
 }
 
+void report(const std::vector<double>& times, size_t candidates, size_t results,
+            const std::vector<double>& fillTimes) {
+    std::printf("median_ms=%.3f candidates=%zu results=%zu ", median(times), candidates, results);
+    if (!fillTimes.empty()) {
+        std::printf("fill_ms=%.3f ", median(fillTimes));
+    }
+    std::printf("peak_rss_mib=%.1f\n", peakRssMib());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    const std::u16string query = platform::fromCodePage(options.query);
+    if (options.window) {
+        const bench::WindowTimes times = bench::searchInWindow(argc, argv, query, options.runs,
+                                                               [&options] { configure(options); });
+        report(times.searchMs, times.candidates, times.results, times.fillMs);
+        return 0;
+    }
     configure(options);
-    BenchView view(platform::fromCodePage(options.query));
+    BenchView view(query);
     SearchLists lists;
     searchMilliseconds(view, lists);  // warm-up
     std::vector<double> times;
@@ -178,11 +208,6 @@ int main(int argc, char** argv) {
         times.push_back(searchMilliseconds(view, lists));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());
     }
-    // A run that found nothing keeps its one spare slot.
-    const size_t candidates = lists.Candidates.size() == 1 && lists.Candidates[0] == Bookmark{}
-                                  ? 0
-                                  : lists.Candidates.size();
-    std::printf("median_ms=%.3f candidates=%zu results=%zu peak_rss_mib=%.1f\n", median(times),
-                candidates, lists.Results.size(), peakRssMib());
+    report(times, bench::candidateCount(lists), lists.Results.size(), {});
     return 0;
 }

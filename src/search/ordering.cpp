@@ -1,5 +1,6 @@
 #include "search/ordering.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,8 +20,23 @@ namespace {
 constexpr int16_t kSortByName = 0;
 constexpr int16_t kSortByUrl = 1;
 
-std::u16string sortKey(const Bookmark& bookmark, int16_t field) {
-    return platform::toLower(displayNameView(field == kSortByName ? bookmark.Name : bookmark.URL));
+// The key as bytes whose plain byte order is the code unit order of the lower-cased display
+// form: each code unit big-endian, so that comparing keys is one memcmp.
+std::string sortKey(const Bookmark& bookmark, int16_t field) {
+    const std::u16string_view display =
+        displayNameView(field == kSortByName ? bookmark.Name : bookmark.URL);
+    const bool ascii =
+        std::all_of(display.begin(), display.end(), [](char16_t c) { return c < 0x80; });
+    const std::u16string lower = ascii ? std::u16string() : platform::toLower(display);
+    const std::u16string_view folded = ascii ? display : std::u16string_view(lower);
+    std::string key(folded.size() * 2, '\0');
+    for (size_t k = 0; k < folded.size(); ++k) {
+        const char16_t unit =
+            ascii && folded[k] >= u'A' && folded[k] <= u'Z' ? folded[k] + (u'a' - u'A') : folded[k];
+        key[2 * k] = static_cast<char>(unit >> 8);
+        key[2 * k + 1] = static_cast<char>(unit & 0xFF);
+    }
+    return key;
 }
 
 // The middle of the range, a half going to the even neighbour.
@@ -30,22 +46,23 @@ int64_t middle(int64_t lo, int64_t hi) {
     return (sum % 2 == 0 || down % 2 == 0) ? down : down + 1;
 }
 
-// Each Bookmark's key is derived once and travels with it; a key depends only on its field, so
-// the order is the same as deriving it at every comparison.
+// Each Bookmark's key is derived once; a key depends only on its field, so the order is the
+// same as deriving it at every comparison. The keys and the Bookmarks' first places change
+// places in the partition, and the Bookmarks move once, at the end.
 struct Sorter {
-    BookmarkList& list;
-    std::vector<std::u16string> keys;  // keys[p] belongs to list[p]
+    std::vector<std::string> keys;  // keys[p] belongs to the Bookmark now at p
+    std::vector<size_t> from;       // from[p]: where that Bookmark stood before the sort
 
     void exchange(int64_t a, int64_t b) {
-        std::swap(list[a], list[b]);
         std::swap(keys[a], keys[b]);
+        std::swap(from[a], from[b]);
     }
 
     // One partition pass over lo..hi; afterwards lo..j and i..hi remain to be sorted.
     std::pair<int64_t, int64_t> partition(int64_t lo, int64_t hi) {
         int64_t i = lo;
         int64_t j = hi;
-        const std::u16string pivot = keys[middle(lo, hi)];
+        const std::string pivot = keys[middle(lo, hi)];
         while (i <= j) {
             while (keys[i] < pivot && i < hi) {
                 ++i;
@@ -140,11 +157,21 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
     if (lo < 0 || hi >= static_cast<int64_t>(list.size()) || lo > hi) {
         return;
     }
-    Sorter sorter{list, std::vector<std::u16string>(list.size())};
-    for (int64_t p = lo; p <= hi; ++p) {
-        sorter.keys[p] = sortKey(list[p], field);
+    const size_t count = static_cast<size_t>(hi - lo + 1);
+    Sorter sorter;
+    sorter.keys.reserve(count);
+    sorter.from.reserve(count);
+    for (size_t p = 0; p < count; ++p) {
+        sorter.keys.push_back(sortKey(list[lo + p], field));
+        sorter.from.push_back(lo + p);
     }
-    sorter.sort(lo, hi);
+    sorter.sort(0, static_cast<int64_t>(count) - 1);
+    BookmarkList sorted;
+    sorted.reserve(count);
+    for (const size_t p : sorter.from) {
+        sorted.push_back(std::move(list[p]));
+    }
+    std::move(sorted.begin(), sorted.end(), list.begin() + lo);
 }
 
 void orderCandidates(BookmarkList& candidates) {

@@ -28,8 +28,12 @@ void frmMain::txtInputEnter() {
         return;
     }
     if (!typed.empty()) {
-        subSearch(*this, m_lists);
+        search();
     }
+}
+
+void frmMain::search() {
+    subSearch(*this, m_lists);
 }
 
 void frmMain::runCommand(const TypedCommand& command) {

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStringListModel>
 
 #include "platform/twips.h"
 #include "ui/main_layout.h"
@@ -65,6 +66,10 @@ void frmMain::buildControls() {
     m_cboResult = new QComboBox(m_frmFrame);
     m_cboResult->setObjectName(QStringLiteral("cboResult"));
     m_cboResult->setEditable(false);
+    // A search can bring a hundred thousand entries: they arrive as one list in one model, and
+    // the layout sets the width, so the list never measures its entries.
+    m_cboResult->setModel(new QStringListModel(m_cboResult));
+    m_cboResult->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     place(*m_cboResult, kResultDesign);
     m_cboResult->hide();
 
@@ -174,11 +179,13 @@ void frmMain::focusSearchText() {
 
 void frmMain::replaceResultEntries(std::vector<std::u16string> entries) {
     // The selection handler runs only once the whole list is in place.
-    const QSignalBlocker blocker(m_cboResult);
-    m_cboResult->clear();
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(entries.size()));
     for (const std::u16string& entry : entries) {
-        m_cboResult->addItem(QString::fromStdU16String(entry));
+        items.push_back(QString::fromStdU16String(entry));
     }
+    const QSignalBlocker blocker(m_cboResult);
+    static_cast<QStringListModel*>(m_cboResult->model())->setStringList(std::move(items));
 }
 
 void frmMain::setPreferencesButtonVisible(bool visible) {

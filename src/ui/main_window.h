@@ -46,6 +46,8 @@ class frmMain : public QWidget, public SearchView {
     void unload();
     // True once the Unload handler has ended the program: no handler acts any more.
     bool hasEnded() const { return m_ended; }
+    // A search for the search bar's text, as Enter starts it for a text that is no command.
+    void search();
     // The Candidates and Results of the last search.
     const SearchLists& lists() const { return m_lists; }
 

@@ -1,0 +1,96 @@
+#include "window_bench.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include "platform/address_opener.h"
+#include "search/bookmark.h"
+#include "ui/main_window.h"
+
+namespace wendrel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+class NoOpener : public platform::AddressOpener {
+  public:
+    void open(std::u16string_view) override {}
+};
+
+// The main window, timing the stretch from the first entry handed to the list to the list
+// shown, painted and focused.
+class TimedWindow : public frmMain {
+  public:
+    using frmMain::frmMain;
+
+    void replaceResultEntries(std::vector<std::u16string> entries) override {
+        m_fillStart = Clock::now();
+        frmMain::replaceResultEntries(std::move(entries));
+    }
+    void focusResultList() override {
+        frmMain::focusResultList();
+        QCoreApplication::processEvents();
+        m_fillMs = millisecondsSince(m_fillStart);
+    }
+    double takeFillMs() { return std::exchange(m_fillMs, 0.0); }
+
+  private:
+    Clock::time_point m_fillStart;
+    double m_fillMs = 0.0;
+};
+
+// The window loads and saves settings: never in the user's own store.
+std::filesystem::path useThrowawayStore() {
+    std::string folder = (std::filesystem::temp_directory_path() / "wendrel-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::perror("wendrel-bench: no temporary folder for the store");
+        std::exit(1);
+    }
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    return folder;
+}
+
+}  // namespace
+
+WindowTimes searchInWindow(int& argc, char** argv, const std::u16string& query, int runs,
+                           const std::function<void()>& configure) {
+    const std::filesystem::path store = useThrowawayStore();
+    QApplication application(argc, argv);
+    NoOpener opener;
+    TimedWindow window(frmMain::Services{.opener = &opener, .makeTray = {}, .endProgram = [] {}});
+    window.start();
+    configure();
+    auto* input = window.findChild<QLineEdit*>(QStringLiteral("txtInput"));
+    WindowTimes times;
+    for (int run = 0; run <= runs; ++run) {
+        input->setText(QString::fromStdU16String(query));
+        const Clock::time_point start = Clock::now();
+        window.search();
+        const double total = millisecondsSince(start);
+        const double fill = window.takeFillMs();
+        if (run > 0) {  // the first run warms up
+            times.searchMs.push_back(total - fill);
+            times.fillMs.push_back(fill);
+        }
+    }
+    const SearchLists& lists = window.lists();
+    times.candidates = candidateCount(lists);
+    times.results = lists.Results.size();
+    window.unload();
+    std::filesystem::remove_all(store);
+    return times;
+}
+
+}  // namespace wendrel::bench
