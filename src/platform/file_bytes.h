@@ -6,10 +6,17 @@
 
 namespace wendrel::platform {
 
-// A file's bytes in one buffer. The buffer is not cleared before the read fills it, so a large
-// bookmark file costs one pass over its memory, not two.
+// Gives a buffer back the way it was taken.
+struct BufferRelease {
+    size_t mappedLength = 0;  // 0: the buffer came from new[]
+    void operator()(char* data) const;
+};
+
+// A file's bytes in one buffer. The buffer is not cleared before the read fills it, and a
+// large one is taken straight from the system in huge pages, so reading a big bookmark file
+// costs one pass over its memory and few page faults.
 class FileBytes {
-  public:
+public:
     FileBytes() = default;
     // A buffer with room for capacity bytes and none filled yet; throws std::bad_alloc.
     explicit FileBytes(size_t capacity);
@@ -24,8 +31,8 @@ class FileBytes {
     // Doubles the room, keeping the filled bytes; throws std::bad_alloc.
     void grow();
 
-  private:
-    std::unique_ptr<char[]> m_data;
+private:
+    std::unique_ptr<char[], BufferRelease> m_data;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };
