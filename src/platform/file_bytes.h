@@ -16,7 +16,7 @@ struct BufferRelease {
 // large one is taken straight from the system in huge pages, so reading a big bookmark file
 // costs one pass over its memory and few page faults.
 class FileBytes {
-public:
+  public:
     FileBytes() = default;
     // A buffer with room for capacity bytes and none filled yet; throws std::bad_alloc.
     explicit FileBytes(size_t capacity);
@@ -31,7 +31,7 @@ public:
     // Doubles the room, keeping the filled bytes; throws std::bad_alloc.
     void grow();
 
-private:
+  private:
     std::unique_ptr<char[], BufferRelease> m_data;
     size_t m_size = 0;
     size_t m_capacity = 0;

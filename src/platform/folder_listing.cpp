@@ -43,6 +43,7 @@ FolderListing::~FolderListing() {
 }
 
 std::u16string FolderListing::next() {
+    m_lastIsPlainFile = false;
     if (m_singleEntry) {
         std::u16string name = std::move(*m_singleEntry);
         m_singleEntry.reset();
@@ -54,6 +55,7 @@ std::u16string FolderListing::next() {
     while (const dirent* entry = ::readdir(static_cast<DIR*>(m_dir))) {
         const std::string_view name = entry->d_name;
         if (!isHidden(name)) {
+            m_lastIsPlainFile = entry->d_type == DT_REG;
             return fromCodePage(name);
         }
     }

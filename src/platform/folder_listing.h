@@ -29,10 +29,14 @@ class FolderListing {
 
     // The open folder's descriptor, for opening its entries by name; -1 when none is open.
     int handle() const;
+    // True when the listing itself reported the entry that next() gave last as a plain file,
+    // not a link, a folder or anything else.
+    bool lastEntryIsPlainFile() const { return m_lastIsPlainFile; }
 
   private:
     void* m_dir = nullptr;  // DIR*, kept out of the header
     std::optional<std::u16string> m_singleEntry;
+    bool m_lastIsPlainFile = false;
 };
 
 // The attribute value of the entry at the path: 16 for a folder, 32 for any other entry, plus

@@ -21,6 +21,8 @@ namespace {
 
 // Non-blocking, so that a FIFO named like a bookmark file cannot hold the open.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+constexpr size_t kListedFileGuess = 4095;  // with the byte to spare, one page
+constexpr size_t kUnlookedLimit = size_t{1} << 16;
 
 }  // namespace
 
@@ -36,7 +38,27 @@ bool InputFile::openEntry(const FolderListing& folder, std::u16string_view name,
         return open(path);
     }
     close();
-    return adopt(::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags));
+    const int fd = ::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags);
+    return folder.lastEntryIsPlainFile() ? adoptListedPlainFile(fd) : adopt(fd);
+}
+
+// A shortcut file is small: reading it straight away saves asking for its size first. Should
+// the entry have been swapped for something else since the listing, it is asked once it has
+// given more than any shortcut holds, so nothing but a plain file is ever read without end.
+bool InputFile::adoptListedPlainFile(int fd) {
+    if (fd < 0) {
+        return false;
+    }
+    m_fd = fd;
+    m_size = 0;
+    m_looked = false;
+    return true;
+}
+
+bool InputFile::stillPlainFile() {
+    struct stat info {};
+    m_looked = true;
+    return ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool InputFile::adopt(int fd) {
@@ -50,6 +72,7 @@ bool InputFile::adopt(int fd) {
     }
     m_fd = fd;
     m_size = static_cast<size_t>(info.st_size);
+    m_looked = true;
     return true;
 }
 
@@ -60,7 +83,7 @@ std::optional<FileBytes> InputFile::readAll() {
     try {
         // One byte more than the file had at its opening: a read that leaves room after the
         // whole size has met the end, so a file that did not change is read in a single call.
-        FileBytes bytes(m_size + 1);
+        FileBytes bytes(m_looked ? m_size + 1 : kListedFileGuess + 1);
         for (;;) {
             const size_t wanted = bytes.capacity() - bytes.size();
             const ssize_t got = ::read(m_fd, bytes.data() + bytes.size(), wanted);
@@ -73,6 +96,9 @@ std::optional<FileBytes> InputFile::readAll() {
             bytes.setSize(bytes.size() + static_cast<size_t>(got));
             if (got == 0 || (static_cast<size_t>(got) < wanted && bytes.size() >= m_size)) {
                 return bytes;
+            }
+            if (!m_looked && bytes.size() > kUnlookedLimit && !stillPlainFile()) {
+                return std::nullopt;
             }
             if (bytes.size() == bytes.capacity()) {
                 bytes.grow();

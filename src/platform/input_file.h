@@ -22,9 +22,10 @@ class InputFile {
 
     // Opens the file at the program's path text. Returns false when it cannot be opened.
     bool open(std::u16string_view path);
-    // Opens an entry of the folder being listed by its name, which spares resolving the whole
-    // path again. Where the name cannot serve (no folder open, a separator in the name) it
-    // opens the path instead, so both ways reach the same file.
+    // Opens the entry that the listing gave last by its name, which spares resolving the whole
+    // path again; one that the listing reported as a plain file is not asked again. Where the
+    // name cannot serve (no folder open, a separator in the name) it opens the path instead,
+    // so both ways reach the same file.
     bool openEntry(const FolderListing& folder, std::u16string_view name, std::u16string_view path);
     // Every byte of the open file. Returns an empty optional when it cannot be read whole,
     // memory for it included.
@@ -33,9 +34,12 @@ class InputFile {
 
   private:
     bool adopt(int fd);
+    bool adoptListedPlainFile(int fd);
+    bool stillPlainFile();
 
     int m_fd = -1;
-    size_t m_size = 0;  // the file's size when it was opened
+    size_t m_size = 0;      // the file's size when it was opened; 0 until looked at
+    bool m_looked = false;  // whether the open file itself was asked what it is
 };
 
 }  // namespace wendrel::platform

@@ -112,6 +112,27 @@ TEST(InputFile, EntryOfAListedFolderOpensTheSameFileAsItsPath) {
     }
 }
 
+// A listed plain file is read without asking for its size first: one far larger than a
+// shortcut must still come back whole.
+TEST(InputFile, ListedPlainFileOfAnySizeIsReadWhole) {
+    TempFolder folder;
+    std::string big(300000, 'x');
+    big.back() = 'y';
+    folder.write("fav/big.url", big);
+    const std::u16string fav = folder.programPath("fav") + u"\\";
+    FolderListing listing(fav);
+    for (std::u16string name = listing.next(); !name.empty(); name = listing.next()) {
+        if (name == u"big.url") {
+            ASSERT_TRUE(listing.lastEntryIsPlainFile());
+            InputFile file;
+            ASSERT_TRUE(file.openEntry(listing, name, fav + name));
+            const std::optional<FileBytes> bytes = file.readAll();
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(bytes->view(), big);
+        }
+    }
+}
+
 std::multiset<std::u16string> listAll(std::u16string_view path) {
     FolderListing listing(path);
     std::multiset<std::u16string> names;
