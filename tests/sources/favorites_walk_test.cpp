@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "settings/settings_variables.h"
+#include "sources/favorites_fixture.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
 
@@ -18,37 +19,7 @@ std::string shortcut(const std::string& address) {
     return "[InternetShortcut]\r\nURL=" + address + "\r\n";
 }
 
-class FavoritesWalk : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        modMain = SettingsVariables{};
-        modMain.DoMSIE = OPT_YES;
-        modMain.DoMSIEEx = OPT_NO;
-        modMain.MSIEMain = fav.programPath() + u"\\";
-    }
-    void TearDown() override { modMain = SettingsVariables{}; }
-
-    // The candidates a walk over the configured folders offers for the query.
-    BookmarkList walk(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
-        modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitFavorites(collector);
-        collector.finish();
-        return candidates;
-    }
-
-    // The candidates' paths relative to the Favorites folder.
-    std::vector<std::string> relativeNames(const BookmarkList& candidates) const {
-        std::vector<std::string> names;
-        for (const Bookmark& b : candidates) {
-            names.push_back(u8(b.Name.substr(modMain.MSIEMain.size())));
-        }
-        return names;
-    }
-
-    TempFolder fav;
-};
+using FavoritesWalk = test::FavoritesFolderTest;
 
 TEST_F(FavoritesWalk, ListsFolderByFolderLevelByLevel) {
     fav.write("news A.url", shortcut("http://a/"));

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "settings/settings_variables.h"
+#include "sources/favorites_fixture.h"
 #include "sources/favorites_walk.h"
 #include "support/temp_folder.h"
 
@@ -33,26 +34,7 @@ void removeDeepChain(const std::filesystem::path& root) {
     }
 }
 
-class HostileFolders : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        modMain = SettingsVariables{};
-        modMain.DoMSIE = OPT_YES;
-        modMain.MSIEMain = fav.programPath() + u"\\";
-    }
-    void TearDown() override { modMain = SettingsVariables{}; }
-
-    BookmarkList walk(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
-        modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitFavorites(collector);
-        collector.finish();
-        return candidates;
-    }
-
-    TempFolder fav;
-};
+using HostileFolders = test::FavoritesFolderTest;
 
 // Deeper than any path the system can name: the walk goes as deep as it can and ends.
 TEST_F(HostileFolders, TenThousandLevelsDeep) {
