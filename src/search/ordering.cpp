@@ -7,8 +7,7 @@
 
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "platform/lower_case.h"
-#include "search/display_name.h"
+#include "search/folded_key.h"
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/shortcut_reader.h"
@@ -20,25 +19,6 @@ namespace {
 constexpr int16_t kSortByName = 0;
 constexpr int16_t kSortByUrl = 1;
 
-// The key as bytes whose plain byte order is the code unit order of the lower-cased display
-// form: each code unit big-endian, so that comparing keys is one memcmp.
-std::string sortKey(const Bookmark& bookmark, int16_t field) {
-    const std::u16string_view display =
-        displayNameView(field == kSortByName ? bookmark.Name : bookmark.URL);
-    const bool ascii =
-        std::all_of(display.begin(), display.end(), [](char16_t c) { return c < 0x80; });
-    const std::u16string lower = ascii ? std::u16string() : platform::toLower(display);
-    const std::u16string_view folded = ascii ? display : std::u16string_view(lower);
-    std::string key(folded.size() * 2, '\0');
-    for (size_t k = 0; k < folded.size(); ++k) {
-        const char16_t unit =
-            ascii && folded[k] >= u'A' && folded[k] <= u'Z' ? folded[k] + (u'a' - u'A') : folded[k];
-        key[2 * k] = static_cast<char>(unit >> 8);
-        key[2 * k + 1] = static_cast<char>(unit & 0xFF);
-    }
-    return key;
-}
-
 // The middle of the range, a half going to the even neighbour.
 int64_t middle(int64_t lo, int64_t hi) {
     const int64_t sum = lo + hi;
@@ -46,12 +26,24 @@ int64_t middle(int64_t lo, int64_t hi) {
     return (sum % 2 == 0 || down % 2 == 0) ? down : down + 1;
 }
 
-// Each Bookmark's key is derived once; a key depends only on its field, so the order is the
-// same as deriving it at every comparison. The keys and the Bookmarks' first places change
-// places in the partition, and the Bookmarks move once, at the end.
+// Each Bookmark's key is derived once, into one buffer for all of them; a key depends only on
+// its field, so the order is the same as deriving it at every comparison. The keys and the
+// Bookmarks' first places change places in the partition, and the Bookmarks move once, at the
+// end.
 struct Sorter {
-    std::vector<std::string> keys;  // keys[p] belongs to the Bookmark now at p
-    std::vector<size_t> from;       // from[p]: where that Bookmark stood before the sort
+    struct Key {
+        size_t offset;
+        size_t length;
+    };
+
+    std::string bytes;         // every key, one after the other
+    std::vector<Key> keys;     // keys[p] belongs to the Bookmark now at p
+    std::vector<size_t> from;  // from[p]: where that Bookmark stood before the sort
+
+    bool less(const Key& a, const Key& b) const {
+        return std::string_view(bytes).substr(a.offset, a.length) <
+               std::string_view(bytes).substr(b.offset, b.length);
+    }
 
     void exchange(int64_t a, int64_t b) {
         std::swap(keys[a], keys[b]);
@@ -62,12 +54,12 @@ struct Sorter {
     std::pair<int64_t, int64_t> partition(int64_t lo, int64_t hi) {
         int64_t i = lo;
         int64_t j = hi;
-        const std::string pivot = keys[middle(lo, hi)];
+        const Key pivot = keys[middle(lo, hi)];
         while (i <= j) {
-            while (keys[i] < pivot && i < hi) {
+            while (less(keys[i], pivot) && i < hi) {
                 ++i;
             }
-            while (pivot < keys[j] && j > lo) {
+            while (less(pivot, keys[j]) && j > lo) {
                 --j;
             }
             if (i <= j) {
@@ -159,10 +151,14 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
     }
     const size_t count = static_cast<size_t>(hi - lo + 1);
     Sorter sorter;
+    sorter.bytes.reserve(count * 64);  // room for the usual title, grown when it is not enough
     sorter.keys.reserve(count);
     sorter.from.reserve(count);
     for (size_t p = 0; p < count; ++p) {
-        sorter.keys.push_back(sortKey(list[lo + p], field));
+        const Bookmark& bookmark = list[lo + p];
+        const size_t offset = sorter.bytes.size();
+        appendOrderedKeyBytes(field == kSortByName ? bookmark.Name : bookmark.URL, sorter.bytes);
+        sorter.keys.push_back({offset, sorter.bytes.size() - offset});
         sorter.from.push_back(lo + p);
     }
     sorter.sort(0, static_cast<int64_t>(count) - 1);

@@ -4,8 +4,8 @@
 
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "platform/lower_case.h"
 #include "search/display_name.h"
+#include "search/folded_key.h"
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/shortcut_reader.h"
@@ -13,10 +13,6 @@
 namespace wendrel {
 
 namespace {
-
-std::u16string key(std::u16string_view field) {
-    return platform::toLower(displayNameView(field));
-}
 
 int16_t undupRule() {
     return modMain.SortMode == OPT_AS_SEARCHED ? modMain.SearchMode : modMain.SortMode;
@@ -70,17 +66,16 @@ void undupCandidates(const BookmarkList& candidates, BookmarkList& results) {
         guardStep([&] {
             bool keep = false;
             if (rule == OPT_BY_NAME || rule == OPT_BY_URL) {
-                std::u16string candidateKey =
-                    key(rule == OPT_BY_NAME ? candidate.Name : candidate.URL);
-                keep = candidateKey != lastKey;
+                const std::u16string& field = rule == OPT_BY_NAME ? candidate.Name : candidate.URL;
+                keep = !hasFoldedDisplayKey(field, lastKey);
                 if (keep) {
-                    lastKey = std::move(candidateKey);
+                    assignFoldedDisplayKey(field, lastKey);
                 }
             } else {
-                std::u16string nameKey = key(candidate.Name);
-                keep = nameKey != lastName && candidate.URL != lastAddress;
+                keep =
+                    !hasFoldedDisplayKey(candidate.Name, lastName) && candidate.URL != lastAddress;
                 if (keep) {
-                    lastName = std::move(nameKey);
+                    assignFoldedDisplayKey(candidate.Name, lastName);
                     lastAddress = candidate.URL;
                 }
             }
