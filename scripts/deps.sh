@@ -32,3 +32,10 @@ BUILD_PACKAGES=(
 RUN_PACKAGES=(
     xdg-utils
 )
+
+# What the end-to-end tests need: a display and a desktop of their own (Xvfb, openbox, trayer),
+# the tools that drive and watch the program, and what builds and checks the Debian package.
+E2E_PACKAGES=(
+    xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
+    desktop-file-utils dpkg-dev file
+)

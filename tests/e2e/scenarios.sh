@@ -1,0 +1,443 @@
+# The end-to-end scenarios, sourced by run.sh: each one is a function that returns 0 when every
+# check held, 77 when it cannot run here, and otherwise fails at its first broken check with a
+# note saying what was seen.
+
+# The nineteen values of a first run, as "name|type|data"; the window's place is checked apart.
+first_run_values() {
+    cat <<EOF
+Present|4|01000000
+Function|4|00000000
+Sort|4|03000000
+Launch|4|04000000
+Tray|4|04000000
+DoMSIE|4|0D000000
+DoMSIEEx|4|0E000000
+DoNetscape|4|0E000000
+DoNetscapeEx|4|0E000000
+MSIEAlt|1|00
+NetscapeMain|1|00
+NetscapeAlt|1|00
+DoOpera|4|0E000000
+DoOperaEx|4|0E000000
+OperaMain|1|00
+OperaAlt|1|00
+EOF
+}
+
+stored_count_is() {
+    [ "$(sqlite3 "$store" "SELECT count(*) FROM reg_values
+        WHERE root = $hkcu AND path = '$settings_key';" 2>/dev/null)" = "$1" ]
+}
+
+# The frame's top-left corner and the outer width of the main window, in pixels: "X Y WIDTH".
+outer_place() {
+    local x y w h s left right top bottom
+    read -r x y w h s <<<"$(window_geometry "$win")"
+    read -r left right top bottom <<<"$(frame_extents "$win")"
+    echo "$((x - left)) $((y - top)) $((w + left + right))"
+}
+
+first_run() {
+    [ ! -e "$store" ] || { note "the store exists before the first start"; return 1; }
+    start_program || return 1
+    screenshot search-bar
+    wait_for 5 stored_count_is 19 || { note "the store does not hold nineteen values"; return 1; }
+    local line name expected
+    while IFS= read -r line; do
+        name=${line%%|*}
+        expected=${line#*|}
+        expect_stored "$name" "$expected" || return 1
+    done < <(first_run_values)
+    for name in Top Left Width; do
+        [[ $(stored "$name") =~ ^4\|[0-9A-F]{8}$ ]] || { note "stored $name is $(stored "$name")"; return 1; }
+    done
+
+    # Escape in the search bar ends the program, saving what it holds in memory.
+    local place
+    place=$(outer_place)
+    press Escape
+    expect_program_end || return 1
+    local x y w
+    read -r x y w <<<"$place"
+    expect_stored Left "4|$(dword_hex $((x * twips_per_pixel)))" || return 1
+    expect_stored Top "4|$(dword_hex $((y * twips_per_pixel)))" || return 1
+    expect_stored Width "4|$(dword_hex $((w * twips_per_pixel)))" || return 1
+    # The first run keeps the Netscape sources in use in memory, and the save writes them.
+    expect_stored DoNetscape "4|0D000000" || return 1
+    expect_stored DoNetscapeEx "4|0D000000" || return 1
+    expect_stored NetscapeMain "1|$(text_hex '<not found>')" || return 1
+
+    # A later start reads the store: the window goes where it says, and nothing is reset.
+    sqlite3 "$store" "UPDATE reg_values SET data = X'$(dword_hex 1500)' WHERE name = 'Top';
+        UPDATE reg_values SET data = X'$(dword_hex 3000)' WHERE name = 'Left';
+        UPDATE reg_values SET data = X'$(dword_hex 1)' WHERE name = 'Sort';"
+    start_program || return 1
+    wait_for 5 place_is 200 100 || { note "the later start's window is at $(outer_place)"; return 1; }
+    press Escape
+    expect_program_end || return 1
+    expect_stored Sort "4|01000000" || return 1
+    expect_stored Top "4|$(dword_hex 1500)" || return 1
+    expect_stored Left "4|$(dword_hex 3000)" || return 1
+    expect_stored Present "4|01000000" || return 1
+}
+
+place_is() {
+    local x y w
+    read -r x y w <<<"$(outer_place)"
+    [ "$x" = "$1" ] && [ "$y" = "$2" ]
+}
+
+# The list's popup: a second window of the program on the screen.
+popup_shown() {
+    [ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | grep -vx "$win" | wc -l)" -ge 1 ]
+}
+
+popup_closed() {
+    ! popup_shown
+}
+
+# The region around the main window and its open list, for the README's picture.
+save_list_picture() {
+    local x0 y0 x1 y1 id x y w h s left right top bottom
+    read -r x y w h s <<<"$(window_geometry "$win")"
+    read -r left right top bottom <<<"$(frame_extents "$win")"
+    x0=$((x - left)); y0=$((y - top)); x1=$((x + w + right)); y1=$((y + h + bottom))
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        read -r x y w h s <<<"$(window_geometry "$id")"
+        [ "$x" -lt "$x0" ] && x0=$x
+        [ "$y" -lt "$y0" ] && y0=$y
+        [ $((x + w)) -gt "$x1" ] && x1=$((x + w))
+        [ $((y + h)) -gt "$y1" ] && y1=$((y + h))
+    done
+    x0=$((x0 > 12 ? x0 - 12 : 0)); y0=$((y0 > 12 ? y0 - 12 : 0))
+    convert "$output/list.png" -crop "$((x1 - x0 + 24))x$((y1 - y0 + 24))+$x0+$y0" +repage \
+        "$output/list-cropped.png" 2>/dev/null || note "cropping the list picture failed"
+}
+
+result_list() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    start_program || return 1
+    enter_line news
+    # The list in the order the program sorts it: by the lower-cased names.
+    local addresses=(https://www.bbc.co.uk/news https://www.debian.org/News/
+        https://news.ycombinator.com/ https://lwn.net/)
+    press minus
+    expect_opened 1 "${addresses[0]}" || return 1
+    local i
+    for i in 1 2 3; do
+        press Down minus
+        expect_opened $((i + 1)) "${addresses[i]}" || return 1
+    done
+    press Down minus
+    expect_opened 5 "${addresses[3]}" || return 1
+
+    press Up plus
+    wait_for 10 clipboard_is "${addresses[2]}" ||
+        { note "the clipboard holds \"$(timeout 5 xclip -o -selection clipboard 2>/dev/null)\""; return 1; }
+    program_running || { note "the program ended"; return 1; }
+
+    # Dropped down from its first entry, the list opens below the search bar: the picture.
+    press Home alt+Down
+    wait_for 5 popup_shown || { note "the list did not drop down"; return 1; }
+    screenshot list
+    save_list_picture
+    # Enter in the dropped-down list only picks the entry and closes it.
+    press Return
+    wait_for 5 popup_closed || { note "the list did not close"; return 1; }
+    stays_false 1 opened_count_is 6 || { note "closing the drop-down opened an address"; return 1; }
+
+    # Enter opens the selected address and goes back to an empty search bar with the focus.
+    press Return
+    expect_opened 6 "${addresses[0]}" || return 1
+    enter_line wiki
+    press minus
+    expect_opened 7 https://en.wikipedia.org/ || return 1
+
+    press Escape Escape
+    expect_program_end
+}
+
+# The debug log as "PREFIX|MESSAGE" lines, with the clock stamps replaced by <stamp>; fails
+# on a line that is not in the log's format.
+log_messages() {
+    local log=$1 day_before=$2 day_after=$3 line prefix day message
+    local head='^([-+$!?*]) \[([0-9]{2}/[0-9]{2}/[0-9]{2}) - [0-9]{2}:[0-9]{2}:[0-9]{2}\] (.*)$'
+    local timed='^(Start Directory Reading|Directory Reading Done|Parsing Netscape File|Netscape file parsed|Parsing Opera File|Opera file parsed|Start Matrix sorting|Matrix sorting Done|Start undupping|Undupped):  ([0-9]+(\.[0-9]+)?|\.[0-9]+)$'
+    while IFS= read -r line; do
+        if [[ $line != *$'\r' ]]; then
+            echo "line without CR LF: $line"
+            return 1
+        fi
+        line=${line%$'\r'}
+        if ! [[ $line =~ $head ]]; then
+            echo "line not in the log's format: $line"
+            return 1
+        fi
+        prefix=${BASH_REMATCH[1]}
+        day=${BASH_REMATCH[2]}
+        message=${BASH_REMATCH[3]}
+        if [ "$day" != "$day_before" ] && [ "$day" != "$day_after" ]; then
+            echo "date $day is not today's ($day_before)"
+            return 1
+        fi
+        if [[ $message =~ $timed ]]; then
+            if ! awk -v s="${BASH_REMATCH[2]}" 'BEGIN {exit !(s + 0 >= 0 && s + 0 < 86400)}'; then
+                echo "clock stamp out of the day: $message"
+                return 1
+            fi
+            message="${BASH_REMATCH[1]}:  <stamp>"
+        fi
+        echo "$prefix|$message"
+    done <"$log"
+}
+
+debug_log() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    local samples="$dir/samples" log="$dir/bin/wdldebug.log" day_before day_after
+    day_before=$(date +%d/%m/%y)
+    start_program || return 1
+    enter_line '\enable_debug'
+    enter_line news
+    wait_for 10 grep -q 'Building combo for' "$log" 2>/dev/null ||
+        { note "the search left no lines in the log"; return 1; }
+    # Escape leaves the list for the search bar, where the next command is typed.
+    press Escape
+    enter_line '\disable_debug'
+    wait_for 10 grep -q 'Ending\[WDL v4.2\] debug session' "$log" ||
+        { note "no closing line of the debug command"; return 1; }
+    press Escape
+    expect_program_end || return 1
+    day_after=$(date +%d/%m/%y)
+
+    local expected actual
+    expected=$(
+        cat <<EOF
++|Starting[WDL v4.2] debug session
+\$|Input : news
+\$|Searching by NAME
+\$|Reading MSIE Dir: $samples/Favorites\\
++|Start Directory Reading:  <stamp>
+-|Directory Reading Done:  <stamp>
+\$|Reading Netscape File: $samples/bookmarks.html
++|Parsing Netscape File:  <stamp>
+-|Netscape file parsed:  <stamp>
+\$|Reading Opera File: $samples/opera6.adr
++|Parsing Opera File:  <stamp>
+-|Opera file parsed:  <stamp>
+\$|Candidates:  4
+\$|Sorting as Searched
++|Start Matrix sorting:  <stamp>
+-|Matrix sorting Done:  <stamp>
++|Start undupping:  <stamp>
+-|Undupped:  <stamp>
+\$|Building combo for 4 match[es] found!
+\$|Input : \\disable_debug
+-|Ending[WDL v4.2] debug session
+EOF
+    )
+    actual=$(log_messages "$log" "$day_before" "$day_after") || { note "$actual"; return 1; }
+    if [ "$actual" != "$expected" ]; then
+        note "the log differs from the expected lines:"
+        diff <(echo "$expected") <(echo "$actual") | sed 's/^/      /'
+        return 1
+    fi
+}
+
+client_place() {
+    window_geometry "$win" | awk '{print $1, $2, $3}'
+}
+
+client_place_is() {
+    [ "$(client_place)" = "$1" ]
+}
+
+tray_icon_gone() {
+    ! tray_icon >/dev/null
+}
+
+tray() {
+    # A first run: the system chose the window's place, and the user drags it elsewhere.
+    start_program || return 1
+    xdotool windowmove "$win" 150 220
+    wait_for 5 client_place_is_near 150 220 || { note "the window did not move: $(client_place)"; return 1; }
+    local before
+    before=$(client_place)
+    enter_line '\mt'
+    xdotool windowminimize "$win"
+    wait_for 10 is_hidden "$win" || { note "the minimized window is still on the screen"; return 1; }
+    local icon
+    if ! wait_for 10 tray_icon >/dev/null; then
+        note "no icon docked in the notification area"
+        return 1
+    fi
+    icon=$(tray_icon)
+    screenshot tray
+    local x y w h s
+    read -r x y w h s <<<"$(window_geometry "$icon")"
+    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+
+    # A single click leaves the window in the tray.
+    xdotool click 1
+    stays_false 2 is_viewable "$win" || { note "a single click brought the window back"; return 1; }
+
+    xdotool click --repeat 2 --delay 120 1
+    wait_for 10 is_viewable "$win" || { note "a double-click did not bring the window back"; return 1; }
+    if ! wait_for 5 client_place_is "$before"; then
+        note "the window came back at $(client_place), it was at $before"
+        return 1
+    fi
+    wait_for 5 tray_icon_gone || { note "the tray icon stayed after the restore"; return 1; }
+
+    focus_main_window || return 1
+    press Escape
+    expect_program_end || return 1
+    expect_stored Tray "4|07000000"
+}
+
+client_place_is_near() {
+    local x y w
+    read -r x y w <<<"$(client_place)"
+    [ "$x" = "$1" ] && [ "$y" = "$2" ]
+}
+
+# The Preferences dialog of the running program, when it is shown.
+find_preferences() {
+    dialog=$(xdotool search --all --onlyvisible --pid "$app_pid" --name '^Preferences$' 2>/dev/null |
+        head -n1)
+    [ -n "$dialog" ]
+}
+
+no_preferences() {
+    ! find_preferences
+}
+
+# Clicks a control of the dialog given by its place in twips inside the dialog; a check box
+# or option button is clicked on its box, at the left end.
+click_in_dialog() {
+    local left=$1 top=$2 width=$3 height=$4 at=${5:-centre} x y w h s px py
+    read -r x y w h s <<<"$(window_geometry "$dialog")"
+    if [ "$at" = box ]; then
+        px=$((x + left / twips_per_pixel + 7))
+    else
+        px=$((x + (left + width / 2) / twips_per_pixel))
+    fi
+    py=$((y + (top + height / 2) / twips_per_pixel))
+    xdotool mousemove --sync "$px" "$py" click 1
+}
+
+open_preferences() {
+    enter_line '\p'
+    dialog=''
+    wait_for 10 find_preferences || { note "the Preferences dialog did not open"; return 1; }
+    # The dialog's inside is 6450 by 3450 twips.
+    local x y w h s
+    read -r x y w h s <<<"$(window_geometry "$dialog")"
+    [ "$w" -eq $((6450 / twips_per_pixel)) ] && [ "$h" -eq $((3450 / twips_per_pixel)) ] ||
+        { note "the dialog is ${w}x$h pixels"; return 1; }
+    timeout 10 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+    wait_for 10 is_active "$dialog" || { note "the dialog did not take the focus"; return 1; }
+}
+
+preferences() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    local hotlist="$dir/more.adr"
+    printf 'Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n#URL\n\tID=1\n\tNAME=Free Software Foundation\n\tURL=https://www.fsf.org/\n' >"$hotlist"
+    start_program || return 1
+    # By name, on the demo's collections, the address fragment finds nothing: the search bar
+    # is emptied and keeps the focus.
+    enter_line fsf.org
+
+    open_preferences || return 1
+    screenshot preferences
+    click_in_dialog $((45 + 90)) $((2520 + 450)) 1095 195 box   # "...by URL"
+    click_in_dialog $((45 + 1260)) 2025 4290 285                # the Opera Alt location
+    press ctrl+a
+    type_text "$hotlist"
+    click_in_dialog 5715 2070 600 195 box                       # its "Use" box
+    screenshot preferences-changed
+    click_in_dialog 4860 2925 735 465                           # OK
+    wait_for 10 no_preferences || { note "OK did not close the dialog"; return 1; }
+    focus_main_window || return 1
+
+    enter_line fsf.org
+    press minus
+    expect_opened 1 https://www.fsf.org/ || return 1
+    press Escape
+
+    # Escape in the dialog throws the changes away.
+    open_preferences || return 1
+    click_in_dialog $((45 + 90)) $((2520 + 225)) 1275 195 box   # "...by Name"
+    click_in_dialog 5715 2070 600 195 box                       # untick Opera Alt's "Use"
+    press Escape
+    wait_for 10 no_preferences || { note "Escape did not close the dialog"; return 1; }
+    program_running || { note "Escape in the dialog ended the program"; return 1; }
+    focus_main_window || return 1
+    enter_line fsf.org
+    press minus
+    expect_opened 2 https://www.fsf.org/ || return 1
+
+    press Escape Escape
+    expect_program_end || return 1
+    expect_stored Function "4|01000000" || return 1
+    expect_stored DoOperaEx "4|0D000000" || return 1
+    expect_stored OperaAlt "1|$(text_hex "$hotlist")"
+}
+
+quit_and_reset() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    start_program || return 1
+    enter_line '\dq'
+    enter_line news
+    # Enter on the first entry opens it, and the quit action ends the program, saving.
+    press Return
+    expect_opened 1 https://www.bbc.co.uk/news || return 1
+    expect_program_end || return 1
+    expect_stored Launch "4|06000000" || return 1
+
+    start_program || return 1
+    enter_line '\r'
+    expect_program_end || return 1
+    stored_count_is 0 || { note "values are left under the key"; return 1; }
+    local keys
+    keys=$(sqlite3 "$store" "SELECT count(*) FROM reg_keys WHERE root = $hkcu AND path = '$settings_key';")
+    [ "$keys" = 0 ] || { note "the key is still in the store"; return 1; }
+}
+
+installed_package() {
+    if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+        note "$build_dir is no build folder: no package to build"
+        return 77
+    fi
+    local packages="$dir/packages" root="$dir/root"
+    if ! (cd "$build_dir" && cpack -G DEB -B "$packages") >"$dir/cpack.log" 2>&1; then
+        note "cpack failed:"
+        tail -n 20 "$dir/cpack.log" | sed 's/^/      /'
+        return 1
+    fi
+    local deb
+    deb=$(find "$packages" -maxdepth 1 -name 'wendrel_*.deb' | head -n1)
+    [ -n "$deb" ] || { note "cpack made no wendrel .deb"; return 1; }
+
+    local depends dependency
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for dependency in libqt6widgets6 libqt6svg6 libicu libsqlite3-0 xdg-utils; do
+        [[ $depends == *"$dependency"* ]] || { note "Depends lacks $dependency: $depends"; return 1; }
+    done
+    local contents path
+    contents=$(dpkg-deb -c "$deb")
+    for path in ./usr/bin/wendrel ./usr/share/applications/wendrel.desktop \
+        ./usr/share/icons/hicolor/scalable/apps/wendrel.svg ./usr/share/doc/wendrel/README.md; do
+        grep -q " $path\$" <<<"$contents" || { note "the package lacks $path"; return 1; }
+    done
+
+    # Installed into a root of its own rather than onto this machine.
+    dpkg -x "$deb" "$root" || return 1
+    desktop-file-validate "$root/usr/share/applications/wendrel.desktop" ||
+        { note "the desktop entry does not validate"; return 1; }
+    local command
+    command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/wendrel.desktop")
+    [ "$command" = wendrel ] || { note "the desktop entry runs \"$command\""; return 1; }
+    start_program "$root/usr/bin/wendrel" || return 1
+    press Escape
+    expect_program_end
+}
