@@ -238,4 +238,13 @@ LONG RegCloseKey(HKEY key) {
     return handles().remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
+RegistryWriteGroup::RegistryWriteGroup()
+    : m_holds(registry_store::beginGroup(registry_store::storeFilePath())) {}
+
+RegistryWriteGroup::~RegistryWriteGroup() {
+    if (m_holds) {
+        registry_store::endGroup();
+    }
+}
+
 }  // namespace wendrel::platform

@@ -86,4 +86,22 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey);
 // Closes a handle that an open or create gave. A handle that is not open gives 6.
 LONG RegCloseKey(HKEY key);
 
+// While it lives, the registry calls of this thread form one transaction on the store: their
+// writes all land when it ends, or none of them does, and no other copy of the program writes
+// in between. Each call still answers with its own status, and a write that fails leaves only
+// its own value as it was. When the store cannot be held for writing (another program holds it
+// past the wait, or it is read-only), every call in between fails at once, so a locked store
+// costs one wait and not one per value. Without a store yet, or with a damaged one, the calls go
+// one by one as they would without it. One made while another lives adds nothing.
+class RegistryWriteGroup {
+  public:
+    RegistryWriteGroup();
+    RegistryWriteGroup(const RegistryWriteGroup&) = delete;
+    RegistryWriteGroup& operator=(const RegistryWriteGroup&) = delete;
+    ~RegistryWriteGroup();
+
+  private:
+    bool m_holds = false;
+};
+
 }  // namespace wendrel::platform

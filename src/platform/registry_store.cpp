@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 namespace wendrel::platform::registry_store {
 
@@ -287,6 +288,8 @@ class Connection {
     sqlite3* db() const { return m_db; }
     bool hasKeys() const { return m_hasKeys; }
     bool hasValues() const { return m_hasValues; }
+    // A write has made the schema, so later calls on this connection find both tables.
+    void tablesMade() { m_hasKeys = m_hasValues = true; }
 
   private:
     // Finds which tables exist, and counts a file whose tables do not take this program's
@@ -328,9 +331,34 @@ class Connection {
 
 using Work = std::function<LONG(Connection&)>;
 
+// The calls of one thread gathered into one transaction on one connection.
+struct Group {
+    std::string file;
+    Connection connection;
+    LONG failure = ERROR_SUCCESS;  // once set, every call of the group fails with it
+};
+
+thread_local std::unique_ptr<Group> t_group;
+
+LONG inGroup(Group& group, const Work& work) {
+    if (group.failure != ERROR_SUCCESS) {
+        return group.failure;
+    }
+    const LONG status = work(group.connection);
+    // After some failures (a full disk, an I/O error) SQLite undoes the whole transaction by
+    // itself; a later call would then write on its own, outside the group.
+    if (sqlite3_get_autocommit(group.connection.db()) != 0) {
+        group.failure = status != ERROR_SUCCESS ? status : ERROR_REGISTRY_IO_FAILED;
+    }
+    return status == kDamaged ? ERROR_BADDB : status;
+}
+
 // Runs the work on a fresh connection. A damaged file is closed, moved aside, and the work runs
 // once more as on a first run.
 LONG withStore(const std::string& file, Access access, const Work& work) {
+    if (t_group && t_group->file == file) {
+        return inGroup(*t_group, work);
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         LONG status = ERROR_SUCCESS;
         {
@@ -357,12 +385,15 @@ LONG exec(sqlite3* db, const char* sql) {
     return statusOf(sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
 }
 
-// One write: all of it or, on any failure, none of it.
+// One write: all of it or, on any failure, none of it. Inside a group it is a savepoint of the
+// group's transaction, so that it still fails alone.
 LONG inTransaction(Connection& connection, const std::function<LONG()>& work) {
     sqlite3* db = connection.db();
+    const bool grouped = sqlite3_get_autocommit(db) == 0;
     // IMMEDIATE takes the write lock at once, so two copies wait for each other instead of
     // failing when both try to turn a read into a write.
-    if (const LONG status = exec(db, "BEGIN IMMEDIATE"); status != ERROR_SUCCESS) {
+    if (const LONG status = exec(db, grouped ? "SAVEPOINT registry_write" : "BEGIN IMMEDIATE");
+        status != ERROR_SUCCESS) {
         return status;
     }
     LONG status = exec(db, kSchema);
@@ -370,10 +401,12 @@ LONG inTransaction(Connection& connection, const std::function<LONG()>& work) {
         status = work();
     }
     if (status == ERROR_SUCCESS) {
-        status = exec(db, "COMMIT");
+        status = exec(db, grouped ? "RELEASE registry_write" : "COMMIT");
     }
     if (status != ERROR_SUCCESS) {
-        exec(db, "ROLLBACK");
+        exec(db, grouped ? "ROLLBACK TO registry_write; RELEASE registry_write" : "ROLLBACK");
+    } else {
+        connection.tablesMade();
     }
     return status;
 }
@@ -545,6 +578,40 @@ LONG deleteKey(const std::string& file, HKEY root, const std::string& path) {
             return ERROR_SUCCESS;
         });
     });
+}
+
+bool beginGroup(const std::string& file) {
+    if (t_group) {
+        return false;
+    }
+    auto group = std::make_unique<Group>();
+    group->file = file;
+    LONG status = group->connection.open(file, Access::Modify);
+    if (status == kNoStore || status == kDamaged) {
+        return false;
+    }
+    if (status == ERROR_SUCCESS) {
+        status = exec(group->connection.db(), "BEGIN IMMEDIATE");
+    }
+    group->failure = status;
+    t_group = std::move(group);
+    return true;
+}
+
+LONG endGroup() {
+    const std::unique_ptr<Group> group = std::move(t_group);
+    if (!group) {
+        return ERROR_INVALID_HANDLE;
+    }
+    sqlite3* db = group->connection.db();
+    LONG status = group->failure;
+    if (status == ERROR_SUCCESS) {
+        status = exec(db, "COMMIT");
+    }
+    if (db != nullptr && sqlite3_get_autocommit(db) == 0) {
+        exec(db, "ROLLBACK");
+    }
+    return status;
 }
 
 }  // namespace wendrel::platform::registry_store

@@ -43,4 +43,15 @@ LONG deleteValue(const std::string& file, HKEY root, const std::string& path,
 // Deletes a key with its values; 2 when it is missing, 5 when it still has subkeys.
 LONG deleteKey(const std::string& file, HKEY root, const std::string& path);
 
+// Gathers this thread's later calls on the file into one transaction, held until endGroup: each
+// write becomes a part of it that fails alone, and all of them land at the end or none does.
+// When the file cannot be held for writing (another program holds it past the wait, or it is
+// read-only), every call fails at once with that status until endGroup. Returns false, with nothing
+// to end, when a group is open already or there is no usable store to hold (none yet, or a damaged
+// one): the calls then go one by one.
+bool beginGroup(const std::string& file);
+
+// Ends the group: commits its writes, or undoes all of them when that fails; gives the status.
+LONG endGroup();
+
 }  // namespace wendrel::platform::registry_store

@@ -197,6 +197,10 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
     if (modMain.SearchMode == OPT_RESET) {
         return;
     }
+    // One transaction for the whole save: two copies that shut down at once never mix their
+    // values, a save that cannot land whole (a full disk) lands not at all, and a store held by
+    // another program costs one wait instead of one per value.
+    const platform::RegistryWriteGroup together;
     // The options first, then the texts, then the window's place; "Present" is never rewritten
     // and the key is never created, so a key removed while the program ran stays removed.
     for (const Setting& setting : kSettings) {

@@ -1,0 +1,511 @@
+#include <poll.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/settings_store.h"
+#include "settings/settings_variables.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::TempFolder;
+namespace fs = std::filesystem;
+
+// The settings key's values as name and printable form, the number or the quoted text; a long
+// text shows its size and its first characters.
+using StoredValues = std::map<std::string, std::string>;
+
+std::string printable(const std::string& text) {
+    if (text.size() <= 60) {
+        return '"' + text + '"';
+    }
+    return "<" + std::to_string(text.size()) + " bytes: " + text.substr(0, 20) + "...>";
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The store file as an outside program sees it through SQLite itself.
+class StoreFile {
+  public:
+    explicit StoreFile(fs::path file) : m_file(std::move(file)) {}
+
+    // What PRAGMA integrity_check answers: "ok" for a sound database.
+    std::string integrity() const {
+        std::string answer;
+        query("PRAGMA integrity_check", [&](sqlite3_stmt* row) {
+            answer += reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
+        });
+        return answer;
+    }
+
+    StoredValues values() const {
+        StoredValues result;
+        query(
+            "SELECT name, type, data FROM reg_values WHERE root = 2147483649 AND "
+            "path = 'Software\\Wendrel'",
+            [&](sqlite3_stmt* row) {
+                const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(row, 2));
+                const int size = sqlite3_column_bytes(row, 2);
+                std::string shown;
+                if (sqlite3_column_int(row, 1) == 4 && size == 4) {
+                    shown = std::to_string(
+                        static_cast<int32_t>(uint32_t{data[0]} | uint32_t{data[1]} << 8 |
+                                             uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24));
+                } else {
+                    std::string text(reinterpret_cast<const char*>(data), size);
+                    if (!text.empty() && text.back() == '\0') {
+                        text.pop_back();
+                    }
+                    shown = printable(text);
+                }
+                result[reinterpret_cast<const char*>(sqlite3_column_text(row, 0))] = shown;
+            });
+        return result;
+    }
+
+  private:
+    void query(const char* sql, const std::function<void(sqlite3_stmt*)>& row) const {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        int rc = 0;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            row(statement);
+        }
+        EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+    }
+
+    fs::path m_file;
+};
+
+class FakeWindow : public WindowPlacement {
+  public:
+    FakeWindow(float top, float left, float width, bool minimized)
+        : m_top(top), m_left(left), m_width(width), m_minimized(minimized) {}
+
+    float top() const override { return m_top; }
+    float left() const override { return m_left; }
+    float width() const override { return m_width; }
+    void setTop(float twips) override { m_top = twips; }
+    void setLeft(float twips) override { m_left = twips; }
+    void setWidth(float twips) override { m_width = twips; }
+    bool isMinimized() const override { return m_minimized; }
+
+  private:
+    float m_top;
+    float m_left;
+    float m_width;
+    bool m_minimized;
+};
+
+// What one running copy of the program holds at its shut-down. Copies 0 and 1 differ in every
+// value; copy 2, the values stored before, shares copy 0's options only.
+struct Copy {
+    SettingsVariables variables;
+    int top;
+    int left;
+    int width;
+
+    FakeWindow window(bool minimized) const {
+        return FakeWindow(static_cast<float>(top), static_cast<float>(left),
+                          static_cast<float>(width), minimized);
+    }
+};
+
+Copy copy(int which, const std::string& longText = {}) {
+    Copy c{};
+    SettingsVariables& v = c.variables;
+    const bool one = which == 1;
+    const std::u16string tag = which == 0 ? u"zero" : one ? u"one" : u"earlier";
+    v.SearchMode = one ? OPT_BY_BOTH : OPT_BY_URL;
+    v.SortMode = one ? OPT_BY_URL : OPT_BY_NAME;
+    v.LaunchMode = one ? OPT_QUIT : OPT_MINIMIZE;
+    v.TrayMode = one ? OPT_TRAY : OPT_NOTHING;
+    const int16_t yes = one ? OPT_NO : OPT_YES;
+    const int16_t no = one ? OPT_YES : OPT_NO;
+    v.DoMSIE = v.DoNetscape = v.DoOpera = yes;
+    v.DoMSIEEx = v.DoNetscapeEx = v.DoOperaEx = no;
+    v.MSIEAlt = u"\\" + tag + u"\\Favorites\\";
+    v.NetscapeMain = u"\\" + tag + u"\\bookmarks.html";
+    v.NetscapeAlt = u"\\" + tag + u"\\other.html";
+    v.OperaMain = u"\\" + tag + u"\\opera6.adr";
+    v.OperaAlt = longText.empty() ? u"\\" + tag + u"\\other.adr" : test::u16(longText);
+    c.top = 100 + 300 * which;
+    c.left = 200 + 300 * which;
+    c.width = 3000 + 3000 * which;
+    return c;
+}
+
+// The store after the copy's shut-down save: the fifteen values, and the place from the copy
+// when its window was shown or from the copy that saved the place before.
+StoredValues storedForm(const Copy& c, const Copy& placeFrom) {
+    const SettingsVariables& v = c.variables;
+    StoredValues stored{{"Present", "1"}};
+    const std::pair<const char*, int16_t> options[] = {
+        {"Function", v.SearchMode},   {"Sort", v.SortMode},
+        {"Launch", v.LaunchMode},     {"Tray", v.TrayMode},
+        {"DoMSIE", v.DoMSIE},         {"DoMSIEEx", v.DoMSIEEx},
+        {"DoNetscape", v.DoNetscape}, {"DoNetscapeEx", v.DoNetscapeEx},
+        {"DoOpera", v.DoOpera},       {"DoOperaEx", v.DoOperaEx}};
+    for (const auto& [name, value] : options) {
+        stored[name] = std::to_string(value);
+    }
+    const std::pair<const char*, const std::u16string*> texts[] = {
+        {"MSIEAlt", &v.MSIEAlt},
+        {"NetscapeMain", &v.NetscapeMain},
+        {"NetscapeAlt", &v.NetscapeAlt},
+        {"OperaMain", &v.OperaMain},
+        {"OperaAlt", &v.OperaAlt}};
+    for (const auto& [name, value] : texts) {
+        stored[name] = printable(test::u8(*value));
+    }
+    stored["Top"] = std::to_string(placeFrom.top);
+    stored["Left"] = std::to_string(placeFrom.left);
+    stored["Width"] = std::to_string(placeFrom.width);
+    return stored;
+}
+
+// The variables as a later start loads them, in the stored form's terms.
+std::string loaded(const SettingsVariables& v) {
+    std::string out;
+    for (const int n : {v.SearchMode, v.SortMode, v.LaunchMode, v.TrayMode, v.DoMSIE, v.DoMSIEEx,
+                        v.DoNetscape, v.DoNetscapeEx, v.DoOpera, v.DoOperaEx}) {
+        out += std::to_string(n) + ' ';
+    }
+    for (const std::u16string* t :
+         {&v.MSIEAlt, &v.NetscapeMain, &v.NetscapeAlt, &v.OperaMain, &v.OperaAlt}) {
+        out += printable(test::u8(*t)) + ' ';
+    }
+    return out;
+}
+
+// Waits for the child to end, at most the given time, and ends it by its pid after that.
+int waitFor(pid_t child, std::chrono::seconds limit) {
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return 254;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 253;
+}
+
+// Runs the work in a child process and gives its exit code.
+int inChild(const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(work());
+    }
+    return waitFor(child, std::chrono::seconds(120));
+}
+
+class StoreFaults : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+            m_oldConfig = old;
+        }
+        useConfigFolder(config.path());
+    }
+    void TearDown() override {
+        modMain = SettingsVariables{};
+        if (m_oldConfig) {
+            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+
+    void useConfigFolder(const fs::path& folder) {
+        m_configFolder = folder;
+        ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    }
+    fs::path storeFolder() const { return m_configFolder / "wendrel"; }
+    fs::path storeFile() const { return storeFolder() / "registry.sqlite3"; }
+    StoreFile store() const { return StoreFile(storeFile()); }
+
+    // A start (the first run on a fresh store), then a normal shut-down with the copy's values
+    // and its window's place, whatever the start loaded.
+    void install(const Copy& c) const {
+        modMain = SettingsVariables{};
+        FakeWindow window = c.window(false);
+        subLoadSettings(window);
+        modMain = c.variables;
+        saveSettingsAtShutdown(c.window(false));
+        ASSERT_EQ(store().values(), storedForm(c, c));
+    }
+
+    // A later start: what it loads from the store.
+    static std::string start() {
+        modMain = SettingsVariables{};
+        FakeWindow window(0, 0, 0, false);
+        subLoadSettings(window);
+        return loaded(modMain);
+    }
+
+    static void shutDown(const Copy& c) {
+        modMain = c.variables;
+        saveSettingsAtShutdown(c.window(false));
+    }
+
+    TempFolder config;
+
+  private:
+    fs::path m_configFolder;
+    std::optional<std::string> m_oldConfig;
+};
+
+TEST_F(StoreFaults, TwoCopiesShuttingDownAtOnceLeaveOneCopysValuesWhole) {
+    const Copy copies[] = {copy(0), copy(1)};
+    const Copy earlier = copy(2);
+    const struct {
+        const char* label;
+        bool minimized;
+        int rounds;
+    } cases[] = {
+        {"both windows shown: eighteen values each", false, 100},
+        {"both windows minimized: fifteen values each", true, 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        install(earlier);
+        int lastWinner = -1;
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(round);
+            int go[2];
+            ASSERT_EQ(::pipe(go), 0);
+            pid_t children[2];
+            for (int which = 0; which < 2; ++which) {
+                children[which] = ::fork();
+                if (children[which] == 0) {
+                    ::close(go[1]);
+                    modMain = copies[which].variables;
+                    const FakeWindow window = copies[which].window(c.minimized);
+                    // Both wait for the same moment: the end of the pipe.
+                    pollfd ready{go[0], POLLIN, 0};
+                    ::poll(&ready, 1, 10000);
+                    saveSettingsAtShutdown(window);
+                    ::_exit(0);
+                }
+                ASSERT_GT(children[which], 0);
+            }
+            ::close(go[0]);
+            ::close(go[1]);
+            for (const pid_t child : children) {
+                ASSERT_EQ(waitFor(child, std::chrono::seconds(60)), 0);
+            }
+            ASSERT_EQ(store().integrity(), "ok");
+            const StoredValues stored = store().values();
+            lastWinner = -1;
+            for (int which = 0; which < 2; ++which) {
+                if (stored == storedForm(copies[which], c.minimized ? earlier : copies[which])) {
+                    lastWinner = which;
+                }
+            }
+            ASSERT_NE(lastWinner, -1) << ::testing::PrintToString(stored);
+        }
+        EXPECT_EQ(start(), loaded(copies[lastWinner].variables));
+    }
+}
+
+// Runs the work as an ordinary user, since root may write wherever it likes.
+int asOrdinaryUser(const fs::path& owned, const std::function<int()>& work) {
+    if (::geteuid() != 0) {
+        return inChild(work);
+    }
+    constexpr uid_t kNobody = 65534;
+    std::vector<fs::path> paths = {owned};
+    for (const auto& entry : fs::recursive_directory_iterator(owned)) {
+        paths.push_back(entry.path());
+    }
+    for (const fs::path& path : paths) {
+        EXPECT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0);
+    }
+    return inChild([&] {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            return 255;
+        }
+        return work();
+    });
+}
+
+TEST_F(StoreFaults, AReadOnlyStoreFolderKeepsTheStoreAsItWas) {
+    install(copy(0));
+    const std::string before = fileBytes(storeFile());
+    ASSERT_EQ(::chmod(storeFolder().c_str(), 0500), 0);
+    EXPECT_EQ(asOrdinaryUser(config.path(),
+                             [] {
+                                 shutDown(copy(1));
+                                 return 0;
+                             }),
+              0);
+    EXPECT_EQ(fileBytes(storeFile()), before);
+    EXPECT_FALSE(fs::exists(storeFolder() / "registry.sqlite3-journal"));
+    EXPECT_EQ(start(), loaded(copy(0).variables));
+}
+
+// A text of many pages, so that saving it needs room that a full disk does not have while the
+// short values fit in the pages already there.
+std::string longPath(char tag) {
+    return std::string("\\") + tag + std::string(300000, 'p');
+}
+
+// A small file system of its own, so that filling it touches nothing else; unmounted at the end.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const fs::path& folder) : m_folder(folder) {
+        m_mounted = ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            "size=1m,mode=0700") == 0;
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    ~SmallFileSystem() {
+        if (m_mounted) {
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+        }
+    }
+
+    bool mounted() const { return m_mounted; }
+
+    // Fills the file system up to the room left.
+    void fill(const fs::path& filler, size_t roomLeft) const {
+        struct statvfs info {};
+        ASSERT_EQ(::statvfs(m_folder.c_str(), &info), 0);
+        const size_t free = static_cast<size_t>(info.f_bavail) * info.f_frsize;
+        ASSERT_GT(free, roomLeft);
+        std::ofstream(filler, std::ios::binary) << std::string(free - roomLeft, 'f');
+    }
+
+  private:
+    fs::path m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(StoreFaults, AFullDiskKeepsTheStoreAsItWasAndTheNextStartWorks) {
+    const fs::path small = config.makeFolder("small");
+    SmallFileSystem disk(small);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "no right to mount a file system here; the file size limit case stands in";
+    }
+    useConfigFolder(small);
+    install(copy(0));
+    disk.fill(small / "filler", 48 * 1024);
+    shutDown(copy(1, longPath('1')));
+    EXPECT_EQ(store().integrity(), "ok");
+    EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
+    EXPECT_EQ(start(), loaded(copy(0).variables));
+
+    // With room again, the next shut-down saves everything.
+    fs::remove(small / "filler");
+    shutDown(copy(1, longPath('1')));
+    EXPECT_EQ(store().values(), storedForm(copy(1, longPath('1')), copy(1)));
+}
+
+TEST_F(StoreFaults, AFileSizeLimitKeepsTheStoreAsItWasAndTheNextStartWorks) {
+    install(copy(0));
+    const auto size = static_cast<rlim_t>(fs::file_size(storeFile()));
+    EXPECT_EQ(inChild([&] {
+                  // A write past the limit fails instead of ending the process.
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{size + 8192, size + 8192};
+                  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                      return 100;
+                  }
+                  shutDown(copy(1, longPath('1')));
+                  return 0;
+              }),
+              0);
+    // The next start comes first, so that it, not this test's own look, meets whatever the
+    // failed save left beside the store.
+    EXPECT_EQ(start(), loaded(copy(0).variables));
+    EXPECT_EQ(store().integrity(), "ok");
+    EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
+}
+
+// Another program holds the store, as the sqlite3 shell does inside a transaction, until told
+// to let go; the shut-down save meanwhile fails quietly and writes nothing.
+TEST_F(StoreFaults, AStoreLockedByAnotherProcessKeepsItsValues) {
+    const struct {
+        const char* label;
+        const char* lock;
+    } cases[] = {
+        {"another program writing", "BEGIN IMMEDIATE"},
+        {"another program holding the whole store", "BEGIN EXCLUSIVE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        install(copy(0));
+        int locked[2];
+        int release[2];
+        ASSERT_EQ(::pipe(locked), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        const pid_t holder = ::fork();
+        if (holder == 0) {
+            ::close(locked[0]);
+            ::close(release[1]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(storeFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+                    SQLITE_OK ||
+                sqlite3_exec(db, c.lock, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                ::_exit(1);
+            }
+            if (::write(locked[1], "l", 1) != 1) {
+                ::_exit(2);
+            }
+            pollfd done{release[0], POLLIN, 0};
+            ::poll(&done, 1, 120000);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(locked[1]);
+        ::close(release[0]);
+        char byte = 0;
+        pollfd ready{locked[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+        ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+        shutDown(copy(1));
+        ::close(release[1]);
+        ::close(locked[0]);
+        EXPECT_EQ(waitFor(holder, std::chrono::seconds(30)), 0);
+        EXPECT_EQ(store().integrity(), "ok");
+        EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
+        EXPECT_EQ(start(), loaded(copy(0).variables));
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
