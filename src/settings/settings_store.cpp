@@ -93,14 +93,41 @@ LONG openSettingsKey(HKEY& key) {
 
 static_assert(kSettings[0].place == SettingPlace::Marker);
 
+enum class StoredSettings { Present, Absent, Unreachable };
+
+// A store that another program holds past the wait, or one that fails to read, may well hold
+// settings: it says nothing about whether they are there.
+bool unreachable(LONG status) {
+    return status == platform::ERROR_LOCK_VIOLATION ||
+           status == platform::ERROR_REGISTRY_IO_FAILED || status == platform::ERROR_BADDB;
+}
+
 // Only the status counts: any REG_SZ or REG_DWORD "Present", even 0, marks stored settings.
-bool settingsPresent() {
+StoredSettings storedSettings() {
     HKEY key = 0;
-    openSettingsKey(key);
+    const LONG opened = openSettingsKey(key);
     RegValue value;
     const LONG status = fnQueryValueEx(key, kSettings[0].name, value);
     platform::RegCloseKey(key);
-    return status == platform::ERROR_SUCCESS;
+    if (status == platform::ERROR_SUCCESS) {
+        return StoredSettings::Present;
+    }
+    return unreachable(opened) || unreachable(status) ? StoredSettings::Unreachable
+                                                      : StoredSettings::Absent;
+}
+
+// Set when the settings could not be read at start: the run works on the first-run defaults,
+// and its shut-down must not write them over the settings still in the store.
+bool g_storeWasUnreachable = false;
+
+void useFirstRunDefaults() {
+    for (const Setting& setting : kSettings) {
+        if (isOption(setting) && setting.firstRun) {
+            modMain.*setting.option = *setting.firstRun;
+        } else if (setting.place == SettingPlace::Text) {
+            (modMain.*setting.text).clear();
+        }
+    }
 }
 
 void runFirstRun(const WindowPlacement& window) {
@@ -114,13 +141,7 @@ void runFirstRun(const WindowPlacement& window) {
             save(setting, setting.written);
         }
     }
-    for (const Setting& setting : kSettings) {
-        if (isOption(setting) && setting.firstRun) {
-            modMain.*setting.option = *setting.firstRun;
-        } else if (setting.place == SettingPlace::Text) {
-            (modMain.*setting.text).clear();
-        }
-    }
+    useFirstRunDefaults();
 }
 
 void loadOption(HKEY key, const Setting& setting, RegValue& value) {
@@ -186,15 +207,24 @@ void runLaterStart(WindowPlacement& window) {
 }  // namespace
 
 void subLoadSettings(WindowPlacement& window) {
-    if (settingsPresent()) {
-        runLaterStart(window);
-    } else {
-        runFirstRun(window);
+    g_storeWasUnreachable = false;
+    switch (storedSettings()) {
+        case StoredSettings::Present:
+            runLaterStart(window);
+            break;
+        case StoredSettings::Absent:
+            runFirstRun(window);
+            break;
+        case StoredSettings::Unreachable:
+            // A first run here would write its defaults over whatever the store holds.
+            g_storeWasUnreachable = true;
+            useFirstRunDefaults();
+            break;
     }
 }
 
 void saveSettingsAtShutdown(const WindowPlacement& window) {
-    if (modMain.SearchMode == OPT_RESET) {
+    if (modMain.SearchMode == OPT_RESET || g_storeWasUnreachable) {
         return;
     }
     // One transaction for the whole save: two copies that shut down at once never mix their

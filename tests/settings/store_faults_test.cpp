@@ -232,6 +232,67 @@ int inChild(const std::function<int()>& work) {
     return waitFor(child, std::chrono::seconds(120));
 }
 
+// Another program that holds the store, as the sqlite3 shell does inside a transaction, from
+// its construction until release().
+class StoreHolder {
+  public:
+    StoreHolder(const fs::path& file, const char* lock) {
+        int locked[2];
+        int release[2];
+        if (::pipe(locked) != 0 || ::pipe(release) != 0) {
+            return;
+        }
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(locked[0]);
+            ::close(release[1]);
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+                sqlite3_exec(db, lock, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                ::_exit(1);
+            }
+            if (::write(locked[1], "l", 1) != 1) {
+                ::_exit(2);
+            }
+            pollfd done{release[0], POLLIN, 0};
+            ::poll(&done, 1, 120000);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(locked[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char byte = 0;
+        pollfd ready{locked[0], POLLIN, 0};
+        m_holding = ::poll(&ready, 1, 10000) == 1 && ::read(locked[0], &byte, 1) == 1;
+        ::close(locked[0]);
+    }
+    StoreHolder(const StoreHolder&) = delete;
+    StoreHolder& operator=(const StoreHolder&) = delete;
+    ~StoreHolder() { release(); }
+
+    bool holding() const { return m_holding; }
+    // Lets go of the store; the holder's exit status.
+    int release() {
+        if (m_release >= 0) {
+            ::close(m_release);
+            m_release = -1;
+        }
+        if (m_pid <= 0) {
+            return -1;
+        }
+        const int status = waitFor(m_pid, std::chrono::seconds(30));
+        m_pid = -1;
+        return status;
+    }
+
+  private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
 class StoreFaults : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -468,43 +529,34 @@ TEST_F(StoreFaults, AStoreLockedByAnotherProcessKeepsItsValues) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         install(copy(0));
-        int locked[2];
-        int release[2];
-        ASSERT_EQ(::pipe(locked), 0);
-        ASSERT_EQ(::pipe(release), 0);
-        const pid_t holder = ::fork();
-        if (holder == 0) {
-            ::close(locked[0]);
-            ::close(release[1]);
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(storeFile().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
-                    SQLITE_OK ||
-                sqlite3_exec(db, c.lock, nullptr, nullptr, nullptr) != SQLITE_OK) {
-                ::_exit(1);
-            }
-            if (::write(locked[1], "l", 1) != 1) {
-                ::_exit(2);
-            }
-            pollfd done{release[0], POLLIN, 0};
-            ::poll(&done, 1, 120000);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-            ::_exit(0);
-        }
-        ::close(locked[1]);
-        ::close(release[0]);
-        char byte = 0;
-        pollfd ready{locked[0], POLLIN, 0};
-        ASSERT_EQ(::poll(&ready, 1, 10000), 1);
-        ASSERT_EQ(::read(locked[0], &byte, 1), 1);
+        StoreHolder holder(storeFile(), c.lock);
+        ASSERT_TRUE(holder.holding());
         shutDown(copy(1));
-        ::close(release[1]);
-        ::close(locked[0]);
-        EXPECT_EQ(waitFor(holder, std::chrono::seconds(30)), 0);
+        EXPECT_EQ(holder.release(), 0);
         EXPECT_EQ(store().integrity(), "ok");
         EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
         EXPECT_EQ(start(), loaded(copy(0).variables));
     }
+}
+
+// A start that cannot read the store learns nothing about the settings in it: it runs on the
+// first-run defaults, and neither it nor its shut-down writes them over the stored ones.
+TEST_F(StoreFaults, AStartOnAStoreHeldByAnotherProgramNeverOverwritesIt) {
+    install(copy(0));
+    {
+        StoreHolder holder(storeFile(), "BEGIN EXCLUSIVE");
+        ASSERT_TRUE(holder.holding());
+        modMain = SettingsVariables{};
+        FakeWindow window(0, 0, 0, false);
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.SortMode, OPT_AS_SEARCHED);
+        EXPECT_EQ(modMain.DoNetscapeEx, OPT_YES);
+        EXPECT_EQ(holder.release(), 0);
+    }
+    modMain.SortMode = OPT_BY_URL;
+    saveSettingsAtShutdown(FakeWindow(0, 0, 0, false));
+    EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
+    EXPECT_EQ(start(), loaded(copy(0).variables));
 }
 
 }  // namespace
