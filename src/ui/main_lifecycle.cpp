@@ -103,10 +103,10 @@ void frmMain::trayDoubleClick() {
     // The platform may still owe its report of the minimize; taken while the window still
     // counts as in the tray, a late report cannot send it back there after the restore.
     letEventsRun();
-    // Shown again, the window would be placed anew by the window manager, as at its first
-    // showing, unless it names its place; Qt names it only once the place has been set to a
-    // new value, which never happens to a window that the system placed and the user dragged.
-    // Set aside and back, the window comes back where it was.
+    // Shown again, the window is placed anew by the window manager, as at its first showing,
+    // unless it names its place; Qt names it only once the program has set the place to a new
+    // value, which a window that the system placed, or the user dragged, never had. Set aside
+    // and back, the window comes back where it was.
     if (QWindow* handle = windowHandle()) {
         const QPoint place = handle->position();
         handle->setPosition(place + QPoint(1, 0));
