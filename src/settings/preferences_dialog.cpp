@@ -1,5 +1,6 @@
 #include "settings/preferences_dialog.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,30 @@ struct Place {
     float width;
     float height;
 };
+
+// The design's sizes were drawn for a smaller system font than a desktop's usual one: the
+// dialog's font is made smaller, down to a floor, until every caption fits its control.
+constexpr qreal kSmallestPointSize = 6.0;
+
+bool captionsFit(const QWidget& dialog) {
+    const auto fits = [](const QWidget* control) {
+        return control->sizeHint().width() <= control->width();
+    };
+    const QList<QCheckBox*> checkBoxes = dialog.findChildren<QCheckBox*>();
+    const QList<QRadioButton*> optionButtons = dialog.findChildren<QRadioButton*>();
+    const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+    return std::all_of(checkBoxes.begin(), checkBoxes.end(), fits) &&
+           std::all_of(optionButtons.begin(), optionButtons.end(), fits) &&
+           std::all_of(labels.begin(), labels.end(), fits);
+}
+
+void fitCaptions(QWidget& dialog) {
+    QFont font = dialog.font();
+    while (!captionsFit(dialog) && font.pointSizeF() - 0.5 >= kSmallestPointSize) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        dialog.setFont(font);
+    }
+}
 
 void place(QWidget& control, const Place& at) {
     platform::placeInTwips(control, at.left, at.top, at.width, at.height);
@@ -188,6 +213,7 @@ frmPreferences::frmPreferences(QIcon mainIcon)
     buildSourceRows();
     buildOptionFrames();
     buildButtons();
+    fitCaptions(*this);
     // Escape and the close box end in reject(), which, like Cancel, changes nothing.
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);

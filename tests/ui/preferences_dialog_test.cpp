@@ -147,6 +147,26 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
               control<QWidget>("chkAlternate", 4));
 }
 
+// The desktop's font is larger than the one the design was drawn for: no caption may be cut.
+TEST_F(PreferencesDialogTest, EveryCaptionFitsItsControl) {
+    frmPreferences dialog(programIcon());
+    std::vector<QWidget*> captioned;
+    for (QWidget* control : dialog.findChildren<QCheckBox*>()) {
+        captioned.push_back(control);
+    }
+    for (QWidget* control : dialog.findChildren<QRadioButton*>()) {
+        captioned.push_back(control);
+    }
+    for (QWidget* control : dialog.findChildren<QLabel*>()) {
+        captioned.push_back(control);
+    }
+    ASSERT_EQ(captioned.size(), 7u + 9u + 6u);  // six "Use" and "Minimize to tray"
+    for (const QWidget* control : captioned) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_LE(control->sizeHint().width(), control->width());
+    }
+}
+
 TEST_F(PreferencesDialogTest, OpeningFillsEveryControlFromTheSettings) {
     frmPreferences& dialog = open();
     EXPECT_TRUE(control<QPushButton>(QStringLiteral("cmdOK"))->hasFocus() ||
