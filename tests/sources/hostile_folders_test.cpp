@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "settings/settings_variables.h"
 #include "sources/favorites_fixture.h"
@@ -109,6 +111,49 @@ TEST_F(HostileFolders, ShortcutsThatAreNotFilesNeverBlockTheWalk) {
     EXPECT_TRUE(found.empty());
     const BookmarkList notFound = walk(u"<not found>", OPT_BY_URL);
     EXPECT_EQ(notFound.size(), 2u);
+}
+
+// Entries and folders that vanish, reappear and change kind while the walk lists them: every
+// walk ends, and offers nothing but shortcuts that were there at some moment.
+TEST_F(HostileFolders, EntriesChangingWhileTheWalkRuns) {
+    for (int i = 0; i < 50; ++i) {
+        fav.write("Stable/news " + std::to_string(i) + ".url", "[I]\nURL=http://s/\n");
+    }
+    std::atomic<bool> done = false;
+    std::thread changer([this, &done] {
+        for (int round = 0; round < 3000; ++round) {
+            const std::string name = "Moving/news " + std::to_string(round % 40);
+            std::error_code ignored;
+            switch (round % 4) {
+                case 0:
+                    fav.write(name + ".url", "[I]\nURL=http://m/\n");
+                    break;
+                case 1:
+                    std::filesystem::remove(fav.path() / (name + ".url"), ignored);
+                    break;
+                case 2:
+                    std::filesystem::create_directories(fav.path() / name / "deeper", ignored);
+                    break;
+                default:
+                    std::filesystem::remove_all(fav.path() / name, ignored);
+                    break;
+            }
+        }
+        done = true;
+    });
+    int walks = 0;
+    while (!done || walks == 0) {
+        for (const Bookmark& found : walk(u"news", OPT_BY_BOTH)) {
+            const std::string name = test::u8(found.Name.substr(modMain.MSIEMain.size()));
+            EXPECT_TRUE(name.starts_with("Stable\\news ") || name.starts_with("Moving\\news "))
+                << name;
+            EXPECT_TRUE(found.URL == u"http://s/" || found.URL == u"http://m/" ||
+                        found.URL == u"<not found>" || found.URL.empty())
+                << test::u8(found.URL);
+        }
+        ++walks;
+    }
+    changer.join();
 }
 
 }  // namespace
