@@ -92,6 +92,7 @@ void frmMain::minimizeToTray() {
     // Hidden only behind an icon that can bring it back; without one it stays on the taskbar.
     if (m_tray->add()) {
         m_inTray = true;
+        m_placeBeforeTray = pos();
         hide();
     }
 }
@@ -114,6 +115,11 @@ void frmMain::trayDoubleClick() {
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    // Some window managers place a window shown again as a new one all the same: once it is
+    // on the screen, it is sent back to where it was.
+    if (pos() != m_placeBeforeTray) {
+        move(m_placeBeforeTray);
+    }
     m_inTray = false;
     formResize();
     m_tray->remove();
