@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel::platform {
 namespace {
@@ -42,20 +43,6 @@ std::string fileBytes(const fs::path& path) {
 // Every test gets a configuration folder of its own, as the store is looked up at each open.
 class Registry : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            m_oldConfig = old;
-        }
-        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_oldConfig) {
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
     fs::path storeFolder() const { return config.path() / "wendrel"; }
     fs::path storeFile() const { return storeFolder() / "registry.sqlite3"; }
 
@@ -86,10 +73,9 @@ class Registry : public ::testing::Test {
         return std::make_pair(type, bytes);
     }
 
-    TempFolder config;
+    test::TemporaryStore config;
 
   private:
-    std::optional<std::string> m_oldConfig;
 };
 
 TEST_F(Registry, KeysAreCreatedWithTheirParentsAndFoundWithoutRegardToCase) {

@@ -10,6 +10,7 @@
 
 #include "platform/registry.h"
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel::platform {
 namespace {
@@ -55,20 +56,6 @@ class OutsideProgram {
 
 class RegistryWriteGroups : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            m_oldConfig = old;
-        }
-        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (m_oldConfig) {
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
     fs::path storeFile() const { return config.path() / "wendrel" / "registry.sqlite3"; }
 
     static HKEY create(const char* path) {
@@ -94,10 +81,9 @@ class RegistryWriteGroups : public ::testing::Test {
         return status;
     }
 
-    TempFolder config;
+    test::TemporaryStore config;
 
   private:
-    std::optional<std::string> m_oldConfig;
 };
 
 TEST_F(RegistryWriteGroups, TheWritesOfAGroupLandTogetherAtItsEnd) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel {
 namespace {
@@ -44,22 +45,11 @@ std::string describe(const RegValue& value) {
 class RegistryAccess : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            m_oldConfig = old;
-        }
-        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         subCreateKey(HKEY_CURRENT_USER, kKey);
         ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Wendrel", 0, kSettingsAccess, &key),
                   ERROR_SUCCESS);
     }
-    void TearDown() override {
-        RegCloseKey(key);
-        if (m_oldConfig) {
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    void TearDown() override { RegCloseKey(key); }
 
     // The raw stored form, as another program would read it.
     std::optional<std::pair<DWORD, std::string>> stored(const char* name) const {
@@ -79,11 +69,10 @@ class RegistryAccess : public ::testing::Test {
                   ERROR_SUCCESS);
     }
 
-    TempFolder config;
+    test::TemporaryStore config;
     HKEY key = 0;
 
   private:
-    std::optional<std::string> m_oldConfig;
 };
 
 TEST_F(RegistryAccess, WritesTheStoredFormsAndReadsThemBack) {

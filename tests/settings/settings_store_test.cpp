@@ -15,6 +15,7 @@
 
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel {
 namespace {
@@ -170,20 +171,7 @@ std::string dump(const SettingsVariables& v) {
 
 class SettingsStore : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            m_oldConfig = old;
-        }
-        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    }
-    void TearDown() override {
-        modMain = SettingsVariables{};
-        if (m_oldConfig) {
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    void TearDown() override { modMain = SettingsVariables{}; }
 
     // The variables as start-up leaves them before loading: SearchMode by name, the discovered
     // Netscape file, and everything else holding what no setting would.
@@ -204,11 +192,10 @@ class SettingsStore : public ::testing::Test {
 
     fs::path storeFile() const { return config.path() / "wendrel" / "registry.sqlite3"; }
 
-    TempFolder config;
+    test::TemporaryStore config;
     StoreFile store{storeFile()};
 
   private:
-    std::optional<std::string> m_oldConfig;
 };
 
 std::vector<Row> firstRunRows(uint32_t top, uint32_t left, uint32_t width) {

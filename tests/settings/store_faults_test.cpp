@@ -25,6 +25,7 @@
 #include "settings/settings_store.h"
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel {
 namespace {
@@ -295,20 +296,8 @@ class StoreHolder {
 
 class StoreFaults : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            m_oldConfig = old;
-        }
-        useConfigFolder(config.path());
-    }
-    void TearDown() override {
-        modMain = SettingsVariables{};
-        if (m_oldConfig) {
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    void SetUp() override { useConfigFolder(config.path()); }
+    void TearDown() override { modMain = SettingsVariables{}; }
 
     void useConfigFolder(const fs::path& folder) {
         m_configFolder = folder;
@@ -342,11 +331,10 @@ class StoreFaults : public ::testing::Test {
         saveSettingsAtShutdown(c.window(false));
     }
 
-    TempFolder config;
+    test::TemporaryStore config;
 
   private:
     fs::path m_configFolder;
-    std::optional<std::string> m_oldConfig;
 };
 
 TEST_F(StoreFaults, TwoCopiesShuttingDownAtOnceLeaveOneCopysValuesWhole) {

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel {
 namespace {
@@ -46,21 +47,8 @@ TEST(Unescape, DropsEachSeparatorThatFollowsAnAppendedCharacter) {
 
 class Discovery : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-            m_oldConfig = old;
-        }
-        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-        modMain = SettingsVariables{};
-    }
-    void TearDown() override {
-        modMain = SettingsVariables{};
-        if (m_oldConfig) {
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    void SetUp() override { modMain = SettingsVariables{}; }
+    void TearDown() override { modMain = SettingsVariables{}; }
 
     // A REG_SZ value as another program would leave it: the text with its NUL.
     static void plant(HKEY root, const std::string& keyPath, const char* name,
@@ -83,11 +71,10 @@ class Discovery : public ::testing::Test {
 
     std::string profileFolder() const { return u8(profile.programPath()); }
 
-    TempFolder config;
+    test::TemporaryStore config;
     TempFolder profile;
 
   private:
-    std::optional<std::string> m_oldConfig;
 };
 
 TEST_F(Discovery, TheFavoritesFolderGetsOneBackslashAppended) {

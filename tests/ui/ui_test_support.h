@@ -15,6 +15,7 @@
 #include "platform/tray_icon.h"
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
+#include "support/temporary_store.h"
 
 namespace wendrel::test {
 
@@ -61,34 +62,6 @@ inline platform::TrayIconFactory recordingTrayFactory(TrayRecord& record) {
         return std::make_unique<RecordingTray>(record);
     };
 }
-
-// A settings store of its own in a temporary folder for as long as the object lives, and
-// settings variables as a program that has not started yet holds them.
-class TemporaryStore {
-  public:
-    TemporaryStore() {
-        const char* earlier = std::getenv("XDG_CONFIG_HOME");
-        if (earlier != nullptr) {
-            m_earlier = earlier;
-        }
-        ::setenv("XDG_CONFIG_HOME", m_folder.path().c_str(), 1);
-        modMain = SettingsVariables{};
-    }
-    TemporaryStore(const TemporaryStore&) = delete;
-    TemporaryStore& operator=(const TemporaryStore&) = delete;
-    ~TemporaryStore() {
-        modMain = SettingsVariables{};
-        if (m_earlier) {
-            ::setenv("XDG_CONFIG_HOME", m_earlier->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-
-  private:
-    TempFolder m_folder;
-    std::optional<std::string> m_earlier;
-};
 
 inline constexpr const char* kSettingsKey = "Software\\Wendrel";
 
