@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/registry.h"
+#include "platform/registry_file.h"
 
 // The SQLite file behind the registry functions. Each call opens the file, does its work (a
 // write in one transaction) and closes it again, so two running copies of the program share the
@@ -16,10 +17,6 @@ struct StoredValue {
     DWORD type = REG_NONE;
     std::string data;
 };
-
-// The store file's path as the environment names it now; empty when no configuration folder is
-// known (no absolute XDG_CONFIG_HOME, no home folder).
-std::string storeFilePath();
 
 // 0 when the key exists, 2 when it does not (or there is no store yet), or the store's failure.
 LONG keyExists(const std::string& file, HKEY root, const std::string& path);
