@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <climits>
-#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <memory>
