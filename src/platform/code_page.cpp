@@ -1,5 +1,7 @@
 #include "platform/code_page.h"
 
+#include "platform/ascii.h"
+
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -14,11 +16,6 @@ namespace {
 constexpr UChar32 kReplacement = 0xFFFD;
 // ICU counts in 32-bit lengths, so a huge text is converted in slices of at most this size.
 constexpr size_t kSliceBytes = size_t{1} << 30;
-
-bool isAscii(std::string_view bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 // A slice must not end inside a character, or its bytes would decode as two bad sequences.
 size_t sliceLength(std::string_view rest) {
@@ -58,7 +55,7 @@ std::u16string fromCodePage(std::string_view bytes) {
 }
 
 std::string toCodePage(std::u16string_view text) {
-    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    if (isAscii(text)) {
         return std::string(text.begin(), text.end());
     }
     std::string bytes;

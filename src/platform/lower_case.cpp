@@ -1,5 +1,7 @@
 #include "platform/lower_case.h"
 
+#include "platform/ascii.h"
+
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
@@ -11,8 +13,8 @@ std::u16string toLower(std::u16string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const char16_t unit = text[i];
-        if (unit < 0x80) {
-            lower.push_back(unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit);
+        if (isAsciiUnit(unit)) {
+            lower.push_back(asciiLower(unit));
             ++i;
             continue;
         }

@@ -4,25 +4,17 @@
 #include <array>
 #include <type_traits>
 
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/lower_case.h"
 #include "settings/settings_variables.h"
 
 namespace wendrel {
 
+using platform::asciiLower;
+using platform::isAscii;
+
 namespace {
-
-template <typename Char>
-char16_t asciiLower(Char c) {
-    const auto unit = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(c));
-    return unit >= u'A' && unit <= u'Z' ? unit + (u'a' - u'A') : unit;
-}
-
-template <typename Char>
-bool isAscii(std::basic_string_view<Char> text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](Char c) { return static_cast<std::make_unsigned_t<Char>>(c) < 0x80; });
-}
 
 // An ASCII field folds one unit at a time, so it is searched in place without a folded copy.
 template <typename Char>
@@ -41,11 +33,6 @@ bool asciiFieldContains(std::basic_string_view<Char> field, std::u16string_view 
         }
     }
     return false;
-}
-
-unsigned char foldByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte;
 }
 
 // How far the search may move on when the byte under the query's last place is this one.
@@ -119,10 +106,10 @@ bool CandidateCollector::bytesContainAsciiQuery(std::string_view field) const {
     }
     const char16_t lastUnit = m_query[length - 1];
     for (size_t start = 0; start + length <= field.size();) {
-        const unsigned char last = foldByte(field[start + length - 1]);
+        const char16_t last = asciiLower(field[start + length - 1]);
         if (last == lastUnit) {
             size_t k = 0;
-            while (k + 1 < length && foldByte(field[start + k]) == m_query[k]) {
+            while (k + 1 < length && asciiLower(field[start + k]) == m_query[k]) {
                 ++k;
             }
             if (k + 1 == length) {

@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
 #include "platform/lower_case.h"
 #include "search/display_name.h"
 
 namespace wendrel {
 
-namespace {
-
-bool isAscii(std::u16string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
-}
-
-char16_t asciiLower(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c;
-}
-
-}  // namespace
+using platform::asciiLower;
+using platform::isAscii;
 
 void assignFoldedDisplayKey(std::u16string_view field, std::u16string& key) {
     const std::u16string_view display = displayNameView(field);
@@ -26,7 +18,7 @@ void assignFoldedDisplayKey(std::u16string_view field, std::u16string& key) {
         return;
     }
     key.resize(display.size());
-    std::transform(display.begin(), display.end(), key.begin(), asciiLower);
+    std::transform(display.begin(), display.end(), key.begin(), asciiLower<char16_t>);
 }
 
 bool hasFoldedDisplayKey(std::u16string_view field, std::u16string_view key) {

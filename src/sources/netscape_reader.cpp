@@ -5,6 +5,7 @@
 
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "search/file_reading.h"
 #include "search/step_guard.h"
@@ -99,8 +100,7 @@ std::u16string decodedAddress(std::string_view bytes, const LinkSpan& span) {
 }
 
 bool quoteIsOneByte(std::string_view bytes, const LinkSpan& span) {
-    return span.openingQuote < bytes.size() &&
-           static_cast<unsigned char>(bytes[span.openingQuote]) < 0x80;
+    return span.openingQuote < bytes.size() && platform::isAsciiUnit(bytes[span.openingQuote]);
 }
 
 // The match test runs on the bytes, so only the links that match are decoded.
