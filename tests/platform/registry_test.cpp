@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 
@@ -290,23 +291,14 @@ int asOrdinaryUser(const fs::path& owned, const std::function<int()>& work) {
         EXPECT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
     }
     EXPECT_EQ(::lchown(owned.c_str(), kNobody, kNobody), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            ::_exit(255);
-        }
-        ::_exit(work());
-    }
-    int status = 0;
-    for (int waited = 0; waited < 600 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (::waitpid(child, &status, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return 254;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 253;
+    return test::runInChild(
+        [&] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                return 255;
+            }
+            return work();
+        },
+        std::chrono::seconds(30));
 }
 
 TEST_F(Registry, AStoreThatCannotBeWrittenFailsQuietlyAndKeepsItsFile) {

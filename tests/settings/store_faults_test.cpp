@@ -24,6 +24,7 @@
 
 #include "settings/settings_store.h"
 #include "settings/settings_variables.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 
@@ -209,30 +210,6 @@ std::string loaded(const SettingsVariables& v) {
     return out;
 }
 
-// Waits for the child to end, at most the given time, and ends it by its pid after that.
-int waitFor(pid_t child, std::chrono::seconds limit) {
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            return 254;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 253;
-}
-
-// Runs the work in a child process and gives its exit code.
-int inChild(const std::function<int()>& work) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(work());
-    }
-    return waitFor(child, std::chrono::seconds(120));
-}
-
 // Another program that holds the store, as the sqlite3 shell does inside a transaction, from
 // its construction until release().
 class StoreHolder {
@@ -283,7 +260,7 @@ class StoreHolder {
         if (m_pid <= 0) {
             return -1;
         }
-        const int status = waitFor(m_pid, std::chrono::seconds(30));
+        const int status = test::waitForChild(m_pid, std::chrono::seconds(30));
         m_pid = -1;
         return status;
     }
@@ -374,7 +351,7 @@ TEST_F(StoreFaults, TwoCopiesShuttingDownAtOnceLeaveOneCopysValuesWhole) {
             ::close(go[0]);
             ::close(go[1]);
             for (const pid_t child : children) {
-                ASSERT_EQ(waitFor(child, std::chrono::seconds(60)), 0);
+                ASSERT_EQ(test::waitForChild(child, std::chrono::seconds(60)), 0);
             }
             ASSERT_EQ(store().integrity(), "ok");
             const StoredValues stored = store().values();
@@ -393,7 +370,7 @@ TEST_F(StoreFaults, TwoCopiesShuttingDownAtOnceLeaveOneCopysValuesWhole) {
 // Runs the work as an ordinary user, since root may write wherever it likes.
 int asOrdinaryUser(const fs::path& owned, const std::function<int()>& work) {
     if (::geteuid() != 0) {
-        return inChild(work);
+        return test::runInChild(work, std::chrono::seconds(120));
     }
     constexpr uid_t kNobody = 65534;
     std::vector<fs::path> paths = {owned};
@@ -403,12 +380,14 @@ int asOrdinaryUser(const fs::path& owned, const std::function<int()>& work) {
     for (const fs::path& path : paths) {
         EXPECT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0);
     }
-    return inChild([&] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-            return 255;
-        }
-        return work();
-    });
+    return test::runInChild(
+        [&] {
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                return 255;
+            }
+            return work();
+        },
+        std::chrono::seconds(120));
 }
 
 TEST_F(StoreFaults, AReadOnlyStoreFolderKeepsTheStoreAsItWas) {
@@ -486,16 +465,18 @@ TEST_F(StoreFaults, AFullDiskKeepsTheStoreAsItWasAndTheNextStartWorks) {
 TEST_F(StoreFaults, AFileSizeLimitKeepsTheStoreAsItWasAndTheNextStartWorks) {
     install(copy(0));
     const auto size = static_cast<rlim_t>(fs::file_size(storeFile()));
-    EXPECT_EQ(inChild([&] {
-                  // A write past the limit fails instead of ending the process.
-                  ::signal(SIGXFSZ, SIG_IGN);
-                  const rlimit limit{size + 8192, size + 8192};
-                  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                      return 100;
-                  }
-                  shutDown(copy(1, longPath('1')));
-                  return 0;
-              }),
+    EXPECT_EQ(test::runInChild(
+                  [&] {
+                      // A write past the limit fails instead of ending the process.
+                      ::signal(SIGXFSZ, SIG_IGN);
+                      const rlimit limit{size + 8192, size + 8192};
+                      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                          return 100;
+                      }
+                      shutDown(copy(1, longPath('1')));
+                      return 0;
+                  },
+                  std::chrono::seconds(120)),
               0);
     // The next start comes first, so that it, not this test's own look, meets whatever the
     // failed save left beside the store.

@@ -22,6 +22,7 @@
 #include "settings/settings_variables.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
 
@@ -348,20 +349,7 @@ rlim_t addressSpaceInUse() {
 // Runs the work in a child process and gives its exit code; a child that does not end in time
 // is ended by its pid.
 int inChild(const std::function<int()>& work) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::_exit(work());
-    }
-    int status = 0;
-    for (int waited = 0; waited < 1200 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (::waitpid(child, &status, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, &status, 0);
-        return 254;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 253;
+    return test::runInChild(work, std::chrono::minutes(1));
 }
 
 TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsAFileThatCannotBeReadWhole) {
