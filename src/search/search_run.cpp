@@ -61,12 +61,12 @@ void subSearch(SearchView& view, SearchLists& lists) {
     guardStep([&] { query = platform::toLower(view.searchText()); });
     std::optional<CandidateCollector> collector;
     guardStep([&] { collector.emplace(std::move(query), lists.Candidates); });
-    if (!collector) {
-        return;
+    // Even a run that could not set itself up ends in one of its two outcomes.
+    if (collector) {
+        guardStep(logSearchField);
+        visitSources(*collector);
     }
-    guardStep(logSearchField);
-    visitSources(*collector);
-    if (collector->found()) {
+    if (collector && collector->found()) {
         showMatches(*collector, view, lists);
     } else {
         reportNoMatch(view);
