@@ -133,6 +133,25 @@ TEST(InputFile, ListedPlainFileOfAnySizeIsReadWhole) {
     }
 }
 
+// Large reads reuse the memory of earlier ones: what comes back is always the file's own bytes.
+TEST(InputFile, LargeFilesReadOneAfterAnotherKeepTheirOwnBytes) {
+    TempFolder folder;
+    const std::string first(6 << 20, 'a');
+    const std::string second = std::string(5 << 20, 'b') + "end";
+    folder.write("first.htm", first);
+    folder.write("second.htm", second);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [name, bytes] :
+             {std::pair{"first.htm", &first}, {"second.htm", &second}}) {
+            InputFile file;
+            ASSERT_TRUE(file.open(folder.programPath(name)));
+            const std::optional<FileBytes> read = file.readAll();
+            ASSERT_TRUE(read.has_value());
+            EXPECT_TRUE(read->view() == *bytes) << name;
+        }
+    }
+}
+
 std::multiset<std::u16string> listAll(std::u16string_view path) {
     FolderListing listing(path);
     std::multiset<std::u16string> names;
