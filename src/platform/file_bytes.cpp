@@ -39,9 +39,9 @@ char* takeSpare(size_t length) {
     return std::exchange(buffer.data, nullptr);
 }
 
-// Bookmark files of tens of megabytes are read at every search; a rare huge one is not worth
-// holding on to.
-constexpr size_t kLargestSpare = size_t{64} << 20;
+// Marked free, the spare costs nothing that the system needs elsewhere; a buffer beyond any
+// ordinary bookmark file is not worth holding on to.
+constexpr size_t kLargestSpare = size_t{256} << 20;
 
 void keepAsSpare(char* data, size_t length) {
     if (length > kLargestSpare) {
