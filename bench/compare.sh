@@ -80,7 +80,8 @@ printf '6 scaling 1M / 100k links: %.2f times (target <= 11); peak %s MiB for a 
     "$(awk -v a="$(field median_ms <<<"$large")" -v b="$(field median_ms <<<"$small")" 'BEGIN { print a / b }')" \
     "$(field peak_rss_mib <<<"$large")" "$size_mib" "$(awk -v s="$size_mib" 'BEGIN { print 2 * s + 100 }')"
 
-if "$bench" --help 2>&1 | grep -q -- --window; then
+usage=$("$bench" --help 2>&1 || true)  # the usage ends with a failing status
+if grep -q -- --window <<<"$usage"; then
     window=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$data/links-100k.html" --query bookmark --window --runs "$rounds" | tail -n 1)
     printf '7 window with 100k entries: fill_ms %s, search median_ms %s (target fill <= search)\n' \
         "$(field fill_ms <<<"$window")" "$(field median_ms <<<"$window")"
