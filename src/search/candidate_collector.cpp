@@ -131,12 +131,12 @@ bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_v
                      nameText, address);
 }
 
-void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url) {
+void CandidateCollector::add(std::u16string name, std::optional<std::u16string> url) {
     m_found = true;
     Bookmark& spare = m_candidates.back();
-    spare.Name = name;
+    spare.Name = std::move(name);
     if (url) {
-        spare.URL = *url;
+        spare.URL = std::move(*url);
     }
     m_candidates.emplace_back();
 }

@@ -34,7 +34,7 @@ class CandidateCollector {
 
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.
-    void add(std::u16string_view name, std::optional<std::u16string_view> url);
+    void add(std::u16string name, std::optional<std::u16string> url);
 
     bool found() const { return m_found; }
 

@@ -33,9 +33,9 @@ void offerShortcut(const platform::FolderListing& listing, const std::u16string&
             collector.add(path, std::nullopt);
         }
     } else if (mode == OPT_BY_URL || mode == OPT_BY_BOTH) {
-        const std::u16string address = shortcutURLOfEntry(listing, entry, path);
+        std::u16string address = shortcutURLOfEntry(listing, entry, path);
         if (collector.matches(nameText, address)) {
-            collector.add(path, address);
+            collector.add(path, std::move(address));
         }
     }
 }

@@ -115,10 +115,10 @@ void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector&
         }
         return;
     }
-    const std::u16string title = decodedTitle(bytes, span);
-    const std::u16string address = decodedAddress(bytes, span);
+    std::u16string title = decodedTitle(bytes, span);
+    std::u16string address = decodedAddress(bytes, span);
     if (collector.matches(title, address)) {
-        collector.add(title, address);
+        collector.add(std::move(title), std::move(address));
     }
 }
 
