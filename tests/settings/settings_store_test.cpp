@@ -1,4 +1,5 @@
 #include "settings/settings_store.h"
+#include "settings/fake_window.h"
 
 #include <sqlite3.h>
 
@@ -133,27 +134,7 @@ class StoreFile {
 };
 
 // The main window's place as the store sees it.
-class FakeWindow : public WindowPlacement {
-  public:
-    FakeWindow(float top, float left, float width) : m_top(top), m_left(left), m_width(width) {}
-
-    float top() const override { return m_top; }
-    float left() const override { return m_left; }
-    float width() const override { return m_width; }
-    void setTop(float twips) override { m_top = twips; }
-    void setLeft(float twips) override { m_left = twips; }
-    void setWidth(float twips) override { m_width = twips; }
-    bool isMinimized() const override { return minimized; }
-
-    std::vector<float> place() const { return {m_top, m_left, m_width}; }
-
-    bool minimized = false;
-
-  private:
-    float m_top;
-    float m_left;
-    float m_width;
-};
+using test::FakeWindow;
 
 std::string dump(const SettingsVariables& v) {
     std::string out;

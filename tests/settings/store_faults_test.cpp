@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/fake_window.h"
 #include "settings/settings_store.h"
 #include "settings/settings_variables.h"
 #include "support/child_process.h"
@@ -109,25 +110,7 @@ class StoreFile {
     fs::path m_file;
 };
 
-class FakeWindow : public WindowPlacement {
-  public:
-    FakeWindow(float top, float left, float width, bool minimized)
-        : m_top(top), m_left(left), m_width(width), m_minimized(minimized) {}
-
-    float top() const override { return m_top; }
-    float left() const override { return m_left; }
-    float width() const override { return m_width; }
-    void setTop(float twips) override { m_top = twips; }
-    void setLeft(float twips) override { m_left = twips; }
-    void setWidth(float twips) override { m_width = twips; }
-    bool isMinimized() const override { return m_minimized; }
-
-  private:
-    float m_top;
-    float m_left;
-    float m_width;
-    bool m_minimized;
-};
+using test::FakeWindow;
 
 // What one running copy of the program holds at its shut-down. Copies 0 and 1 differ in every
 // value; copy 2, the values stored before, shares copy 0's options only.
