@@ -92,7 +92,7 @@ void frmMain::minimizeToTray() {
     // Hidden only behind an icon that can bring it back; without one it stays on the taskbar.
     if (m_tray->add()) {
         m_inTray = true;
-        m_placeBeforeTray = pos();
+        m_placeBeforeTray = geometry().topLeft();
         hide();
     }
 }
@@ -116,9 +116,10 @@ void frmMain::trayDoubleClick() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     // Some window managers place a window shown again as a new one all the same: once it is
-    // on the screen, it is sent back to where it was.
-    if (pos() != m_placeBeforeTray) {
-        move(m_placeBeforeTray);
+    // on the screen, it is sent back to where it was. The place is the inside's, which does not
+    // depend on whether the frame around it is known yet.
+    if (QWindow* handle = windowHandle(); handle && handle->position() != m_placeBeforeTray) {
+        handle->setPosition(m_placeBeforeTray);
     }
     m_inTray = false;
     formResize();

@@ -120,7 +120,7 @@ class frmMain : public QWidget, public SearchView {
     std::unique_ptr<platform::TrayIcon> m_tray;
     bool m_inLayout = false;
     bool m_inTray = false;
-    QPoint m_placeBeforeTray;  // the window's place, frame included, when it went to the tray
+    QPoint m_placeBeforeTray;  // the place of the window's inside when it went to the tray
     int m_laidOutFrameExtra = 0;
     std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
     int m_appliedFrameExtraWidth = 0;
