@@ -115,18 +115,32 @@ void frmMain::trayDoubleClick() {
     }
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
-    // Some window managers place a window shown again as a new one all the same: once it is
-    // on the screen, it is sent back to where it was. The place is the inside's, which does not
-    // depend on whether the frame around it is known yet.
-    if (QWindow* handle = windowHandle(); handle && handle->position() != m_placeBeforeTray) {
-        handle->setPosition(m_placeBeforeTray);
-    }
+    // Some window managers place a window shown again as a new one all the same, and report
+    // that only once it is on the screen: for a short while every such report sends it back.
+    m_keepPlace = KeepPlace{};
+    keepPlaceAfterRestore();
     m_inTray = false;
     formResize();
     m_tray->remove();
     raise();
     activateWindow();
     letEventsRun();
+}
+
+void frmMain::keepPlaceAfterRestore() {
+    QWindow* handle = windowHandle();
+    if (!m_keepPlace || !handle || handle->position() == m_placeBeforeTray) {
+        return;
+    }
+    // Bounded, so that neither a window manager that insists on its own place nor a user who
+    // drags the window at once is fought for long.
+    if (m_keepPlace->until.hasExpired() || m_keepPlace->moves == KeepPlace::kMaxMoves) {
+        m_keepPlace.reset();
+        return;
+    }
+    ++m_keepPlace->moves;
+    // The place is the inside's, which does not depend on whether the frame is known yet.
+    handle->setPosition(m_placeBeforeTray);
 }
 
 void frmMain::unload() {

@@ -119,6 +119,7 @@ void frmMain::resizeEvent(QResizeEvent* event) {
 
 void frmMain::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    keepPlaceAfterRestore();
     frameMayHaveChanged();
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QDeadlineTimer>
 #include <QPoint>
 #include <QWidget>
 
@@ -96,6 +98,7 @@ class frmMain : public QWidget, public SearchView {
     void layoutNormal();
     void minimizeToTray();
     void trayDoubleClick();
+    void keepPlaceAfterRestore();
 
     void txtInputEnter();
     void runCommand(const TypedCommand& command);
@@ -121,6 +124,14 @@ class frmMain : public QWidget, public SearchView {
     bool m_inLayout = false;
     bool m_inTray = false;
     QPoint m_placeBeforeTray;  // the place of the window's inside when it went to the tray
+    // Set by a restore from the tray: how long, and how often, the window is sent back to
+    // its place when the window manager puts it elsewhere.
+    struct KeepPlace {
+        static constexpr int kMaxMoves = 3;
+        QDeadlineTimer until{std::chrono::seconds(2)};
+        int moves = 0;
+    };
+    std::optional<KeepPlace> m_keepPlace;
     int m_laidOutFrameExtra = 0;
     std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
     int m_appliedFrameExtraWidth = 0;

@@ -377,13 +377,41 @@ if ! start_desktop; then
     exit 1
 fi
 
-run_scenario first_run "a first run writes the nineteen values, Escape ends it, the next start is a later one"
-run_scenario result_list "a fragment shows the list; \"-\", \"+\" and Enter open and copy in list order"
-run_scenario debug_log "the debug log holds the lines of a search between the two debug commands"
-run_scenario tray "\\mt and minimize: the window goes to the tray; a double-click brings it back"
-run_scenario preferences "OK in the Preferences dialog changes the next search; Escape changes nothing"
-run_scenario quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
-run_scenario installed_package "the Debian package installs, and the installed program starts"
+# The scenarios in their order, each with what it shows.
+scenarios=(
+    first_run "a first run writes the nineteen values, Escape ends it, the next start is a later one"
+    result_list "a fragment shows the list; \"-\", \"+\" and Enter open and copy in list order"
+    debug_log "the debug log holds the lines of a search between the two debug commands"
+    tray "\\mt and minimize: the window goes to the tray; a double-click brings it back"
+    preferences "OK in the Preferences dialog changes the next search; Escape changes nothing"
+    quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
+    installed_package "the Debian package installs, and the installed program starts"
+)
+
+description_of() {
+    local i
+    for ((i = 0; i < ${#scenarios[@]}; i += 2)); do
+        [ "${scenarios[i]}" = "$1" ] && echo "${scenarios[i + 1]}" && return 0
+    done
+    return 1
+}
+
+# WENDREL_E2E_SCENARIOS names the scenarios to run, in order and repeated as often as named
+# (to chase one that fails only now and then); by default every scenario runs once.
+if [ -n "${WENDREL_E2E_SCENARIOS:-}" ]; then
+    for name in $WENDREL_E2E_SCENARIOS; do
+        if description=$(description_of "$name"); then
+            run_scenario "$name" "$description"
+        else
+            echo "e2e: no scenario named $name" >&2
+            failed=$((failed + 1))
+        fi
+    done
+else
+    for ((i = 0; i < ${#scenarios[@]}; i += 2)); do
+        run_scenario "${scenarios[i]}" "${scenarios[i + 1]}"
+    done
+fi
 
 echo "Screenshots: $output"
 if [ "$skipped" -gt 0 ]; then

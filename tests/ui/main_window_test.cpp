@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/twips.h"
 #include "settings/preferences_dialog.h"
@@ -430,6 +431,31 @@ TEST_F(MainWindowTest, MinimizingToTheTrayHidesTheWindowAndADoubleClickBringsItB
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
     EXPECT_EQ(window.frameGeometry(), before);
+}
+
+// A window manager that places the restored window anew, as a new window, and says so only
+// once it is on the screen.
+TEST_F(MainWindowTest, ARestoredWindowThatTheWindowManagerPlacesElsewhereGoesBackToItsPlace) {
+    test::TrayRecord tray;
+    frmMain& window = startWindow(test::recordingTrayFactory(tray));
+    window.move(40, 30);
+    QCoreApplication::processEvents();
+    const QPoint place = window.geometry().topLeft();
+    modMain.TrayMode = OPT_TRAY;
+    window.setWindowState(Qt::WindowMinimized);
+    tray.doubleClick();
+
+    const auto placedBy = [&](QPoint elsewhere) {
+        window.windowHandle()->setPosition(elsewhere);
+        QCoreApplication::processEvents();
+        return window.geometry().topLeft();
+    };
+    EXPECT_EQ(placedBy({363, 390}), place);
+    // A window manager that insists is not fought without end.
+    EXPECT_EQ(placedBy({363, 390}), place);
+    EXPECT_EQ(placedBy({363, 390}), place);
+    EXPECT_EQ(placedBy({363, 390}), QPoint(363, 390));
+    EXPECT_EQ(placedBy({100, 100}), QPoint(100, 100));
 }
 
 TEST_F(MainWindowTest, ATrayThatCannotShowTheIconLeavesTheWindowReachable) {
