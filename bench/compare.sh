@@ -33,10 +33,12 @@ echo "Generating collections in $data ..."
 "$gen" favorites "$data/favorites" 20000 500
 export LC_ALL=C.UTF-8
 
+# The peer writes to a file: with its output on /dev/null, GNU grep stops at the first match
+# (as with -q), which would time a search that reads a few kilobytes of the file.
 milliseconds_of() {  # runs a shell command, prints its wall time in ms
     local start end
     start=$(date +%s%N)
-    bash -c "$1" >/dev/null
+    bash -c "$1" >"$data/peer-output"
     end=$(date +%s%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", (e - s) / 1e6 }'
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace wendrel {
 
@@ -16,5 +19,27 @@ bool hasFoldedDisplayKey(std::u16string_view field, std::u16string_view key);
 // Appends the field's key to the bytes with every code unit big-endian, so that plain byte
 // order (memcmp) is the code unit order of the keys.
 void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes);
+
+// The ordered keys of a list of fields, all in one buffer. Sorting exchanges the keys' places
+// and never their bytes.
+class OrderedKeyList {
+  public:
+    void reserve(size_t count, size_t bytesPerKey);
+    void append(std::u16string_view field);
+
+    size_t size() const { return m_spans.size(); }
+    std::string_view operator[](size_t i) const {
+        return std::string_view(m_bytes).substr(m_spans[i].offset, m_spans[i].length);
+    }
+    void swap(size_t a, size_t b) { std::swap(m_spans[a], m_spans[b]); }
+
+  private:
+    struct Span {
+        size_t offset;
+        size_t length;
+    };
+    std::string m_bytes;
+    std::vector<Span> m_spans;
+};
 
 }  // namespace wendrel

@@ -1,6 +1,7 @@
 #include "search/ordering.h"
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,6 @@ namespace wendrel {
 
 namespace {
 
-constexpr int16_t kSortByName = 0;
-constexpr int16_t kSortByUrl = 1;
-
 // The middle of the range, a half going to the even neighbour.
 int64_t middle(int64_t lo, int64_t hi) {
     const int64_t sum = lo + hi;
@@ -31,22 +29,11 @@ int64_t middle(int64_t lo, int64_t hi) {
 // Bookmarks' first places change places in the partition, and the Bookmarks move once, at the
 // end.
 struct Sorter {
-    struct Key {
-        size_t offset;
-        size_t length;
-    };
-
-    std::string bytes;         // every key, one after the other
-    std::vector<Key> keys;     // keys[p] belongs to the Bookmark now at p
+    OrderedKeyList& keys;      // keys[p] belongs to the Bookmark now at p
     std::vector<size_t> from;  // from[p]: where that Bookmark stood before the sort
 
-    bool less(const Key& a, const Key& b) const {
-        return std::string_view(bytes).substr(a.offset, a.length) <
-               std::string_view(bytes).substr(b.offset, b.length);
-    }
-
     void exchange(int64_t a, int64_t b) {
-        std::swap(keys[a], keys[b]);
+        keys.swap(a, b);
         std::swap(from[a], from[b]);
     }
 
@@ -54,12 +41,12 @@ struct Sorter {
     std::pair<int64_t, int64_t> partition(int64_t lo, int64_t hi) {
         int64_t i = lo;
         int64_t j = hi;
-        const Key pivot = keys[middle(lo, hi)];
+        const std::string_view pivot = keys[middle(lo, hi)];
         while (i <= j) {
-            while (less(keys[i], pivot) && i < hi) {
+            while (keys[i] < pivot && i < hi) {
                 ++i;
             }
-            while (less(pivot, keys[j]) && j > lo) {
+            while (pivot < keys[j] && j > lo) {
                 --j;
             }
             if (i <= j) {
@@ -95,6 +82,32 @@ struct Sorter {
     }
 };
 
+// Sorts positions lo to hi and gives their keys in the new order.
+OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
+    const size_t count = static_cast<size_t>(hi - lo + 1);
+    OrderedKeyList keys;
+    keys.reserve(count, 64);  // room for the usual title, grown when it is not enough
+    for (size_t p = 0; p < count; ++p) {
+        const Bookmark& bookmark = list[lo + p];
+        keys.append(field == kSortByName ? bookmark.Name : bookmark.URL);
+    }
+    Sorter sorter{keys, {}};
+    sorter.from.resize(count);
+    std::iota(sorter.from.begin(), sorter.from.end(), static_cast<size_t>(lo));
+    sorter.sort(0, static_cast<int64_t>(count) - 1);
+    BookmarkList sorted;
+    sorted.reserve(count);
+    for (const size_t p : sorter.from) {
+        sorted.push_back(std::move(list[p]));
+    }
+    std::move(sorted.begin(), sorted.end(), list.begin() + lo);
+    return keys;
+}
+
+bool isWholeRange(const BookmarkList& list, int64_t lo, int64_t hi) {
+    return lo >= 0 && hi < static_cast<int64_t>(list.size()) && lo <= hi;
+}
+
 void fetchMissingAddresses(BookmarkList& candidates) {
     for (Bookmark& bookmark : candidates) {
         guardStep([&] {
@@ -121,60 +134,55 @@ void logSortChoice() {
     }
 }
 
-void fetchAndSort(BookmarkList& candidates) {
+std::optional<CandidateKeys> sortBy(BookmarkList& candidates, int16_t field) {
     const int64_t last = static_cast<int64_t>(candidates.size()) - 1;
+    if (!isWholeRange(candidates, 0, last)) {
+        return CandidateKeys{field, {}};
+    }
+    return CandidateKeys{field, sortWithKeys(candidates, field, 0, last)};
+}
+
+std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
     switch (modMain.SortMode) {
         case OPT_BY_NAME:
-            subSortBookmarks(candidates, kSortByName, 0, last);
-            break;
+            return sortBy(candidates, kSortByName);
         case OPT_BY_URL:
             if (modMain.SearchMode == OPT_BY_NAME) {
                 fetchMissingAddresses(candidates);
             }
-            subSortBookmarks(candidates, kSortByUrl, 0, last);
-            break;
+            return sortBy(candidates, kSortByUrl);
         case OPT_AS_SEARCHED:
-            subSortBookmarks(candidates,
-                             modMain.SearchMode == OPT_BY_URL ? kSortByUrl : kSortByName, 0, last);
-            break;
+            return sortBy(candidates, modMain.SearchMode == OPT_BY_URL ? kSortByUrl : kSortByName);
         default:
             // Left in the order the sources produced.
-            break;
+            return std::nullopt;
     }
 }
 
 }  // namespace
 
-void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
-    if (lo < 0 || hi >= static_cast<int64_t>(list.size()) || lo > hi) {
-        return;
+CandidateKeys candidateKeys(const BookmarkList& list, int16_t field) {
+    CandidateKeys result{field, {}};
+    result.keys.reserve(list.size(), 64);
+    for (const Bookmark& bookmark : list) {
+        result.keys.append(field == kSortByName ? bookmark.Name : bookmark.URL);
     }
-    const size_t count = static_cast<size_t>(hi - lo + 1);
-    Sorter sorter;
-    sorter.bytes.reserve(count * 64);  // room for the usual title, grown when it is not enough
-    sorter.keys.reserve(count);
-    sorter.from.reserve(count);
-    for (size_t p = 0; p < count; ++p) {
-        const Bookmark& bookmark = list[lo + p];
-        const size_t offset = sorter.bytes.size();
-        appendOrderedKeyBytes(field == kSortByName ? bookmark.Name : bookmark.URL, sorter.bytes);
-        sorter.keys.push_back({offset, sorter.bytes.size() - offset});
-        sorter.from.push_back(lo + p);
-    }
-    sorter.sort(0, static_cast<int64_t>(count) - 1);
-    BookmarkList sorted;
-    sorted.reserve(count);
-    for (const size_t p : sorter.from) {
-        sorted.push_back(std::move(list[p]));
-    }
-    std::move(sorted.begin(), sorted.end(), list.begin() + lo);
+    return result;
 }
 
-void orderCandidates(BookmarkList& candidates) {
+void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
+    if (isWholeRange(list, lo, hi)) {
+        sortWithKeys(list, field == kSortByName ? kSortByName : kSortByUrl, lo, hi);
+    }
+}
+
+std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates) {
     guardStep(logSortChoice);
     subDebugTimed(LOG_BEGIN, msg::kStartMatrixSorting);
-    guardStep([&] { fetchAndSort(candidates); });
+    std::optional<CandidateKeys> keys;
+    guardStep([&] { keys = fetchAndSort(candidates); });
     subDebugTimed(LOG_END, msg::kMatrixSortingDone);
+    return keys;
 }
 
 }  // namespace wendrel

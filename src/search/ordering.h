@@ -1,10 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "search/bookmark.h"
+#include "search/folded_key.h"
 
 namespace wendrel {
+
+inline constexpr int16_t kSortByName = 0;
+inline constexpr int16_t kSortByUrl = 1;
+
+// The keys of a list's Bookmarks by one field, key i for Bookmark i: what a sort compared, kept
+// for the de-duplication that compares the same keys next.
+struct CandidateKeys {
+    int16_t field = kSortByName;
+    OrderedKeyList keys;
+};
+
+// The keys of the list as it stands by the field (kSortByName or kSortByUrl).
+CandidateKeys candidateKeys(const BookmarkList& list, int16_t field);
 
 // Sorts positions lo to hi of the list in place by the lower-cased display form of Name
 // (field 0) or URL (any other field). The partition is the program's own, not a stable one, so
@@ -13,6 +28,7 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
 
 // The ordering step of a search: chooses the field by SortMode and SearchMode, reads missing
 // shortcut addresses first when sorting by address after a search by name, sorts, and logs.
-void orderCandidates(BookmarkList& candidates);
+// Gives the sorted candidates' keys, none when they were left in the order found.
+std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates);
 
 }  // namespace wendrel

@@ -46,6 +46,55 @@ std::u16string buildingComboMessage(size_t count) {
            std::u16string(msg::kMatchesFound);
 }
 
+// The last Bookmark kept, as the rule compares it: its key by the rule's field, and under the
+// both rule also its exact address. Keys come from the ordering step where they are the rule's.
+class LastKept {
+  public:
+    LastKept(int16_t rule, const BookmarkList& candidates,
+             const std::optional<CandidateKeys>& sortedKeys)
+        : m_rule(rule),
+          m_keys(sortedKeys && sortedKeys->keys.size() == candidates.size() &&
+                         sortedKeys->field == keyField(rule)
+                     ? &sortedKeys->keys
+                     : nullptr) {}
+
+    bool duplicates(size_t i, const Bookmark& candidate) const {
+        switch (m_rule) {
+            case OPT_BY_NAME:
+                return sameKey(i, candidate.Name);
+            case OPT_BY_URL:
+                return sameKey(i, candidate.URL);
+            default:
+                return sameKey(i, candidate.Name) || candidate.URL == m_lastAddress;
+        }
+    }
+
+    void keep(size_t i, const Bookmark& candidate) {
+        if (m_keys) {
+            m_lastSortedKey = (*m_keys)[i];
+        } else {
+            assignFoldedDisplayKey(m_rule == OPT_BY_URL ? candidate.URL : candidate.Name,
+                                   m_lastKey);
+        }
+        if (m_rule != OPT_BY_NAME && m_rule != OPT_BY_URL) {
+            m_lastAddress = candidate.URL;
+        }
+    }
+
+  private:
+    static int16_t keyField(int16_t rule) { return rule == OPT_BY_URL ? kSortByUrl : kSortByName; }
+
+    bool sameKey(size_t i, std::u16string_view field) const {
+        return m_keys ? (*m_keys)[i] == m_lastSortedKey : hasFoldedDisplayKey(field, m_lastKey);
+    }
+
+    int16_t m_rule;
+    const OrderedKeyList* m_keys;
+    std::string_view m_lastSortedKey;  // empty, as an empty field's key is, before the first
+    std::u16string m_lastKey;
+    std::u16string m_lastAddress;
+};
+
 }  // namespace
 
 void reportNoMatch(SearchView& view) {
@@ -55,31 +104,19 @@ void reportNoMatch(SearchView& view) {
     guardStep([&] { view.focusSearchText(); });
 }
 
-void undupCandidates(const BookmarkList& candidates, BookmarkList& results) {
+void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
+                     const std::optional<CandidateKeys>& sortedKeys) {
     subDebugTimed(LOG_BEGIN, msg::kStartUndupping);
-    std::u16string lastKey;
-    std::u16string lastName;
-    std::u16string lastAddress;
-    guardStep([&] { results.assign(1, Bookmark{}); });
-    const int16_t rule = undupRule();
-    for (const Bookmark& candidate : candidates) {
+    guardStep([&] {
+        results.assign(1, Bookmark{});
+        results.reserve(candidates.size() + 1);
+    });
+    LastKept last(undupRule(), candidates, sortedKeys);
+    for (size_t i = 0; i < candidates.size(); ++i) {
         guardStep([&] {
-            bool keep = false;
-            if (rule == OPT_BY_NAME || rule == OPT_BY_URL) {
-                const std::u16string& field = rule == OPT_BY_NAME ? candidate.Name : candidate.URL;
-                keep = !hasFoldedDisplayKey(field, lastKey);
-                if (keep) {
-                    assignFoldedDisplayKey(field, lastKey);
-                }
-            } else {
-                keep =
-                    !hasFoldedDisplayKey(candidate.Name, lastName) && candidate.URL != lastAddress;
-                if (keep) {
-                    assignFoldedDisplayKey(candidate.Name, lastName);
-                    lastAddress = candidate.URL;
-                }
-            }
-            if (keep) {
+            const Bookmark& candidate = candidates[i];
+            if (!last.duplicates(i, candidate)) {
+                last.keep(i, candidate);
                 results.back() = candidate;
                 results.emplace_back();
             }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "search/bookmark.h"
+#include "search/ordering.h"
 #include "search/search_view.h"
 
 namespace wendrel {
@@ -11,8 +13,10 @@ namespace wendrel {
 inline constexpr std::u16string_view kEntrySeparator = u"  -  ";
 
 // Copies the ordered candidates into Results, leaving out each one that duplicates the last
-// one kept by the rule that SortMode (or SearchMode, when sorting as searched) chooses.
-void undupCandidates(const BookmarkList& candidates, BookmarkList& results);
+// one kept by the rule that SortMode (or SearchMode, when sorting as searched) chooses. The
+// ordering step's keys, when they are the rule's, spare deriving them again.
+void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
+                     const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 
 // Fills the result list with one entry per Bookmark of Results and shows it with the first
 // entry selected. Name-first entries get their missing addresses read from the shortcut file.

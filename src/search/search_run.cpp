@@ -49,8 +49,9 @@ void showMatches(CandidateCollector& collector, SearchView& view, SearchLists& l
         subDebug(LOG_INFO, std::u16string(msg::kCandidates) +
                                signedText(static_cast<int64_t>(lists.Candidates.size())));
     });
-    guardStep([&] { orderCandidates(lists.Candidates); });
-    guardStep([&] { undupCandidates(lists.Candidates, lists.Results); });
+    std::optional<CandidateKeys> sortedKeys;
+    guardStep([&] { sortedKeys = orderCandidates(lists.Candidates); });
+    guardStep([&] { undupCandidates(lists.Candidates, lists.Results, sortedKeys); });
     guardStep([&] { showResults(lists.Results, view); });
 }
 

@@ -65,6 +65,22 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
         BookmarkList results = {{u"stale", u"stale"}};
         undupCandidates(c.candidates, results);
         EXPECT_EQ(results, c.kept);
+
+        // The keys the ordering step hands on give the same Results; keys of the other field,
+        // or of another list, are not taken for the rule's.
+        const bool byUrl = c.sortMode == OPT_BY_URL ||
+                           (c.sortMode == OPT_AS_SEARCHED && c.searchMode == OPT_BY_URL);
+        const int16_t field = byUrl ? kSortByUrl : kSortByName;
+        const int16_t otherField = byUrl ? kSortByName : kSortByUrl;
+        BookmarkList shorter = c.candidates;
+        shorter.pop_back();
+        for (const CandidateKeys& keys :
+             {candidateKeys(c.candidates, field), candidateKeys(c.candidates, otherField),
+              candidateKeys(shorter, field)}) {
+            results = {{u"stale", u"stale"}};
+            undupCandidates(c.candidates, results, keys);
+            EXPECT_EQ(results, c.kept);
+        }
     }
 }
 
