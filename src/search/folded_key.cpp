@@ -1,6 +1,9 @@
 #include "search/folded_key.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/lower_case.h"
@@ -33,15 +36,23 @@ bool hasFoldedDisplayKey(std::u16string_view field, std::u16string_view key) {
 
 namespace {
 
-void appendBigEndian(std::u16string_view units, bool fold, std::string& bytes) {
+// An ASCII unit takes one byte and any other unit three: the first above every ASCII byte, then
+// the unit's bits from the top down, so that plain byte order stays the order of the units.
+void appendOrderPreserving(std::u16string_view units, bool fold, std::string& bytes) {
     const size_t start = bytes.size();
-    bytes.resize(start + 2 * units.size());
+    bytes.resize(start + 3 * units.size());
     char* out = bytes.data() + start;
     for (const char16_t unit : units) {
         const char16_t folded = fold ? asciiLower(unit) : unit;
-        *out++ = static_cast<char>(folded >> 8);
-        *out++ = static_cast<char>(folded & 0xFF);
+        if (folded < 0x80) {
+            *out++ = static_cast<char>(folded);
+            continue;
+        }
+        *out++ = static_cast<char>(0x80 | (folded >> 10));
+        *out++ = static_cast<char>((folded >> 5) & 0x1F);
+        *out++ = static_cast<char>(folded & 0x1F);
     }
+    bytes.resize(static_cast<size_t>(out - bytes.data()));
 }
 
 }  // namespace
@@ -49,10 +60,34 @@ void appendBigEndian(std::u16string_view units, bool fold, std::string& bytes) {
 void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
     const std::u16string_view display = displayNameView(field);
     if (isAscii(display)) {
-        appendBigEndian(display, true, bytes);
+        appendOrderPreserving(display, true, bytes);
     } else {
-        appendBigEndian(platform::toLower(display), false, bytes);
+        appendOrderPreserving(platform::toLower(display), false, bytes);
     }
+}
+
+bool orderedKeyLess(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (; i + 8 <= common; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little) {
+                x = __builtin_bswap64(x);
+                y = __builtin_bswap64(y);
+            }
+            return x < y;
+        }
+    }
+    for (; i < common; ++i) {
+        if (a[i] != b[i]) {
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+    }
+    return a.size() < b.size();
 }
 
 void OrderedKeyList::reserve(size_t count, size_t bytesPerKey) {

@@ -16,9 +16,13 @@ void assignFoldedDisplayKey(std::u16string_view field, std::u16string& key);
 // where the field is plain ASCII.
 bool hasFoldedDisplayKey(std::u16string_view field, std::u16string_view key);
 
-// Appends the field's key to the bytes with every code unit big-endian, so that plain byte
-// order (memcmp) is the code unit order of the keys.
+// Appends the field's key to the bytes in a form whose plain byte order is the code unit order
+// of the keys; a unit of plain ASCII takes one byte.
 void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes);
+
+// Plain byte order of two such keys, as std::string_view's own, a word at a time: the keys are
+// short, and in a large collection many share their first words.
+bool orderedKeyLess(std::string_view a, std::string_view b);
 
 // The ordered keys of a list of fields, all in one buffer. Sorting exchanges the keys' places
 // and never their bytes.

@@ -43,10 +43,10 @@ struct Sorter {
         int64_t j = hi;
         const std::string_view pivot = keys[middle(lo, hi)];
         while (i <= j) {
-            while (keys[i] < pivot && i < hi) {
+            while (orderedKeyLess(keys[i], pivot) && i < hi) {
                 ++i;
             }
-            while (pivot < keys[j] && j > lo) {
+            while (orderedKeyLess(pivot, keys[j]) && j > lo) {
                 --j;
             }
             if (i <= j) {

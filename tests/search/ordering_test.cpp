@@ -56,6 +56,21 @@ TEST(SortBookmarks, EqualKeysComeOutInThePartitionsFixedOrder) {
                 {u"_", u"underscore"},
                 {u"a", u"a"}}),
          {u"underscore", u"a", u"ab", u"z", u"e-acute"}},
+        // Code unit order, not code point order: a surrogate pair sorts before U+FF41.
+        {"code units beyond ASCII, in their order",
+         named({{u"\uFF21", u"fullwidth-a"},
+                {u"\U0001F600", u"emoji"},
+                {u"a\u0100", u"a-macron"},
+                {u"a\u00FF", u"a-y-diaeresis"},
+                {u"a~", u"a-tilde-sign"},
+                {u"\u00E9", u"e-acute"}}),
+         {u"a-tilde-sign", u"a-y-diaeresis", u"a-macron", u"e-acute", u"emoji", u"fullwidth-a"}},
+        {"long shared beginnings",
+         named({{u"Bookmark travel video 12", u"12"},
+                {u"bookmark travel video 1", u"1"},
+                {u"Bookmark travel video 2", u"2"},
+                {u"Bookmark travel videos", u"s"}}),
+         {u"1", u"12", u"2", u"s"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
