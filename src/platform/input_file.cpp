@@ -109,6 +109,22 @@ std::optional<FileBytes> InputFile::readAll() {
     }
 }
 
+std::optional<size_t> InputFile::readSome(char* into, size_t room) {
+    // Read piece by piece, a file is asked what it is before its first piece.
+    if (m_fd < 0 || (!m_looked && !stillPlainFile())) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const ssize_t got = ::read(m_fd, into, room);
+        if (got >= 0) {
+            return static_cast<size_t>(got);
+        }
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
 void InputFile::close() {
     if (m_fd >= 0) {
         ::close(m_fd);

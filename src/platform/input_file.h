@@ -30,6 +30,9 @@ class InputFile {
     // Every byte of the open file. Returns an empty optional when it cannot be read whole,
     // memory for it included.
     std::optional<FileBytes> readAll();
+    // Reads up to room bytes into the buffer: how many it read, 0 at the end of the file, or
+    // an empty optional when the read failed.
+    std::optional<size_t> readSome(char* into, size_t room);
     void close();
 
   private:

@@ -141,6 +141,14 @@ void CandidateCollector::add(std::u16string name, std::optional<std::u16string> 
     m_candidates.emplace_back();
 }
 
+void CandidateCollector::rollBack(const Mark& mark) {
+    m_candidates.resize(mark.slots);
+    if (!m_candidates.empty()) {
+        m_candidates.back() = Bookmark{};
+    }
+    m_found = mark.found;
+}
+
 void CandidateCollector::finish() {
     if (!m_candidates.empty()) {
         m_candidates.pop_back();

@@ -38,6 +38,15 @@ class CandidateCollector {
 
     bool found() const { return m_found; }
 
+    // Where the list stands, so that a file found unreadable halfway leaves nothing behind.
+    struct Mark {
+        size_t slots;
+        bool found;
+    };
+    Mark mark() const { return {m_candidates.size(), m_found}; }
+    // Drops every Bookmark added since the mark, leaving an empty spare slot.
+    void rollBack(const Mark& mark);
+
     // Cuts the spare slot off, leaving exactly the matches.
     void finish();
 

@@ -1,13 +1,12 @@
 #include "sources/netscape_reader.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/ascii.h"
 #include "platform/code_page.h"
-#include "search/file_reading.h"
+#include "search/piece_scan.h"
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
 
@@ -42,30 +41,31 @@ size_t findOrEnd(std::basic_string_view<Char> text, Char what, size_t from) {
 
 // The one scan, written once for the decoded text and for its bytes. Every delimiter is ASCII,
 // and in UTF-8 an ASCII byte only ever stands for itself, so both find the same places.
+// Over a piece of the text that is not its end, a link whose delimiters the piece does not all
+// hold is left for the next piece, which begins at its marker: the return value.
 template <typename Char, typename Emit>
-void scanLinks(std::basic_string_view<Char> text, Emit&& emit) {
+size_t scanLinks(std::basic_string_view<Char> text, bool atEnd, Emit&& emit) {
     const std::basic_string_view<Char> marker = linkMarker(Char{});
     size_t searchFrom = 0;
-    std::optional<size_t> previousAddressStart;
     while (true) {
         const size_t m = text.find(marker, searchFrom);
         if (m == std::basic_string_view<Char>::npos) {
-            return;
+            // A marker may still begin among the last bytes, cut by the piece's end.
+            return std::max(searchFrom, text.size() - std::min(text.size(), marker.size() - 1));
         }
         LinkSpan span{};
         span.openingQuote = m + marker.size();
         const size_t addressStart = std::min(span.openingQuote + 1, text.size());
-        // Each link's address starts beyond the one before, so the scan can only move forward.
-        if (previousAddressStart && addressStart <= *previousAddressStart) {
-            return;
-        }
         span.addressEnd = findOrEnd(text, Char('"'), addressStart);
         span.titleStart =
             std::min(findOrEnd(text, Char('>'), span.addressEnd + 1) + 1, text.size());
         span.titleEnd = findOrEnd(text, Char('<'), span.titleStart);
-        // The search for the next link begins after the "<" that ended this title.
+        if (span.titleEnd == text.size() && !atEnd) {
+            return m;
+        }
+        // The search for the next link begins after the "<" that ended this title, so the scan
+        // only ever moves forward.
         searchFrom = span.titleEnd + 1;
-        previousAddressStart = addressStart;
         // A link that cannot be taken costs only itself; the scan goes on with the next one.
         guardStep([&] { emit(span); });
     }
@@ -74,7 +74,7 @@ void scanLinks(std::basic_string_view<Char> text, Emit&& emit) {
 }  // namespace
 
 void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visitor) {
-    scanLinks(text, [&](const LinkSpan& span) {
+    scanLinks(text, true, [&](const LinkSpan& span) {
         const size_t addressStart = std::min(span.openingQuote + 1, text.size());
         visitor(text.substr(span.titleStart, span.titleEnd - span.titleStart),
                 text.substr(addressStart, span.addressEnd - addressStart));
@@ -124,22 +124,44 @@ void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector&
 
 }  // namespace
 
+namespace {
+
+size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor& visitor) {
+    return scanLinks(piece, atEnd, [&](const LinkSpan& span) {
+        visitor(decodedTitle(piece, span), decodedAddress(piece, span));
+    });
+}
+
+}  // namespace
+
 void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor) {
-    scanLinks(bytes, [&](const LinkSpan& span) {
-        visitor(decodedTitle(bytes, span), decodedAddress(bytes, span));
+    visitLinks(bytes, true, visitor);
+}
+
+void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
+                               const NetscapeLinkVisitor& visitor) {
+    scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
+        return visitLinks(piece, atEnd, visitor);
     });
 }
 
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
-    std::optional<platform::FileBytes> bytes;
-    guardStep([&] { bytes = readWholeFileBytes(path); });
-    if (bytes) {
-        subDebugTimed(LOG_BEGIN, msg::kParsingNetscapeFile);
-        const std::string_view text = bytes->view();
-        guardStep([&] {
-            scanLinks(text, [&](const LinkSpan& span) { offerLink(text, span, collector); });
+    const CandidateCollector::Mark mark = collector.mark();
+    bool readToTheEnd = false;
+    guardStep([&] {
+        readToTheEnd = scanFileInPieces(path, [&](std::string_view piece, bool atEnd) {
+            // Parsing counts as begun once the file is known to be readable to its end.
+            if (atEnd) {
+                subDebugTimed(LOG_BEGIN, msg::kParsingNetscapeFile);
+            }
+            return scanLinks(piece, atEnd,
+                             [&](const LinkSpan& span) { offerLink(piece, span, collector); });
         });
+    });
+    // A file that cannot be read to its end offers nothing, even what its first pieces held.
+    if (!readToTheEnd) {
+        collector.rollBack(mark);
     }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }

@@ -17,7 +17,7 @@ using NetscapeLinkVisitor =
 void visitNetscape(CandidateCollector& collector);
 
 // One pass: reads the bookmark file at the path and offers every link that matches. A file that
-// cannot be opened or read whole offers nothing and logs only its first and last line.
+// cannot be opened or read to its end offers nothing and logs only its first and last line.
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector);
 
 // Scans a bookmark file's text for "<DT><A HREF=" and hands each link to the visitor, in the
@@ -27,5 +27,10 @@ void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visit
 // The same scan over the file's bytes in the system code page, decoding only the links' fields;
 // it hands the visitor exactly what scanNetscapeText gives for the decoded text.
 void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor);
+
+// The same scan fed in pieces of the given size, as a file is read; it hands the visitor
+// exactly what scanNetscapeBytes gives.
+void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
+                               const NetscapeLinkVisitor& visitor);
 
 }  // namespace wendrel

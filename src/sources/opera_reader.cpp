@@ -1,12 +1,11 @@
 #include "sources/opera_reader.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/code_page.h"
-#include "search/file_reading.h"
+#include "search/piece_scan.h"
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
 
@@ -60,28 +59,29 @@ size_t afterKeyOrEnd(std::basic_string_view<Char> text, std::basic_string_view<C
 
 // The one scan, written once for the decoded text and for its bytes. Every delimiter is ASCII,
 // and in UTF-8 an ASCII byte only ever stands for itself, so both find the same places.
+// Over a piece of the text that is not its end, an entry whose keys and line ends the piece
+// does not all hold is left for the next piece, which begins at its "#URL": the return value.
 template <typename Char, typename Emit>
-void scanEntries(std::basic_string_view<Char> text, Emit&& emit) {
+size_t scanEntries(std::basic_string_view<Char> text, bool atEnd, Emit&& emit) {
     const auto keys = keysFor(Char{});
     size_t searchFrom = 0;
-    std::optional<size_t> previousAddressStart;
     while (true) {
         const size_t u = text.find(keys.entry, searchFrom);
         if (u == std::basic_string_view<Char>::npos) {
-            return;
+            // An entry's key may still begin among the last bytes, cut by the piece's end.
+            return std::max(searchFrom, text.size() - std::min(text.size(), keys.entry.size() - 1));
         }
         EntrySpan span{};
         span.nameStart = afterKeyOrEnd(text, keys.name, u + 1);
         span.nameEnd = lineEndOrEnd(text, span.nameStart);
         span.addressStart = afterKeyOrEnd(text, keys.address, span.nameEnd);
-        // Each entry's address starts beyond the one before, so the scan can only move forward.
-        if (previousAddressStart && span.addressStart <= *previousAddressStart) {
-            return;
-        }
         span.addressEnd = lineEndOrEnd(text, span.addressStart);
-        // The search for the next entry begins after the line end of this address.
+        if (span.addressEnd == text.size() && !atEnd) {
+            return u;
+        }
+        // The search for the next entry begins after the line end of this address, so the scan
+        // only ever moves forward.
         searchFrom = span.addressEnd + 1;
-        previousAddressStart = span.addressStart;
         // An entry that cannot be taken costs only itself; the scan goes on with the next one.
         guardStep([&] { emit(span); });
     }
@@ -99,20 +99,35 @@ std::basic_string_view<Char> field(std::basic_string_view<Char> text, size_t sta
 }  // namespace
 
 void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor) {
-    scanEntries(text, [&](const EntrySpan& span) {
+    scanEntries(text, true, [&](const EntrySpan& span) {
         const std::u16string_view address = field(text, span.addressStart, span.addressEnd);
         const std::u16string_view name = field(text, span.nameStart, span.nameEnd);
         visitor(name, address);
     });
 }
 
-void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor) {
-    scanEntries(bytes, [&](const EntrySpan& span) {
+namespace {
+
+size_t visitEntries(std::string_view piece, bool atEnd, const OperaEntryVisitor& visitor) {
+    return scanEntries(piece, atEnd, [&](const EntrySpan& span) {
         const std::u16string address =
-            platform::fromCodePage(field(bytes, span.addressStart, span.addressEnd));
+            platform::fromCodePage(field(piece, span.addressStart, span.addressEnd));
         const std::u16string name =
-            platform::fromCodePage(field(bytes, span.nameStart, span.nameEnd));
+            platform::fromCodePage(field(piece, span.nameStart, span.nameEnd));
         visitor(name, address);
+    });
+}
+
+}  // namespace
+
+void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor) {
+    visitEntries(bytes, true, visitor);
+}
+
+void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
+                            const OperaEntryVisitor& visitor) {
+    scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
+        return visitEntries(piece, atEnd, visitor);
     });
 }
 
@@ -131,14 +146,21 @@ void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollecto
 
 void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingOperaFile) += path); });
-    std::optional<platform::FileBytes> bytes;
-    guardStep([&] { bytes = readWholeFileBytes(path); });
-    if (bytes) {
-        subDebugTimed(LOG_BEGIN, msg::kParsingOperaFile);
-        const std::string_view text = bytes->view();
-        guardStep([&] {
-            scanEntries(text, [&](const EntrySpan& span) { offerEntry(text, span, collector); });
+    const CandidateCollector::Mark mark = collector.mark();
+    bool readToTheEnd = false;
+    guardStep([&] {
+        readToTheEnd = scanFileInPieces(path, [&](std::string_view piece, bool atEnd) {
+            // Parsing counts as begun once the file is known to be readable to its end.
+            if (atEnd) {
+                subDebugTimed(LOG_BEGIN, msg::kParsingOperaFile);
+            }
+            return scanEntries(piece, atEnd,
+                               [&](const EntrySpan& span) { offerEntry(piece, span, collector); });
         });
+    });
+    // A file that cannot be read to its end offers nothing, even what its first pieces held.
+    if (!readToTheEnd) {
+        collector.rollBack(mark);
     }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);
 }

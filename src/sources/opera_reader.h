@@ -17,7 +17,7 @@ using OperaEntryVisitor =
 void visitOpera(CandidateCollector& collector);
 
 // One pass: reads the hotlist at the path and offers every entry that matches. A file that
-// cannot be opened or read whole offers nothing and logs only its first and last line.
+// cannot be opened or read to its end offers nothing and logs only its first and last line.
 void readOperaFile(std::u16string_view path, CandidateCollector& collector);
 
 // Scans a hotlist's text for "#URL" and hands each entry's "NAME=" and "URL=" fields to the
@@ -27,5 +27,10 @@ void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor);
 // The same scan over the file's bytes in the system code page, decoding only the entries'
 // fields; it hands the visitor exactly what scanOperaText gives for the decoded text.
 void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor);
+
+// The same scan fed in pieces of the given size, as a file is read; it hands the visitor
+// exactly what scanOperaBytes gives.
+void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
+                            const OperaEntryVisitor& visitor);
 
 }  // namespace wendrel

@@ -1,5 +1,6 @@
 // Any bytes as a Netscape bookmark file: the scan over the bytes must end, stay inside the
-// text, and hand over exactly the links that the scan over the decoded text finds.
+// text, and hand over exactly the links that the scan over the decoded text finds, whether it
+// is fed the bytes at once or in pieces.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               [&](std::u16string_view title, std::u16string_view address) {
                                   fromText.emplace_back(title, address);
                               });
-    if (fromBytes != fromText) {
+    // Fed in pieces, as a file is read, with a piece size that the input chooses.
+    Links fromPieces;
+    const size_t pieceSize = 1 + (size > 0 ? data[size / 2] % 64 : 0);
+    wendrel::scanNetscapeBytesInPieces(bytes, pieceSize,
+                                       [&](std::u16string_view title, std::u16string_view address) {
+                                           fromPieces.emplace_back(title, address);
+                                       });
+    if (fromBytes != fromText || fromPieces != fromBytes) {
         __builtin_trap();
     }
     return 0;

@@ -352,24 +352,33 @@ int inChild(const std::function<int()>& work) {
     return test::runInChild(work, std::chrono::minutes(1));
 }
 
-TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsAFileThatCannotBeReadWhole) {
+// A file is read in pieces, so its size alone needs no memory; an entry that never ends needs
+// all of it at once, and a file that cannot be held is one that cannot be read to its end: even
+// the entries before it count for nothing.
+TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsReadUnlessOneEntryNeedsItAll) {
     if (kSanitizedMemory) {
         GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing";
     }
     constexpr off_t kSize = off_t{1} << 30;
     const struct {
+        const char* label;
         Reader reader;
         std::string head;
+        bool readToTheEnd;
     } cases[] = {
-        {Reader::Netscape, "<DT><A HREF=\"http://n/\">News</A>\n"},
-        {Reader::Opera, "#URL\n\tNAME=News\n\tURL=http://n/\n"},
+        {"ordinary entries", Reader::Netscape, "<DT><A HREF=\"http://n/\">News</A>\n", true},
+        {"ordinary entries", Reader::Opera, "#URL\n\tNAME=News\n\tURL=http://n/\n", true},
+        {"an address without its closing quote", Reader::Netscape,
+         "<DT><A HREF=\"http://n/\">News</A>\n<DT><A HREF=\"http://", false},
+        {"a name without its line end", Reader::Opera,
+         "#URL\n\tNAME=News\n\tURL=http://n/\n#URL\n\tNAME=Never", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(nameOf(c.reader));
-        const fs::path file = sparseFile("huge", kSize, c.head, "\n");
+        SCOPED_TRACE(std::string(nameOf(c.reader)) + ": " + c.label);
+        const fs::path file = sparseFile("huge", kSize, c.head, "");
         const std::u16string path = test::toProgramPath(file);
         test::DebugLogCapture log;
-        // Room for everything but the file's buffer.
+        // Room for everything but a buffer of the file's size.
         const int result = inChild([&] {
             const rlim_t limit = addressSpaceInUse() + (rlim_t{256} << 20);
             const rlimit space{limit, limit};
@@ -385,11 +394,11 @@ TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsAFileThatCannotBeReadW
                 readOperaFile(path, collector);
             }
             collector.finish();
-            return candidates.empty() ? 0 : 1;
+            return static_cast<int>(candidates.size());
         });
         fs::remove(file);
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(log.linesWithoutStamps(), passLog(c.reader, path, false));
+        EXPECT_EQ(result, c.readToTheEnd ? 1 : 0);
+        EXPECT_EQ(log.linesWithoutStamps(), passLog(c.reader, path, c.readToTheEnd));
     }
 }
 

@@ -35,11 +35,25 @@ ExactLinks scanBytes(std::string_view bytes) {
     return links;
 }
 
-// The links of a UTF-8 text, as the byte scan gives them; the scan of the decoded text must
-// give exactly the same.
+// The same scan fed in pieces, as a file is read.
+ExactLinks scanPieces(std::string_view bytes, size_t pieceSize) {
+    ExactLinks links;
+    scanNetscapeBytesInPieces(bytes, pieceSize,
+                              [&](std::u16string_view title, std::u16string_view address) {
+                                  links.emplace_back(title, address);
+                              });
+    return links;
+}
+
+// The links of a UTF-8 text, as the byte scan gives them; the scan of the decoded text, and the
+// scan fed in pieces of any size, must give exactly the same.
 Links scan(const std::string& text) {
     const ExactLinks fromBytes = scanBytes(text);
     EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(text)));
+    // Pieces cut every link at every place somewhere, and a piece of one byte grows the buffer.
+    for (const size_t pieceSize : {1, 2, 3, 5, 8, 13, 64}) {
+        EXPECT_EQ(scanPieces(text, pieceSize), fromBytes) << "pieces of " << pieceSize;
+    }
     Links links;
     for (const auto& [title, address] : fromBytes) {
         links.emplace_back(u8(title), u8(address));

@@ -34,11 +34,25 @@ ExactEntries scanBytes(std::string_view bytes) {
     return entries;
 }
 
-// The entries of a UTF-8 text, as the byte scan gives them; the scan of the decoded text must
-// give exactly the same.
+// The same scan fed in pieces, as a file is read.
+ExactEntries scanPieces(std::string_view bytes, size_t pieceSize) {
+    ExactEntries entries;
+    scanOperaBytesInPieces(bytes, pieceSize,
+                           [&](std::u16string_view name, std::u16string_view address) {
+                               entries.emplace_back(name, address);
+                           });
+    return entries;
+}
+
+// The entries of a UTF-8 text, as the byte scan gives them; the scan of the decoded text, and the
+// scan fed in pieces of any size, must give exactly the same.
 Entries scan(const std::string& text) {
     const ExactEntries fromBytes = scanBytes(text);
     EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(text)));
+    // Pieces cut every link at every place somewhere, and a piece of one byte grows the buffer.
+    for (const size_t pieceSize : {1, 2, 3, 5, 8, 13, 64}) {
+        EXPECT_EQ(scanPieces(text, pieceSize), fromBytes) << "pieces of " << pieceSize;
+    }
     Entries entries;
     for (const auto& [name, address] : fromBytes) {
         entries.emplace_back(u8(name), u8(address));
