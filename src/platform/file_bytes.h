@@ -6,15 +6,8 @@
 
 namespace wendrel::platform {
 
-// Gives a buffer back the way it was taken.
-struct BufferRelease {
-    size_t mappedLength = 0;  // 0: the buffer came from new[]
-    void operator()(char* data) const;
-};
-
-// A file's bytes in one buffer. The buffer is not cleared before the read fills it, and a
-// large one is taken straight from the system in huge pages, so reading a big bookmark file
-// costs one pass over its memory and few page faults.
+// A file's bytes in one buffer. The buffer is not cleared before the read fills it, so reading
+// costs one pass over its memory.
 class FileBytes {
   public:
     FileBytes() = default;
@@ -32,7 +25,7 @@ class FileBytes {
     void grow();
 
   private:
-    std::unique_ptr<char[], BufferRelease> m_data;
+    std::unique_ptr<char[]> m_data;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };

@@ -133,10 +133,10 @@ TEST(InputFile, ListedPlainFileOfAnySizeIsReadWhole) {
     }
 }
 
-// Large reads reuse the memory of earlier ones: what comes back is always the file's own bytes.
+// Large reads one after another: what comes back is always the file's own bytes.
 TEST(InputFile, LargeFilesReadOneAfterAnotherKeepTheirOwnBytes) {
     TempFolder folder;
-    const std::string first((11 << 20) / 2, 'a');  // both fill the same number of huge pages
+    const std::string first((11 << 20) / 2, 'a');
     const std::string second = std::string(5 << 20, 'b') + "end";
     folder.write("first.htm", first);
     folder.write("second.htm", second);
