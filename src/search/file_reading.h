@@ -13,8 +13,9 @@ namespace wendrel {
 // when it cannot be opened for any reason; the failure is reported in no other way.
 bool fnOpenForInput(std::u16string_view path, platform::InputFile& fileNumber);
 
-// The one way the program reads a file: open it, read every byte, close it at once. Returns an
-// empty optional when the file cannot be opened or cannot be read whole.
+// How the program reads a shortcut or prefs.js: open it, read every byte, close it at once.
+// Returns an empty optional when the file cannot be opened or cannot be read whole. Bookmark
+// files are read in pieces instead (piece_scan.h).
 std::optional<platform::FileBytes> readWholeFileBytes(std::u16string_view path);
 
 // The whole file as text, decoded from the system code page, line ends kept.
