@@ -150,7 +150,8 @@ app_pid=''
 win=''
 
 new_scenario() {
-    dir="$work/$1"
+    # A folder of its own even for a scenario that runs again.
+    dir=$(mktemp -d "$work/$1.XXXXXX")
     mkdir -p "$dir/home" "$dir/config" "$dir/runtime" "$dir/bin" "$dir/fakebin"
     chmod 700 "$dir/runtime"
     cp "$program" "$dir/bin/wendrel"
