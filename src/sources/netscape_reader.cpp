@@ -9,6 +9,7 @@
 #include "search/piece_scan.h"
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
+#include "sources/bookmark_file_pass.h"
 
 namespace wendrel {
 
@@ -122,10 +123,6 @@ void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector&
     }
 }
 
-}  // namespace
-
-namespace {
-
 size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor& visitor) {
     return scanLinks(piece, atEnd, [&](const LinkSpan& span) {
         visitor(decodedTitle(piece, span), decodedAddress(piece, span));
@@ -147,22 +144,11 @@ void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
 
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
-    const CandidateCollector::Mark mark = collector.mark();
-    bool readToTheEnd = false;
-    guardStep([&] {
-        readToTheEnd = scanFileInPieces(path, [&](std::string_view piece, bool atEnd) {
-            // Parsing counts as begun once the file is known to be readable to its end.
-            if (atEnd) {
-                subDebugTimed(LOG_BEGIN, msg::kParsingNetscapeFile);
-            }
+    scanBookmarkFile(
+        path, msg::kParsingNetscapeFile, collector, [&](std::string_view piece, bool atEnd) {
             return scanLinks(piece, atEnd,
                              [&](const LinkSpan& span) { offerLink(piece, span, collector); });
         });
-    });
-    // A file that cannot be read to its end offers nothing, even what its first pieces held.
-    if (!readToTheEnd) {
-        collector.rollBack(mark);
-    }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }
 

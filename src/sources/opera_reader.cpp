@@ -8,6 +8,7 @@
 #include "search/piece_scan.h"
 #include "search/step_guard.h"
 #include "settings/settings_variables.h"
+#include "sources/bookmark_file_pass.h"
 
 namespace wendrel {
 
@@ -118,6 +119,15 @@ size_t visitEntries(std::string_view piece, bool atEnd, const OperaEntryVisitor&
     });
 }
 
+// The match test runs on the bytes, so only the entries that match are decoded.
+void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollector& collector) {
+    const std::string_view address = field(bytes, span.addressStart, span.addressEnd);
+    const std::string_view name = field(bytes, span.nameStart, span.nameEnd);
+    if (collector.matchesEncoded(name, address)) {
+        collector.add(platform::fromCodePage(name), platform::fromCodePage(address));
+    }
+}
+
 }  // namespace
 
 void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor) {
@@ -131,37 +141,13 @@ void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
     });
 }
 
-namespace {
-
-// The match test runs on the bytes, so only the entries that match are decoded.
-void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollector& collector) {
-    const std::string_view address = field(bytes, span.addressStart, span.addressEnd);
-    const std::string_view name = field(bytes, span.nameStart, span.nameEnd);
-    if (collector.matchesEncoded(name, address)) {
-        collector.add(platform::fromCodePage(name), platform::fromCodePage(address));
-    }
-}
-
-}  // namespace
-
 void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingOperaFile) += path); });
-    const CandidateCollector::Mark mark = collector.mark();
-    bool readToTheEnd = false;
-    guardStep([&] {
-        readToTheEnd = scanFileInPieces(path, [&](std::string_view piece, bool atEnd) {
-            // Parsing counts as begun once the file is known to be readable to its end.
-            if (atEnd) {
-                subDebugTimed(LOG_BEGIN, msg::kParsingOperaFile);
-            }
+    scanBookmarkFile(
+        path, msg::kParsingOperaFile, collector, [&](std::string_view piece, bool atEnd) {
             return scanEntries(piece, atEnd,
                                [&](const EntrySpan& span) { offerEntry(piece, span, collector); });
         });
-    });
-    // A file that cannot be read to its end offers nothing, even what its first pieces held.
-    if (!readToTheEnd) {
-        collector.rollBack(mark);
-    }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string_view>
+
+#include "search/candidate_collector.h"
+#include "search/piece_scan.h"
+
+namespace wendrel {
+
+// The part of a Netscape or Opera pass between its first and its last log line: reads the file
+// in pieces for the scan, logs the parsing line (with its stamp) once the file is known to be
+// readable to its end, and takes back whatever the scan offered when it is not.
+void scanBookmarkFile(std::u16string_view path, std::u16string_view parsingLine,
+                      CandidateCollector& collector, const PieceScan& scan);
+
+}  // namespace wendrel
