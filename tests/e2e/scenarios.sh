@@ -420,7 +420,12 @@ installed_package() {
 
     local depends dependency
     depends=$(dpkg-deb -f "$deb" Depends)
-    for dependency in libqt6widgets6 libqt6svg6 libicu libsqlite3-0 xdg-utils; do
+    local wanted=(libqt6widgets6 libqt6svg6 libicu libsqlite3-0 xdg-utils)
+    # The sanitizer builds keep the C library's allocator.
+    if readelf -d "$program" | grep -q 'libmimalloc'; then
+        wanted+=(libmimalloc)
+    fi
+    for dependency in "${wanted[@]}"; do
         [[ $depends == *"$dependency"* ]] || { note "Depends lacks $dependency: $depends"; return 1; }
     done
     local contents path
