@@ -25,7 +25,7 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libmimalloc-dev qt6-base-dev libqt6svg6
-    sqlite3
+    sqlite3 dbus-daemon
 )
 
 # What running the program needs beyond that: the desktop's opener for addresses.

@@ -1,5 +1,9 @@
 #include "platform/tray_icon.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QIcon>
 
 namespace wendrel::platform {
@@ -21,8 +25,10 @@ class SystemTrayIcon : public TrayIcon {
     }
 
     bool add() override {
-        // Without a notification area the icon could never bring the window back.
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Without a notification area that reports a double-click, the icon could never bring
+        // the window back.
+        if (!QSystemTrayIcon::isSystemTrayAvailable() ||
+            trayHostReportsNoDoubleClick(QDBusConnection::sessionBus())) {
             return false;
         }
         m_icon.show();
@@ -39,6 +45,22 @@ class SystemTrayIcon : public TrayIcon {
 };
 
 }  // namespace
+
+// Asked the way Qt asks before it puts the icon in such a host rather than in an XEmbed tray;
+// a host that does not answer within a second counts as none.
+bool trayHostReportsNoDoubleClick(const QDBusConnection& bus) {
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcher)) {
+        return false;
+    }
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        watcher, QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << watcher << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 1000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           qvariant_cast<QDBusVariant>(reply.arguments().first()).variant().toBool();
+}
 
 bool restoresWindow(QSystemTrayIcon::ActivationReason reason) {
     return reason == QSystemTrayIcon::DoubleClick;

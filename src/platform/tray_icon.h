@@ -5,6 +5,7 @@
 
 #include <QSystemTrayIcon>
 
+class QDBusConnection;
 class QIcon;
 
 namespace wendrel::platform {
@@ -29,8 +30,14 @@ using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>(
 // True only for the activation of the icon that brings the window back: a double-click.
 bool restoresWindow(QSystemTrayIcon::ActivationReason reason);
 
+// True when the desktop's notification area is a StatusNotifier host, as on KDE and on GNOME
+// with AppIndicator: Qt then shows the icon there, and such a host reports clicks but never a
+// double-click.
+bool trayHostReportsNoDoubleClick(const QDBusConnection& bus);
+
 // The desktop's system tray icon with the tip "Wendrel". Only a double-click acts; every other
-// activation is ignored.
+// activation is ignored. A notification area that reports no double-click counts as none: the
+// icon could never bring the window back.
 std::unique_ptr<TrayIcon> makeSystemTrayIcon(const QIcon& icon,
                                              std::function<void()> onDoubleClick);
 
