@@ -422,8 +422,8 @@ installed_package() {
     depends=$(dpkg-deb -f "$deb" Depends)
     local wanted=(libqt6widgets6 libqt6svg6 libicu libsqlite3-0 xdg-utils)
     # The sanitizer builds keep the C library's allocator.
-    if readelf -d "$program" | grep -q 'libmimalloc'; then
-        wanted+=(libmimalloc)
+    if readelf -d "$program" | grep -q 'libjemalloc'; then
+        wanted+=(libjemalloc)
     fi
     for dependency in "${wanted[@]}"; do
         [[ $depends == *"$dependency"* ]] || { note "Depends lacks $dependency: $depends"; return 1; }
