@@ -86,15 +86,12 @@ std::optional<FileBytes> InputFile::readAll() {
         FileBytes bytes(m_looked ? m_size + 1 : kListedFileGuess + 1);
         for (;;) {
             const size_t wanted = bytes.capacity() - bytes.size();
-            const ssize_t got = ::read(m_fd, bytes.data() + bytes.size(), wanted);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
+            const std::optional<size_t> got = readOnce(bytes.data() + bytes.size(), wanted);
+            if (!got) {
                 return std::nullopt;
             }
-            bytes.setSize(bytes.size() + static_cast<size_t>(got));
-            if (got == 0 || (static_cast<size_t>(got) < wanted && bytes.size() >= m_size)) {
+            bytes.setSize(bytes.size() + *got);
+            if (*got == 0 || (*got < wanted && bytes.size() >= m_size)) {
                 return bytes;
             }
             if (!m_looked && bytes.size() > kUnlookedLimit && !stillPlainFile()) {
@@ -114,6 +111,10 @@ std::optional<size_t> InputFile::readSome(char* into, size_t room) {
     if (m_fd < 0 || (!m_looked && !stillPlainFile())) {
         return std::nullopt;
     }
+    return readOnce(into, room);
+}
+
+std::optional<size_t> InputFile::readOnce(char* into, size_t room) {
     for (;;) {
         const ssize_t got = ::read(m_fd, into, room);
         if (got >= 0) {

@@ -39,6 +39,8 @@ class InputFile {
     bool adopt(int fd);
     bool adoptListedPlainFile(int fd);
     bool stillPlainFile();
+    // One read call, tried again when a signal cuts it short.
+    std::optional<size_t> readOnce(char* into, size_t room);
 
     int m_fd = -1;
     size_t m_size = 0;      // the file's size when it was opened; 0 until looked at

@@ -82,15 +82,20 @@ struct Sorter {
     }
 };
 
+// The keys of count Bookmarks from position from on, by Name (kSortByName) or URL.
+OrderedKeyList keysOf(const BookmarkList& list, size_t from, size_t count, int16_t field) {
+    OrderedKeyList keys;
+    keys.reserve(count, 64);  // room for the usual title, grown when it is not enough
+    for (size_t p = from; p < from + count; ++p) {
+        keys.append(field == kSortByName ? list[p].Name : list[p].URL);
+    }
+    return keys;
+}
+
 // Sorts positions lo to hi and gives their keys in the new order.
 OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     const size_t count = static_cast<size_t>(hi - lo + 1);
-    OrderedKeyList keys;
-    keys.reserve(count, 64);  // room for the usual title, grown when it is not enough
-    for (size_t p = 0; p < count; ++p) {
-        const Bookmark& bookmark = list[lo + p];
-        keys.append(field == kSortByName ? bookmark.Name : bookmark.URL);
-    }
+    OrderedKeyList keys = keysOf(list, static_cast<size_t>(lo), count, field);
     Sorter sorter{keys, {}};
     sorter.from.resize(count);
     std::iota(sorter.from.begin(), sorter.from.end(), static_cast<size_t>(lo));
@@ -162,17 +167,12 @@ std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
 }  // namespace
 
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field) {
-    CandidateKeys result{field, {}};
-    result.keys.reserve(list.size(), 64);
-    for (const Bookmark& bookmark : list) {
-        result.keys.append(field == kSortByName ? bookmark.Name : bookmark.URL);
-    }
-    return result;
+    return CandidateKeys{field, keysOf(list, 0, list.size(), field)};
 }
 
 void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     if (isWholeRange(list, lo, hi)) {
-        sortWithKeys(list, field == kSortByName ? kSortByName : kSortByUrl, lo, hi);
+        sortWithKeys(list, field, lo, hi);
     }
 }
 
