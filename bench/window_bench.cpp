@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "bookmarks/bookmark.h"
 #include "platform/address_opener.h"
-#include "search/bookmark.h"
 #include "ui/main_window.h"
 
 namespace wendrel::bench {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "search/bookmark.h"
+#include "bookmarks/bookmark.h"
 
 namespace wendrel::bench {
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "bookmarks/folded_key.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "search/folded_key.h"
-#include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/shortcut_reader.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "search/bookmark.h"
-#include "search/folded_key.h"
+#include "bookmarks/bookmark.h"
+#include "bookmarks/folded_key.h"
 
 namespace wendrel {
 

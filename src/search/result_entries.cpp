@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "bookmarks/display_name.h"
+#include "bookmarks/folded_key.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "search/display_name.h"
-#include "search/folded_key.h"
-#include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/shortcut_reader.h"
 

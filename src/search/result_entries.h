@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "search/bookmark.h"
+#include "bookmarks/bookmark.h"
 #include "search/ordering.h"
 #include "search/search_view.h"
 

@@ -2,14 +2,14 @@
 
 #include <optional>
 
+#include "bookmarks/candidate_collector.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "diag/signed_text.h"
 #include "platform/lower_case.h"
-#include "search/candidate_collector.h"
 #include "search/ordering.h"
 #include "search/result_entries.h"
-#include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/favorites_walk.h"
 #include "sources/netscape_reader.h"

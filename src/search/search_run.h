@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/bookmark.h"
+#include "bookmarks/bookmark.h"
 #include "search/search_view.h"
 
 namespace wendrel {

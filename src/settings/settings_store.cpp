@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "bookmarks/bookmark.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
-#include "search/bookmark.h"
 #include "settings/registry_access.h"
 #include "settings/settings_table.h"
 #include "settings/value_conversion.h"

@@ -1,7 +1,7 @@
 #include "sources/bookmark_file_pass.h"
 
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
-#include "search/step_guard.h"
 #include "settings/option_codes.h"
 
 namespace wendrel {

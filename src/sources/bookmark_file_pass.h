@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "search/candidate_collector.h"
-#include "search/piece_scan.h"
+#include "bookmarks/candidate_collector.h"
+#include "bookmarks/piece_scan.h"
 
 namespace wendrel {
 

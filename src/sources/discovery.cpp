@@ -4,10 +4,10 @@
 #include <array>
 #include <optional>
 
+#include "bookmarks/bookmark.h"
+#include "bookmarks/file_reading.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
-#include "search/bookmark.h"
-#include "search/file_reading.h"
 #include "settings/settings_variables.h"
 
 namespace wendrel {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/folder_listing.h"
-#include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/shortcut_reader.h"
 

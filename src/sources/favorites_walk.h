@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "search/candidate_collector.h"
+#include "bookmarks/candidate_collector.h"
 
 namespace wendrel {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "bookmarks/piece_scan.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/ascii.h"
 #include "platform/code_page.h"
-#include "search/piece_scan.h"
-#include "search/step_guard.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/candidate_collector.h"
+#include "bookmarks/candidate_collector.h"
 
 namespace wendrel {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "search/bookmark.h"
-#include "search/file_reading.h"
+#include "bookmarks/bookmark.h"
+#include "bookmarks/file_reading.h"
 
 namespace wendrel {
 

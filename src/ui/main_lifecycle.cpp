@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/twips.h"
-#include "search/step_guard.h"
 #include "settings/program_version.h"
 #include "settings/settings_variables.h"
 #include "sources/discovery.h"

@@ -11,9 +11,9 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "bookmarks/bookmark.h"
 #include "platform/address_opener.h"
 #include "platform/tray_icon.h"
-#include "search/bookmark.h"
 #include "search/search_view.h"
 #include "settings/settings_store.h"
 #include "ui/commands.h"

@@ -1,6 +1,6 @@
 #include "ui/result_tooltip.h"
 
-#include "search/display_name.h"
+#include "bookmarks/display_name.h"
 
 namespace wendrel {
 

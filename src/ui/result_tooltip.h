@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "search/bookmark.h"
+#include "bookmarks/bookmark.h"
 
 namespace wendrel {
 

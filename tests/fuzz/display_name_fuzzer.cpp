@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "bookmarks/display_name.h"
 #include "platform/code_page.h"
-#include "search/display_name.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::u16string text = wendrel::platform::fromCodePage(

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <random>
 
+#include "bookmarks/display_name.h"
 #include "platform/lower_case.h"
-#include "search/display_name.h"
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"

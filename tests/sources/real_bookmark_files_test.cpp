@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "bookmarks/file_reading.h"
 #include "platform/code_page.h"
-#include "search/file_reading.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
 #include "support/temp_folder.h"

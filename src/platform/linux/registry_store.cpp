@@ -1,6 +1,6 @@
-#include "platform/registry_store.h"
+#include "platform/linux/registry_store.h"
 
-#include "platform/registry_file.h"
+#include "platform/linux/registry_file.h"
 
 #include <sqlite3.h>
 

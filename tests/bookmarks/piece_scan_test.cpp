@@ -1,4 +1,4 @@
-#include "search/piece_scan.h"
+#include "bookmarks/piece_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "search/bookmark.h"
+#include "bookmarks/bookmark.h"
 
 namespace wendrel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry_store.h"
+#include "platform/linux/registry_store.h"
 
 namespace wendrel::platform {
 

@@ -1,11 +1,11 @@
-#include "search/piece_scan.h"
+#include "bookmarks/piece_scan.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "bookmarks/file_reading.h"
 #include "platform/file_bytes.h"
-#include "search/file_reading.h"
 
 namespace wendrel {
 

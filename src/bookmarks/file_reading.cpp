@@ -1,4 +1,4 @@
-#include "search/file_reading.h"
+#include "bookmarks/file_reading.h"
 
 #include "platform/code_page.h"
 

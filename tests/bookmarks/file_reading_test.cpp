@@ -1,4 +1,4 @@
-#include "search/file_reading.h"
+#include "bookmarks/file_reading.h"
 
 #include <gtest/gtest.h>
 

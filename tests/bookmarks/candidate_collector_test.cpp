@@ -1,4 +1,4 @@
-#include "search/candidate_collector.h"
+#include "bookmarks/candidate_collector.h"
 
 #include <gtest/gtest.h>
 
@@ -40,13 +40,21 @@ TEST(MatchTest, FieldContainsTheQueryFoldedToLowerCase) {
 // Large files are matched on their bytes; the answer must be the one for the decoded text.
 TEST(MatchTest, EncodedFieldsMatchAsTheirDecodedText) {
     const std::string fields[] = {
-        "Daily NEWS",   "news",
-        "NEWSNEWS",     "xnewsx",
-        "Ne\xC3\xA9ws", "\xE2\x84\xAA" "elvin",
-        "K\xC4\xB0NG",  "bad \x80\xFF bytes news",
-        "\xC4",         "caf\xC3\xA9 news",
-        "aaab",         "trailing \xE2\x84",
-        "i\xCC\x87",    "",
+        "Daily NEWS",
+        "news",
+        "NEWSNEWS",
+        "xnewsx",
+        "Ne\xC3\xA9ws",
+        "\xE2\x84\xAA"
+        "elvin",
+        "K\xC4\xB0NG",
+        "bad \x80\xFF bytes news",
+        "\xC4",
+        "caf\xC3\xA9 news",
+        "aaab",
+        "trailing \xE2\x84",
+        "i\xCC\x87",
+        "",
     };
     const std::u16string queries[] = {u"news",      u"kelvin", u"king", u"e",  u"aab",
                                       u"caf\u00E9", u"\uFFFD", u"s",    u"ews"};

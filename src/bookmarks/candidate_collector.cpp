@@ -1,4 +1,4 @@
-#include "search/candidate_collector.h"
+#include "bookmarks/candidate_collector.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "search/display_name.h"
+#include "bookmarks/display_name.h"
 
 #include <gtest/gtest.h>
 

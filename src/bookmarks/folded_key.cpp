@@ -1,13 +1,13 @@
-#include "search/folded_key.h"
+#include "bookmarks/folded_key.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "bookmarks/display_name.h"
 #include "platform/ascii.h"
 #include "platform/lower_case.h"
-#include "search/display_name.h"
 
 namespace wendrel {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/linux/registry_file.h"
 #include "platform/registry.h"
-#include "platform/registry_file.h"
 
 // The SQLite file behind the registry functions. Each call opens the file, does its work (a
 // write in one transaction) and closes it again, so two running copies of the program share the
