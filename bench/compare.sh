@@ -31,6 +31,23 @@ echo "Generating collections in $data ..."
 "$gen" netscape "$data/links-1m.html" 1000000
 "$gen" opera "$data/hotlist-100k.adr" 100000
 "$gen" favorites "$data/favorites" 20000 500
+# Links whose titles sort as their numbers: two runs of 100,000 that share their keys (the same
+# export twice, or an export and a reversed copy), and one sorted run of 200,000 to hold them to.
+runs_of_links() {  # file, then "up" or "down" for each run of n links
+    local file=$1 n=$2
+    shift 2
+    awk -v n="$n" -v runs="$*" 'BEGIN {
+        print "<DL><p>"; split(runs, r, " ")
+        for (k = 1; k in r; k++) for (i = 0; i < n; i++) {
+            v = r[k] == "up" ? i : n - 1 - i
+            printf "<DT><A HREF=\"https://a.example/%08d\">Bookmark %08d</A>\n", v, v
+        }
+        print "</DL>" }' >"$file"
+}
+runs_of_links "$data/sorted-200k.html" 200000 up
+runs_of_links "$data/twice-100k.html" 100000 up up
+runs_of_links "$data/updown-100k.html" 100000 up down
+runs_of_links "$data/downup-100k.html" 100000 down up
 export LC_ALL=C.UTF-8
 
 # The peer writes to a file: with its output on /dev/null, GNU grep stops at the first match
@@ -81,6 +98,16 @@ size_mib=$(awk -v b="$(stat -c %s "$data/links-1m.html")" 'BEGIN { printf "%.1f"
 printf '6 scaling 1M / 100k links: %.2f times (target <= 11); peak %s MiB for a %s MiB file (target < %s)\n' \
     "$(awk -v a="$(field median_ms <<<"$large")" -v b="$(field median_ms <<<"$small")" 'BEGIN { print a / b }')" \
     "$(field peak_rss_mib <<<"$large")" "$size_mib" "$(awk -v s="$size_mib" 'BEGIN { print 2 * s + 100 }')"
+
+sorted_ms() {  # the median of a sorted-by-name match-everything search of one file
+    "$bench" --netscape "$1" --query bookmark --sort name --runs "$rounds" | tail -n 1 | field median_ms
+}
+one_run=$(sorted_ms "$data/sorted-200k.html")
+for family in twice updown downup; do
+    ms=$(sorted_ms "$data/$family-100k.html")
+    printf '8 %-42s %10.2f %10.2f %7.2f   %s\n' "sort: $family 2x100k vs one sorted 200k" "$ms" "$one_run" \
+        "$(awk -v a="$ms" -v b="$one_run" 'BEGIN { print a / b }')" "<= 2.0"
+done
 
 usage=$("$bench" --help 2>&1 || true)  # the usage ends with a failing status
 if grep -q -- --window <<<"$usage"; then

@@ -36,6 +36,8 @@ class OrderedKeyList {
         return std::string_view(m_bytes).substr(m_spans[i].offset, m_spans[i].length);
     }
     void swap(size_t a, size_t b) { std::swap(m_spans[a], m_spans[b]); }
+    // Puts the keys at first, first + 1, ... in the order given by their present places.
+    void reorder(size_t first, const std::vector<size_t>& places);
 
   private:
     struct Span {

@@ -1,6 +1,7 @@
 #include "search/ordering.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <string>
 #include <utility>
@@ -58,18 +59,40 @@ struct Sorter {
         return {i, j};
     }
 
+    // Finishes lo..hi by key alone, equal keys keeping the order the partitions left them in.
+    void finishStably(int64_t lo, int64_t hi) {
+        std::vector<size_t> order(static_cast<size_t>(hi - lo + 1));
+        std::iota(order.begin(), order.end(), static_cast<size_t>(lo));
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return orderedKeyLess(keys[a], keys[b]); });
+        keys.reorder(static_cast<size_t>(lo), order);
+        const std::vector<size_t> before(from.begin() + lo, from.begin() + hi + 1);
+        for (size_t k = 0; k < order.size(); ++k) {
+            from[static_cast<size_t>(lo) + k] = before[order[k] - static_cast<size_t>(lo)];
+        }
+    }
+
     // The two parts never overlap, so which is sorted first does not change the result: the
     // smaller one is recursed into and the larger one looped on, keeping the stack shallow.
-    void sort(int64_t lo, int64_t hi) {
+    // Some inputs (two sorted runs sharing their keys, an ascending run followed by a
+    // descending one) make the partition split off only a few Bookmarks each time, which takes
+    // time in the square of the count: a large range that is still unsorted deeper than any
+    // ordinary input reaches is finished stably instead.
+    void sort(int64_t lo, int64_t hi, int depthLeft) {
         while (lo < hi) {
+            if (depthLeft == 0 && hi - lo + 1 > kPartitionedToTheEnd) {
+                finishStably(lo, hi);
+                return;
+            }
+            depthLeft = std::max(depthLeft - 1, 0);
             const auto [i, j] = partition(lo, hi);
             const bool lowPart = lo < j;
             const bool highPart = i < hi;
             if (lowPart && highPart && j - lo < hi - i) {
-                sort(lo, j);
+                sort(lo, j, depthLeft);
                 lo = i;
             } else if (lowPart && highPart) {
-                sort(i, hi);
+                sort(i, hi, depthLeft);
                 hi = j;
             } else if (lowPart) {
                 hi = j;
@@ -80,6 +103,13 @@ struct Sorter {
             }
         }
     }
+
+    // A range this small is always partitioned to its end: its cost stays bounded at any depth.
+    static constexpr int64_t kPartitionedToTheEnd = 32;
+
+    // How deep the partitions may go: twice the count's binary logarithm, and a few levels
+    // more, which random inputs, however many equal keys they hold, do not reach.
+    static int depthBound(size_t count) { return 2 * std::bit_width(count) + 2; }
 };
 
 // The keys of count Bookmarks from position from on, by Name (kSortByName) or URL.
@@ -99,7 +129,7 @@ OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64
     Sorter sorter{keys, {}};
     sorter.from.resize(count);
     std::iota(sorter.from.begin(), sorter.from.end(), static_cast<size_t>(lo));
-    sorter.sort(0, static_cast<int64_t>(count) - 1);
+    sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
     BookmarkList sorted;
     sorted.reserve(count);
     for (const size_t p : sorter.from) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "bookmarks/display_name.h"
@@ -29,6 +30,51 @@ std::vector<std::u16string> tags(const BookmarkList& list) {
         result.push_back(b.URL);
     }
     return result;
+}
+
+// The partition as the program has always run it, a key derived at every comparison: the
+// order every input that does not degrade the partition must come out in.
+void plainQuicksort(BookmarkList& list, int64_t lo, int64_t hi) {
+    const auto key = [&](int64_t p) { return platform::toLower(displayNameView(list[p].Name)); };
+    const int64_t sum = lo + hi;
+    const int64_t middle = (sum % 2 == 0 || (sum / 2) % 2 == 0) ? sum / 2 : sum / 2 + 1;
+    const std::u16string pivot = key(middle);
+    int64_t i = lo;
+    int64_t j = hi;
+    while (i <= j) {
+        while (key(i) < pivot && i < hi) {
+            ++i;
+        }
+        while (pivot < key(j) && j > lo) {
+            --j;
+        }
+        if (i <= j) {
+            std::swap(list[i], list[j]);
+            ++i;
+            --j;
+        }
+    }
+    if (lo < j) {
+        plainQuicksort(list, lo, j);
+    }
+    if (i < hi) {
+        plainQuicksort(list, i, hi);
+    }
+}
+
+bool sortedByName(const BookmarkList& list) {
+    return std::is_sorted(list.begin(), list.end(), [](const Bookmark& a, const Bookmark& b) {
+        return platform::toLower(a.Name) < platform::toLower(b.Name);
+    });
+}
+
+// Each Bookmark carries its first place as its URL, so every equal key is told apart.
+BookmarkList tagged(const std::vector<std::u16string>& names) {
+    BookmarkList list;
+    for (const std::u16string& name : names) {
+        list.push_back({name, test::u16(std::to_string(list.size()))});
+    }
+    return list;
 }
 
 TEST(SortBookmarks, EqualKeysComeOutInThePartitionsFixedOrder) {
@@ -101,13 +147,69 @@ TEST(SortBookmarks, SortsFarMoreThanSixteenBitPositionsCompletely) {
     // Sorted input is the partition's easy case; a run of equal keys its hard one.
     list.insert(list.end(), 20000, Bookmark{u"same", {}});
     subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
-    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Bookmark& a, const Bookmark& b) {
-        return platform::toLower(a.Name) < platform::toLower(b.Name);
-    }));
+    EXPECT_TRUE(sortedByName(list));
     subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
-    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const Bookmark& a, const Bookmark& b) {
-        return platform::toLower(a.Name) < platform::toLower(b.Name);
-    }));
+    EXPECT_TRUE(sortedByName(list));
+}
+
+TEST(SortBookmarks, EqualKeysComeOutExactlyAsThePlainPartitionLeavesThem) {
+    std::mt19937 random(2024);
+    for (int round = 0; round < 400; ++round) {
+        const size_t count = 1 + random() % (round < 350 ? 300 : 5000);
+        const unsigned distinct = std::vector<unsigned>{1, 2, 3, 10, 100, 1000}[random() % 6];
+        std::vector<std::u16string> names;
+        for (size_t k = 0; k < count; ++k) {
+            const unsigned value = random() % distinct;
+            // Letter case and the display form make equal keys of different texts.
+            names.push_back((value % 2 ? u"Folder\\Key " : u"kEY ") +
+                            test::u16(std::to_string(value)) + (value % 3 ? u".url" : u""));
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " Bookmarks, "
+                                        << distinct << " keys");
+        BookmarkList expected = tagged(names);
+        BookmarkList list = expected;
+        plainQuicksort(expected, 0, static_cast<int64_t>(expected.size()) - 1);
+        subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
+        ASSERT_EQ(list, expected);
+    }
+}
+
+// Inputs on which the plain partition splits off only a few Bookmarks at a time. They must
+// sort completely, and in time that an everyday collection of that size takes.
+TEST(SortBookmarks, InputsThatDegradeThePartitionSortCompletely) {
+    const auto title = [](size_t i) {
+        std::string digits = std::to_string(100000000 + i);
+        return u"Bookmark " + test::u16(digits);
+    };
+    const size_t n = 40000;
+    const struct {
+        const char* label;
+        std::function<std::u16string(size_t)> name;
+        size_t count;
+    } families[] = {
+        {"two equal sorted runs", [&](size_t i) { return title(i % n); }, 2 * n},
+        {"ascending, then descending", [&](size_t i) { return title(i < n ? i : 2 * n - 1 - i); },
+         2 * n},
+        {"organ pipe", [&](size_t i) { return title(i < n ? 2 * i : 2 * (2 * n - 1 - i) + 1); },
+         2 * n},
+        {"descending, then ascending", [&](size_t i) { return title(i < n ? n - 1 - i : i - n); },
+         2 * n},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.label);
+        std::vector<std::u16string> names;
+        for (size_t i = 0; i < family.count; ++i) {
+            names.push_back(family.name(i));
+        }
+        BookmarkList list = tagged(names);
+        subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
+        EXPECT_TRUE(sortedByName(list));
+        std::vector<std::u16string> places = tags(list);
+        std::sort(places.begin(), places.end());
+        std::vector<std::u16string> all = tags(tagged(names));
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(places, all);
+    }
 }
 
 class OrderCandidates : public ::testing::Test {
