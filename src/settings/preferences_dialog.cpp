@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include <QCheckBox>
@@ -245,6 +246,8 @@ void frmPreferences::buildSourceRows() {
         place(*m_lblAlternate[i], row.label);
         m_txtAlternate[i] = new QLineEdit(m_fraAlternates);
         m_txtAlternate[i]->setObjectName(indexedName("txtAlternate", i));
+        // A location comes back from OK exactly as it was shown, whatever its length.
+        m_txtAlternate[i]->setMaxLength(std::numeric_limits<int>::max());
         place(*m_txtAlternate[i], row.text);
         QWidget* checkParent = row.checkOnDialog ? static_cast<QWidget*>(this) : m_fraAlternates;
         m_chkAlternate[i] = new QCheckBox(QStringLiteral("Use"), checkParent);
@@ -272,6 +275,10 @@ void frmPreferences::buildButtons() {
     m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     place(*m_cmdCancel, kCancelButton);
+    // Enter on a text box, option button or check box presses OK, as it does with the focus on
+    // OK; a button that has the focus still takes Enter itself. Without a named default the
+    // dialog would pick the button after the focused OK, Cancel, and Enter would drop the edits.
+    m_cmdOK->setDefault(true);
 }
 
 void frmPreferences::formActivate() {

@@ -9,6 +9,7 @@
 #include "settings/settings_variables.h"
 #include "ui/address_mask.h"
 #include "ui/main_window.h"
+#include "ui/plain_text.h"
 #include "ui/result_tooltip.h"
 
 namespace wendrel {
@@ -34,8 +35,8 @@ void frmMain::cboResultClick() {
     if (m_ended || index < 0 || static_cast<size_t>(index) >= m_lists.Results.size()) {
         return;
     }
-    m_cboResult->setToolTip(
-        QString::fromStdU16String(fnResultTooltip(m_lists.Results[static_cast<size_t>(index)])));
+    m_cboResult->setToolTip(plainTextToolTip(
+        QString::fromStdU16String(fnResultTooltip(m_lists.Results[static_cast<size_t>(index)]))));
 }
 
 void frmMain::cboResultEnter() {

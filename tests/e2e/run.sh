@@ -385,6 +385,7 @@ scenarios=(
     debug_log "the debug log holds the lines of a search between the two debug commands"
     tray "\\mt and minimize: the window goes to the tray; a double-click brings it back"
     preferences "OK in the Preferences dialog changes the next search; Escape changes nothing"
+    preferences_enter "Enter in the Preferences dialog after choosing an option or typing a path keeps the edits"
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
     installed_package "the Debian package installs, and the installed program starts"
 )

@@ -383,6 +383,39 @@ preferences() {
     expect_stored OperaAlt "1|$(text_hex "$hotlist")"
 }
 
+# Enter in the dialog presses OK from an option button just chosen and from a text box just
+# typed into: the edits are kept, never thrown away as by Cancel.
+preferences_enter() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    local hotlist="$dir/more.adr"
+    printf 'Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n#URL\n\tID=1\n\tNAME=Free Software Foundation\n\tURL=https://www.fsf.org/\n' >"$hotlist"
+    start_program || return 1
+
+    open_preferences || return 1
+    click_in_dialog $((45 + 90)) $((2520 + 450)) 1095 195 box   # "...by URL"
+    press Return
+    wait_for 10 no_preferences || { note "Enter on an option did not close the dialog"; return 1; }
+    focus_main_window || return 1
+
+    open_preferences || return 1
+    click_in_dialog 5715 2070 600 195 box                       # Opera Alt's "Use" box
+    click_in_dialog $((45 + 1260)) 2025 4290 285                # the Opera Alt location
+    press ctrl+a
+    type_text "$hotlist"
+    press Return
+    wait_for 10 no_preferences || { note "Enter in a text box did not close the dialog"; return 1; }
+    focus_main_window || return 1
+
+    enter_line fsf.org
+    press minus
+    expect_opened 1 https://www.fsf.org/ || return 1
+    press Escape Escape
+    expect_program_end || return 1
+    expect_stored Function "4|01000000" || return 1
+    expect_stored DoOperaEx "4|0D000000" || return 1
+    expect_stored OperaAlt "1|$(text_hex "$hotlist")"
+}
+
 quit_and_reset() {
     "$repo/scripts/demo_store.sh" "$dir" || return 1
     start_program || return 1

@@ -46,7 +46,7 @@ TEST(DemoStore, ASearchForNewsFindsTheSamplesOfAllThreeCollections) {
                            "LWN.net Linux news  -  https://lwn.net/",
                        }));
     // The walk joins the discovered folder, as stored with "/", and the names with "\".
-    EXPECT_EQ(list->toolTip().toStdString(),
+    EXPECT_EQ(test::shownToolTip(*list),
               (demo.path() / "samples/Favorites").string() + "\\News\\BBC News.url");
 }
 

@@ -124,15 +124,46 @@ TEST_F(MainWindowTest, ASearchThatFindsShowsTheListWithTheFirstEntrySelectedAndI
     EXPECT_NE(input()->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(input()->text().toStdString(), "AI");
     EXPECT_EQ(list()->currentIndex(), 0);
-    EXPECT_EQ(list()->toolTip().toStdString(), path("Favorites/News/Daily.url"));
+    EXPECT_EQ(test::shownToolTip(*list()), path("Favorites/News/Daily.url"));
 
     // Moving the selection sets the tooltip anew; a second search gives its own first one.
     QTest::keyClick(list(), Qt::Key_Down);
-    EXPECT_EQ(list()->toolTip().toStdString(), path("Favorites/Mail.url"));
+    EXPECT_EQ(test::shownToolTip(*list()), path("Favorites/Mail.url"));
     QTest::keyClick(list(), Qt::Key_Escape);
     enter("weather");
     EXPECT_EQ(entries(), (std::vector<std::string>{"Weather  -  http://weather.example/"}));
-    EXPECT_EQ(list()->toolTip().toStdString(), path("Favorites/Weather.url"));
+    EXPECT_EQ(test::shownToolTip(*list()), path("Favorites/Weather.url"));
+}
+
+// A title is outside input: markup in it is shown as typed, never rendered, and never makes the
+// toolkit load what an image names.
+TEST_F(MainWindowTest, TitlesAndAddressesFromASourceAreShownAsPlainText) {
+    const std::vector<std::string> titles = {
+        R"(yy<img src="missing.png">)",
+        R"(<font size=7>Bank</font> &amp; <b>bold</b>)",
+        R"(<!DOCTYPE html><html><body>page</body></html>)",
+        "  two  blanks  ",
+    };
+    std::string hotlist = "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n";
+    for (size_t i = 0; i < titles.size(); ++i) {
+        hotlist += "#URL\n\tID=" + std::to_string(i) + "\n\tNAME=" + titles[i] +
+                   "\n\tURL=http://t" + std::to_string(i) + ".example/<i>x</i>\n\n";
+    }
+    m_bookmarks.write("hotlist.adr", hotlist);
+    startWindow();
+    modMain.DoMSIE = OPT_NO;
+    modMain.DoOpera = OPT_YES;
+    modMain.OperaMain = m_bookmarks.programPath("hotlist.adr");
+    modMain.SearchMode = OPT_BY_URL;
+    enter(".example");
+    ASSERT_EQ(list()->count(), static_cast<int>(titles.size()));
+    for (size_t i = 0; i < titles.size(); ++i) {
+        SCOPED_TRACE(titles[i]);
+        list()->setCurrentIndex(static_cast<int>(i));
+        EXPECT_EQ(test::shownToolTip(*list()), "Bookmark - " + titles[i]);
+        EXPECT_EQ(list()->currentText().toStdString(),
+                  "http://t" + std::to_string(i) + ".example/<i>x</i>  -  " + titles[i]);
+    }
 }
 
 TEST_F(MainWindowTest, ASearchThatFindsNothingEmptiesTheSearchBarAndKeepsTheFocusThere) {

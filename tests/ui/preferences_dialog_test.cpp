@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -256,6 +259,91 @@ TEST_F(PreferencesDialogTest, OkEndsTheMsieAlternateFolderWithOneBackslash) {
         QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
         EXPECT_EQ(modMain.MSIEAlt, c.stored);
     }
+}
+
+// Enter never throws edits away: on a text box, an option button or a check box it presses OK,
+// on a button that has the focus it presses that button.
+TEST_F(PreferencesDialogTest, EnterPressesOkUnlessAButtonHasTheFocus) {
+    const struct {
+        const char* what;
+        std::function<QWidget*()> edit;
+        QDialog::DialogCode result;
+        int16_t sortMode;
+        std::u16string operaMain;
+    } cases[] = {
+        {"an option button just chosen",
+         [this] {
+             auto* option = control<QRadioButton>("optSort", 1);
+             QTest::mouseClick(option, Qt::LeftButton);
+             return option;
+         },
+         QDialog::Accepted, OPT_BY_URL, u"/home/me/opera6.adr"},
+        {"a text box just typed into",
+         [this] {
+             auto* text = control<QLineEdit>("txtAlternate", 4);
+             QTest::mouseClick(text, Qt::LeftButton);
+             text->selectAll();
+             QTest::keyClicks(text, QStringLiteral("/typed/hotlist.adr"));
+             return text;
+         },
+         QDialog::Accepted, OPT_BY_NAME, u"/typed/hotlist.adr"},
+        {"a check box just ticked",
+         [this] {
+             QTest::mouseClick(control<QRadioButton>("optSort", 1), Qt::LeftButton);
+             auto* box = control<QCheckBox>(QStringLiteral("chkMinimize"));
+             QTest::mouseClick(box, Qt::LeftButton);
+             return box;
+         },
+         QDialog::Accepted, OPT_BY_URL, u"/home/me/opera6.adr"},
+        {"OK after a visit to Cancel",
+         [this] {
+             QTest::mouseClick(control<QRadioButton>("optSort", 1), Qt::LeftButton);
+             control<QPushButton>(QStringLiteral("cmdCancel"))->setFocus(Qt::TabFocusReason);
+             auto* ok = control<QPushButton>(QStringLiteral("cmdOK"));
+             ok->setFocus(Qt::TabFocusReason);
+             return ok;
+         },
+         QDialog::Accepted, OPT_BY_URL, u"/home/me/opera6.adr"},
+        {"the Cancel button",
+         [this] {
+             QTest::mouseClick(control<QRadioButton>("optSort", 1), Qt::LeftButton);
+             auto* cancel = control<QPushButton>(QStringLiteral("cmdCancel"));
+             cancel->setFocus(Qt::TabFocusReason);
+             return cancel;
+         },
+         QDialog::Rejected, OPT_BY_NAME, u"/home/me/opera6.adr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        frmPreferences& dialog = open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        QWidget* focused = c.edit();
+        ASSERT_EQ(QApplication::focusWidget(), focused);
+        QTest::keyClick(focused, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), c.result);
+        EXPECT_EQ(modMain.SortMode, c.sortMode);
+        EXPECT_EQ(modMain.OperaMain, c.operaMain);
+    }
+}
+
+// A location longer than a text box holds by default comes back whole.
+TEST_F(PreferencesDialogTest, OkWithoutEditsKeepsLocationsOfAnyLength) {
+    const std::u16string longPath = u"/" + std::u16string(40'000, u'a');
+    modMain.MSIEAlt = longPath + u"\\";
+    modMain.NetscapeMain = longPath + u"/main.html";
+    modMain.NetscapeAlt = longPath;
+    modMain.OperaMain = longPath + u"/main.adr";
+    modMain.OperaAlt = longPath + u"/alt.adr";
+    const SettingsVariables before = modMain;
+    open();
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_TRUE(modMain.MSIEAlt == before.MSIEAlt);
+    EXPECT_TRUE(modMain.NetscapeMain == before.NetscapeMain);
+    EXPECT_TRUE(modMain.NetscapeAlt == before.NetscapeAlt);
+    EXPECT_TRUE(modMain.OperaMain == before.OperaMain);
+    EXPECT_TRUE(modMain.OperaAlt == before.OperaAlt);
 }
 
 TEST_F(PreferencesDialogTest, CancelEscapeAndTheCloseBoxChangeNothingEvenAfterEditing) {

@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QIcon>
+#include <QLabel>
+#include <QTextDocument>
 
 #include "platform/address_opener.h"
 #include "platform/registry.h"
@@ -116,6 +120,30 @@ inline std::optional<std::string> storedText(const char* name) {
         bytes->resize(bytes->find('\0') == std::string::npos ? bytes->size() : bytes->find('\0'));
     }
     return bytes;
+}
+
+// The text a widget's tooltip shows once the pointer rests on it, read from Qt's own tooltip
+// label: a tooltip taken for markup counts as the text it renders to.
+inline std::string shownToolTip(QWidget& widget) {
+    const QPoint centre = widget.rect().center();
+    QHelpEvent rest(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
+    QApplication::sendEvent(&widget, &rest);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* tip = qobject_cast<QLabel*>(window);
+        if (tip == nullptr || tip->objectName() != QStringLiteral("qtooltip_label") ||
+            !tip->isVisible()) {
+            continue;
+        }
+        QString text = tip->text();
+        if (tip->textFormat() == Qt::RichText ||
+            (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+            QTextDocument rendered;
+            rendered.setHtml(text);
+            text = rendered.toPlainText();
+        }
+        return text.toStdString();
+    }
+    return {};
 }
 
 }  // namespace wendrel::test
