@@ -24,7 +24,7 @@ ensure_packages() {
 # What building and testing the program needs.
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    libgtest-dev libicu-dev libsqlite3-dev libjemalloc-dev qt6-base-dev libqt6svg6
+    libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
     sqlite3 dbus-daemon
 )
 

@@ -10,6 +10,7 @@
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
+#include "sources/browser_store.h"
 
 namespace wendrel {
 
@@ -144,11 +145,13 @@ void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
 
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
-    scanBookmarkFile(
-        path, msg::kParsingNetscapeFile, collector, [&](std::string_view piece, bool atEnd) {
-            return scanLinks(piece, atEnd,
-                             [&](const LinkSpan& span) { offerLink(piece, span, collector); });
-        });
+    if (!readBrowserStore(path, StoreSlot::Netscape, collector)) {
+        scanBookmarkFile(
+            path, msg::kParsingNetscapeFile, collector, [&](std::string_view piece, bool atEnd) {
+                return scanLinks(piece, atEnd,
+                                 [&](const LinkSpan& span) { offerLink(piece, span, collector); });
+            });
+    }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
+#include "sources/browser_store.h"
 
 namespace wendrel {
 
@@ -143,11 +144,14 @@ void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
 
 void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingOperaFile) += path); });
-    scanBookmarkFile(
-        path, msg::kParsingOperaFile, collector, [&](std::string_view piece, bool atEnd) {
-            return scanEntries(piece, atEnd,
-                               [&](const EntrySpan& span) { offerEntry(piece, span, collector); });
-        });
+    if (!readBrowserStore(path, StoreSlot::Opera, collector)) {
+        scanBookmarkFile(path, msg::kParsingOperaFile, collector,
+                         [&](std::string_view piece, bool atEnd) {
+                             return scanEntries(piece, atEnd, [&](const EntrySpan& span) {
+                                 offerEntry(piece, span, collector);
+                             });
+                         });
+    }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);
 }
 

@@ -453,7 +453,7 @@ installed_package() {
 
     local depends dependency
     depends=$(dpkg-deb -f "$deb" Depends)
-    local wanted=(libqt6widgets6 libqt6svg6 libicu libsqlite3-0 xdg-utils)
+    local wanted=(libqt6widgets6 libqt6svg6 libicu libsqlite3-0 libsimdjson xdg-utils)
     # The sanitizer builds keep the C library's allocator.
     if readelf -d "$program" | grep -q 'libjemalloc'; then
         wanted+=(libjemalloc)

@@ -29,7 +29,12 @@ size_t sliceLength(std::string_view rest) {
 
 }  // namespace
 
+// The system code page here is UTF-8.
 std::u16string fromCodePage(std::string_view bytes) {
+    return fromUtf8(bytes);
+}
+
+std::u16string fromUtf8(std::string_view bytes) {
     if (isAscii(bytes)) {
         return std::u16string(bytes.begin(), bytes.end());
     }

@@ -1,0 +1,324 @@
+#include "sources/chromium_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/settings_variables.h"
+#include "sources/browser_store.h"
+#include "sources/netscape_reader.h"
+#include "sources/opera_reader.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::u8;
+using Links = std::vector<std::pair<std::string, std::string>>;  // title, address
+
+// The shapes a Chromium-family browser writes, small enough to read in a table.
+std::string link(const std::string& name, const std::string& url) {
+    return R"({"date_added":"13442397671711580","guid":"g","id":"5","name":")" + name +
+           R"(","type":"url","url":")" + url + R"("})";
+}
+
+std::string folder(const std::string& name, const std::vector<std::string>& children) {
+    std::string json = R"({"children":[)";
+    for (size_t i = 0; i < children.size(); ++i) {
+        json += (i == 0 ? "" : ",") + children[i];
+    }
+    return json + R"(],"id":"1","name":")" + name + R"(","type":"folder"})";
+}
+
+std::string store(const std::string& roots) {
+    return R"({"checksum":"2f82ee52469c242562e7fa922e50b4f2","roots":{)" + roots +
+           R"(},"version":1})";
+}
+
+std::string threeRoots(const std::string& bar, const std::string& other,
+                       const std::string& synced) {
+    return store(R"("bookmark_bar":)" + bar + R"(,"other":)" + other + R"(,"synced":)" + synced);
+}
+
+Links scan(std::string_view json, bool expectedAnswer = true) {
+    Links links;
+    EXPECT_EQ(scanChromiumBookmarks(json,
+                                    [&](std::string_view title, std::string_view address) {
+                                        links.emplace_back(title, address);
+                                    }),
+              expectedAnswer);
+    return links;
+}
+
+TEST(ChromiumScan, TakesTheUrlNodesOfTheThreeRootsDepthFirst) {
+    const std::string empty = folder("Mobile bookmarks", {});
+    const struct {
+        const char* label;
+        std::string json;
+        Links links;
+    } cases[] = {
+        {"the roots in their order, whatever the file's order",
+         store(R"("synced":)" + folder("Mobile", {link("S", "http://s/")}) + R"(,"other":)" +
+               folder("Other", {link("O", "http://o/")}) + R"(,"bookmark_bar":)" +
+               folder("Bar", {link("B", "http://b/")})),
+         {{"B", "http://b/"}, {"O", "http://o/"}, {"S", "http://s/"}}},
+        {"nested folders depth first, children in file order",
+         threeRoots(folder("Bar", {link("1", "http://1/"),
+                                   folder("F", {link("2", "http://2/"),
+                                                folder("G", {link("3", "http://3/")}),
+                                                link("4", "http://4/")}),
+                                   link("5", "http://5/")}),
+                    empty, empty),
+         {{"1", "http://1/"},
+          {"2", "http://2/"},
+          {"3", "http://3/"},
+          {"4", "http://4/"},
+          {"5", "http://5/"}}},
+        {"empty and non-ASCII titles, raw and escaped",
+         threeRoots(folder("Bar", {link("", "http://empty/"), link("Café Zürich", "http://c/"),
+                                   link(R"(\u00c9t\u00e9 \ud83d\ude00 \"q\" a\/b)", "http://e/")}),
+                    empty, empty),
+         {{"", "http://empty/"},
+          {"Café Zürich", "http://c/"},
+          {"\xc3\x89t\xc3\xa9 \xf0\x9f\x98\x80 \"q\" a/b", "http://e/"}}},
+        {"javascript: and other addresses as they stand",
+         threeRoots(folder("Bar", {link("js", "javascript:alert(1)"),
+                                   link("chrome", "chrome://settings/")}),
+                    empty, empty),
+         {{"js", "javascript:alert(1)"}, {"chrome", "chrome://settings/"}}},
+        {"folders with no children, or none listed",
+         threeRoots(folder("Bar", {folder("Empty", {}), R"({"name":"bare","type":"folder"})",
+                                   link("after", "http://after/")}),
+                    R"({"name":"Other","type":"folder"})", empty),
+         {{"after", "http://after/"}}},
+        {"missing or odd fields",
+         threeRoots(folder("Bar", {R"({"type":"url","url":"http://no-name/"})",
+                                   R"({"type":"url","name":"no address"})",
+                                   R"({"name":"no type","url":"http://no-type/"})",
+                                   R"({"type":"url","name":7,"url":null})",
+                                   R"({"type":"folder","name":"F","children":{"a":1}})",
+                                   R"("not a node")", R"([1,2])"}),
+                    empty, empty),
+         {{"", "http://no-name/"}, {"no address", ""}, {"", ""}}},
+        {"an empty roots object", store(""), {}},
+        {"other roots and roots that are no object are passed over",
+         store(R"("workspace":)" + folder("W", {link("w", "http://w/")}) +
+               R"(,"bookmark_bar":[1],"other":"x","synced":)" +
+               folder("S", {link("S", "http://s/")})),
+         {{"S", "http://s/"}}},
+        {"a byte order mark before the object",
+         "\xEF\xBB\xBF" + threeRoots(folder("Bar", {link("B", "http://b/")}), empty, empty),
+         {{"B", "http://b/"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(scan(c.json), c.links);
+    }
+}
+
+TEST(ChromiumScan, MalformedTextOrNoRootsGivesNothing) {
+    const std::string whole = threeRoots(folder("Bar", {link("B", "http://b/")}), "{}", "{}");
+    const struct {
+        const char* label;
+        std::string json;
+    } cases[] = {
+        {"empty", ""},
+        {"cut off halfway", whole.substr(0, whole.size() / 2)},
+        {"the last brace missing", whole.substr(0, whole.size() - 1)},
+        {"a trailing comma", whole.substr(0, whole.size() - 1) + ",}"},
+        {"text after the object", whole + "{}"},
+        {"invalid UTF-8 in a title",
+         threeRoots(folder("Bar", {link("\xff\xfe", "http://b/")}), "{}", "{}")},
+        {"no roots", R"({"checksum":"x","version":1})"},
+        {"roots that are no object",
+         R"({"roots":[)" + folder("Bar", {link("B", "http://b/")}) + "]}"},
+        {"a list, not an object", "[" + whole + "]"},
+        {"HTML", "<!DOCTYPE NETSCAPE-Bookmark-file-1><DT><A HREF=\"http://b/\">B</A>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(scan(c.json, false), Links{});
+    }
+}
+
+std::string nested(size_t depth, const std::string& innermost) {
+    std::string json;
+    for (size_t i = 0; i < depth; ++i) {
+        json += R"({"type":"folder","children":[)";
+    }
+    json += innermost;
+    for (size_t i = 0; i < depth; ++i) {
+        json += "]}";
+    }
+    return json;
+}
+
+TEST(ChromiumScan, DeepFoldersAreFoundAndHostileNestingIsRefused) {
+    const std::string deep = link("deep", "http://deep/");
+    EXPECT_EQ(scan(threeRoots(nested(400, deep), "{}", "{}")), (Links{{"deep", "http://deep/"}}));
+    // A file no browser writes, nested far beyond any parser's stack: refused whole.
+    EXPECT_EQ(scan(threeRoots(nested(100000, deep), "{}", "{}"), false), Links{});
+    EXPECT_EQ(scan(std::string(100000, '[') + std::string(100000, ']'), false), Links{});
+}
+
+TEST(StoreFormat, AJsonObjectIsAChromiumFile) {
+    const struct {
+        std::string head;
+        StoreFormat format;
+    } cases[] = {
+        {"{", StoreFormat::Chromium},
+        {" \t\r\n{\"roots\"", StoreFormat::Chromium},
+        {"\xEF\xBB\xBF{", StoreFormat::Chromium},
+        {"\xEF\xBB\xBF \n{", StoreFormat::Chromium},
+        {"", StoreFormat::Other},
+        {"\xEF\xBB\xBF", StoreFormat::Other},
+        {"   ", StoreFormat::Other},
+        {"[{}]", StoreFormat::Other},
+        {"\v{", StoreFormat::Other},
+        {"\xEF\xBB{", StoreFormat::Other},
+        {"<!DOCTYPE NETSCAPE-Bookmark-file-1>", StoreFormat::Other},
+        {"Opera Hotlist version 2.0\n{", StoreFormat::Other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        EXPECT_EQ(storeFormatOf(c.head), c.format);
+    }
+}
+
+// The file a browser of the Chromium family keeps, in the Netscape and the Opera locations.
+class ChromiumFileInSlot : public ::testing::Test {
+  protected:
+    void SetUp() override { modMain = SettingsVariables{}; }
+    void TearDown() override { modMain = SettingsVariables{}; }
+
+    // A Bookmarks file with the given bar, written in its place by renaming, as the browser does.
+    std::u16string writeStore(const std::string& relative, const std::vector<std::string>& bar) {
+        const std::filesystem::path written =
+            files.write(relative + ".tmp", threeRoots(folder("Bar", bar), "{}", "{}"));
+        std::filesystem::rename(written, files.path() / relative);
+        return files.programPath(relative);
+    }
+
+    BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
+        modMain.SearchMode = searchMode;
+        BookmarkList candidates;
+        CandidateCollector collector(std::move(query), candidates);
+        visitNetscape(collector);
+        visitOpera(collector);
+        collector.finish();
+        return candidates;
+    }
+
+    test::TempFolder files;
+};
+
+const std::vector<std::string> kBar = {
+    link("Daily News", "http://daily.example/"), link("Weather", "http://news.example/"),
+    link("Café Zürich", "http://caf%C3%A9.example/"), link("Other", "http://other.example/")};
+
+TEST_F(ChromiumFileInSlot, EachSlotOffersTheMatchesWithItsOwnLogLines) {
+    const std::u16string file = writeStore("Bookmarks", kBar);
+    const struct {
+        const char* label;
+        int16_t* flag;
+        std::u16string* location;
+        std::string reading;
+        std::string parsing;
+        std::string parsed;
+    } slots[] = {
+        {"Netscape Main", &modMain.DoNetscape, &modMain.NetscapeMain, "$ Reading Netscape File: ",
+         "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"},
+        {"Netscape Alt", &modMain.DoNetscapeEx, &modMain.NetscapeAlt, "$ Reading Netscape File: ",
+         "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"},
+        {"Opera Main", &modMain.DoOpera, &modMain.OperaMain,
+         "$ Reading Opera File: ", "+ Parsing Opera File: <stamp>", "- Opera file parsed: <stamp>"},
+        {"Opera Alt", &modMain.DoOperaEx, &modMain.OperaAlt,
+         "$ Reading Opera File: ", "+ Parsing Opera File: <stamp>", "- Opera file parsed: <stamp>"},
+    };
+    const struct {
+        const char* label;
+        std::u16string query;
+        int16_t searchMode;
+        BookmarkList found;
+    } searches[] = {
+        {"by name", u"news", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/"}}},
+        {"by address", u"news", OPT_BY_URL, {{u"Weather", u"http://news.example/"}}},
+        {"by both",
+         u"news",
+         OPT_BY_BOTH,
+         {{u"Daily News", u"http://daily.example/"}, {u"Weather", u"http://news.example/"}}},
+        {"a non-ASCII title, folded",
+         u"café zü",
+         OPT_BY_NAME,
+         {{u"Café Zürich", u"http://caf%C3%A9.example/"}}},
+        {"an ASCII query inside a non-ASCII title",
+         u"rich",
+         OPT_BY_NAME,
+         {{u"Café Zürich", u"http://caf%C3%A9.example/"}}},
+        {"no valid search field", u"news", 5, {}},
+    };
+    for (const auto& slot : slots) {
+        SCOPED_TRACE(slot.label);
+        modMain = SettingsVariables{};
+        *slot.flag = OPT_YES;
+        *slot.location = file;
+        for (const auto& search : searches) {
+            SCOPED_TRACE(search.label);
+            test::DebugLogCapture log;
+            EXPECT_EQ(visit(search.query, search.searchMode), search.found);
+            EXPECT_EQ(
+                log.linesWithoutStamps(),
+                (std::vector<std::string>{slot.reading + u8(file), slot.parsing, slot.parsed}));
+        }
+    }
+}
+
+TEST_F(ChromiumFileInSlot, TheFormatIsTakenFromTheContentNeverTheName) {
+    const std::u16string json = writeStore("bookmarks.html", kBar);
+    files.write("Bookmarks", "<DT><A HREF=\"http://html.example/\">HTML news</A>");
+    files.write("hotlist", "#URL\n\tNAME=Hotlist news\n\tURL=http://adr.example/\n");
+    modMain.DoNetscape = OPT_YES;
+    modMain.DoNetscapeEx = OPT_YES;
+    modMain.DoOpera = OPT_YES;
+    modMain.DoOperaEx = OPT_YES;
+    modMain.NetscapeMain = json;
+    modMain.NetscapeAlt = files.programPath("Bookmarks");
+    modMain.OperaMain = files.programPath("hotlist");
+    modMain.OperaAlt = json;
+    const Bookmark daily{u"Daily News", u"http://daily.example/"};
+    EXPECT_EQ(visit(u"news"), (BookmarkList{daily,
+                                            {u"HTML news", u"http://html.example/"},
+                                            {u"Hotlist news", u"http://adr.example/"},
+                                            daily}));
+}
+
+TEST_F(ChromiumFileInSlot, MalformedFileIsReadButOffersNothing) {
+    const std::string whole = threeRoots(folder("Bar", kBar), "{}", "{}");
+    files.write("Bookmarks", whole.substr(0, whole.size() - 2));
+    modMain.DoNetscape = OPT_YES;
+    modMain.NetscapeMain = files.programPath("Bookmarks");
+    test::DebugLogCapture log;
+    EXPECT_EQ(visit(u"news"), BookmarkList{});
+    EXPECT_EQ(log.linesWithoutStamps(),
+              (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
+                                        "+ Parsing Netscape File: <stamp>",
+                                        "- Netscape file parsed: <stamp>"}));
+}
+
+TEST_F(ChromiumFileInSlot, EverySearchReadsTheFileAnew) {
+    const std::u16string file = writeStore("Bookmarks", {link("Old news", "http://old/")});
+    modMain.DoOpera = OPT_YES;
+    modMain.OperaMain = file;
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Old news", u"http://old/"}}));
+    writeStore("Bookmarks", {link("New news", "http://new/"), link("Old news", "http://old/")});
+    EXPECT_EQ(visit(u"news"),
+              (BookmarkList{{u"New news", u"http://new/"}, {u"Old news", u"http://old/"}}));
+}
+
+}  // namespace
+}  // namespace wendrel
