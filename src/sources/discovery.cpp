@@ -8,7 +8,9 @@
 #include "bookmarks/file_reading.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
+#include "platform/user_folders.h"
 #include "settings/settings_variables.h"
+#include "sources/chromium_profiles.h"
 
 namespace wendrel {
 
@@ -57,15 +59,10 @@ std::u16string favoritesFolder() {
     return *folder + u'\\';
 }
 
-std::u16string netscapeBookmarkFile() {
-    const std::optional<std::u16string> profile =
-        readValueText(HKEY_LOCAL_MACHINE, kNetscapeUsersKey, "CurrentUser");
-    if (!profile) {
-        return std::u16string(kNotFound);
-    }
-    std::optional<std::u16string> folder =
-        readValueText(HKEY_LOCAL_MACHINE,
-                      std::string(kNetscapeUsersKey) + '\\' + toCodePage(*profile), "DirRoot");
+// The bookmark file of the Netscape user that the registry names as current.
+std::u16string netscapeBookmarkFile(const std::u16string& profile) {
+    std::optional<std::u16string> folder = readValueText(
+        HKEY_LOCAL_MACHINE, std::string(kNetscapeUsersKey) + '\\' + toCodePage(profile), "DirRoot");
     if (!folder) {
         return std::u16string(kNotFound);
     }
@@ -77,6 +74,16 @@ std::u16string netscapeBookmarkFile() {
         return std::u16string(kNotFound);
     }
     return bookmarkFileFromPrefs(*prefs, *folder);
+}
+
+// Where today's browsers keep their bookmarks, on a desktop whose registry names no Netscape
+// user.
+std::u16string browserStoreOfThisDesktop() {
+    if (std::optional<std::u16string> chromium =
+            findChromiumBookmarks(homeFolder(), configFolder())) {
+        return *chromium;
+    }
+    return std::u16string(kNotFound);
 }
 
 }  // namespace
@@ -99,7 +106,10 @@ std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_v
 
 void discoverBrowserLocations() {
     modMain.MSIEMain = favoritesFolder();
-    modMain.NetscapeMain = netscapeBookmarkFile();
+    const std::optional<std::u16string> netscapeUser =
+        readValueText(HKEY_LOCAL_MACHINE, kNetscapeUsersKey, "CurrentUser");
+    modMain.NetscapeMain =
+        netscapeUser ? netscapeBookmarkFile(*netscapeUser) : browserStoreOfThisDesktop();
 }
 
 std::u16string fnUnescape(std::u16string_view text, char16_t separator) {

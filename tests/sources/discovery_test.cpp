@@ -47,8 +47,22 @@ TEST(Unescape, DropsEachSeparatorThatFollowsAnAppendedCharacter) {
 
 class Discovery : public ::testing::Test {
   protected:
-    void SetUp() override { modMain = SettingsVariables{}; }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    // The browsers are looked for in a home of the test's own, not the machine's.
+    void SetUp() override {
+        modMain = SettingsVariables{};
+        if (const char* earlier = std::getenv("HOME")) {
+            earlierHome = earlier;
+        }
+        ::setenv("HOME", home.path().c_str(), 1);
+    }
+    void TearDown() override {
+        modMain = SettingsVariables{};
+        if (earlierHome) {
+            ::setenv("HOME", earlierHome->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
 
     // A REG_SZ value as another program would leave it: the text with its NUL.
     static void plant(HKEY root, const std::string& keyPath, const char* name,
@@ -73,6 +87,8 @@ class Discovery : public ::testing::Test {
 
     test::TemporaryStore config;
     TempFolder profile;
+    TempFolder home;
+    std::optional<std::string> earlierHome;
 
   private:
 };
@@ -172,6 +188,25 @@ TEST_F(Discovery, NetscapeIsNotFoundWithoutItsUserOrProfileFolder) {
     // With everything in place the same profile is found.
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUsers) + "\\" + std::string(200, 'u')).c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUsers);
+    plantProfile(profileFolder());
+    discoverBrowserLocations();
+    EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
+}
+
+TEST_F(Discovery, WithoutANetscapeUserTheChromiumFamilyIsLookedFor) {
+    discoverBrowserLocations();
+    EXPECT_EQ(u8(modMain.NetscapeMain), "<not found>") << "no browser at all";
+    // The configuration folder is the one the desktop names, here the test's store folder.
+    config.write("chromium/Default/Bookmarks", "{}");
+    home.write(".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Default/Bookmarks",
+               "{}");
+    discoverBrowserLocations();
+    EXPECT_EQ(modMain.NetscapeMain, config.programPath("chromium\\Default\\Bookmarks"));
+    // A Netscape user in the registry still wins, even when its profile cannot be read.
+    plant(HKEY_LOCAL_MACHINE, kUsers, "CurrentUser", "default");
+    discoverBrowserLocations();
+    EXPECT_EQ(u8(modMain.NetscapeMain), "<not found>");
+    profile.write("prefs.js", "");
     plantProfile(profileFolder());
     discoverBrowserLocations();
     EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+namespace wendrel::platform {
+
+// The user's home folder in the program's path text, without a final separator; empty when it
+// is not known as an absolute path.
+std::u16string homeFolder();
+
+// The folder where desktop programs keep their configuration (XDG_CONFIG_HOME, else the home
+// folder's ".config"), in the program's path text; empty when neither is known.
+std::u16string configFolder();
+
+}  // namespace wendrel::platform
