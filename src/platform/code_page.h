@@ -9,8 +9,8 @@ namespace wendrel::platform {
 // U+FFFD; nothing else is dropped or changed, line ends included.
 std::u16string fromCodePage(std::string_view bytes);
 
-// Bytes in UTF-8 as text, whatever the system code page: the form of the browsers' own stores.
-// Every ill-formed sequence becomes one U+FFFD, as for fromCodePage.
+// UTF-8 bytes as text, whatever the system code page: how today's browsers store their
+// bookmarks. Every ill-formed sequence becomes one U+FFFD.
 std::u16string fromUtf8(std::string_view bytes);
 
 // Text in the system code page (UTF-8 here). A lone surrogate becomes U+FFFD.

@@ -1,35 +1,27 @@
 #include "sources/browser_store.h"
 
 #include <array>
+#include <optional>
 
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
 #include "diag/log_messages.h"
-#include "platform/input_file.h"
+#include "platform/ascii.h"
+#include "platform/code_page.h"
 #include "sources/chromium_reader.h"
 
 namespace wendrel {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kJsonBlanks = " \t\r\n";
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-StoreFormat formatOfFile(std::u16string_view path) {
-    platform::InputFile file;
-    if (!fnOpenForInput(path, file)) {
-        return StoreFormat::Other;
+bool startsJsonObject(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8ByteOrderMark)) {
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
     }
-    std::array<char, kStoreHeadSize> head;
-    size_t filled = 0;
-    while (filled < head.size()) {
-        const std::optional<size_t> got = file.readSome(head.data() + filled, head.size() - filled);
-        if (!got || *got == 0) {
-            break;
-        }
-        filled += *got;
-    }
-    return storeFormatOf(std::string_view(head.data(), filled));
+    const size_t first = bytes.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && bytes[first] == '{';
 }
 
 std::u16string_view parsingLineOf(StoreSlot slot) {
@@ -38,25 +30,54 @@ std::u16string_view parsingLineOf(StoreSlot slot) {
 
 }  // namespace
 
-StoreFormat storeFormatOf(std::string_view head) {
-    if (head.starts_with(kByteOrderMark)) {
-        head.remove_prefix(kByteOrderMark.size());
+StoreFormat detectStoreFormat(std::string_view firstBytes) {
+    if (startsJsonObject(firstBytes)) {
+        return StoreFormat::ChromiumJson;
     }
-    const size_t first = head.find_first_not_of(kJsonBlanks);
-    if (first != std::string_view::npos && head[first] == '{') {
-        return StoreFormat::Chromium;
+    return StoreFormat::BookmarkText;
+}
+
+StoreFormat storeFormatOf(std::u16string_view path) {
+    platform::InputFile file;
+    if (!fnOpenForInput(path, file)) {
+        return StoreFormat::BookmarkText;
     }
-    return StoreFormat::Other;
+    std::array<char, kStoreFormatBytes> first;
+    size_t got = 0;
+    while (got < first.size()) {
+        const std::optional<size_t> read = file.readSome(first.data() + got, first.size() - got);
+        if (!read || *read == 0) {
+            break;
+        }
+        got += *read;
+    }
+    return detectStoreFormat({first.data(), got});
+}
+
+void offerStoreLink(std::string_view title, std::string_view address,
+                    CandidateCollector& collector) {
+    if (platform::isAscii(title) && platform::isAscii(address)) {
+        if (collector.matchesEncoded(title, address)) {
+            collector.add(std::u16string(title.begin(), title.end()),
+                          std::u16string(address.begin(), address.end()));
+        }
+        return;
+    }
+    std::u16string decodedTitle = platform::fromUtf8(title);
+    std::u16string decodedAddress = platform::fromUtf8(address);
+    if (collector.matches(decodedTitle, decodedAddress)) {
+        collector.add(std::move(decodedTitle), std::move(decodedAddress));
+    }
 }
 
 bool readBrowserStore(std::u16string_view path, StoreSlot slot, CandidateCollector& collector) {
-    StoreFormat format = StoreFormat::Other;
-    guardStep([&] { format = formatOfFile(path); });
+    StoreFormat format = StoreFormat::BookmarkText;
+    guardStep([&] { format = storeFormatOf(path); });
     switch (format) {
-        case StoreFormat::Chromium:
+        case StoreFormat::ChromiumJson:
             readChromiumFile(path, parsingLineOf(slot), collector);
             return true;
-        case StoreFormat::Other:
+        case StoreFormat::BookmarkText:
             break;
     }
     return false;

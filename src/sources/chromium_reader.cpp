@@ -86,7 +86,7 @@ void readChromiumFile(std::u16string_view path, std::u16string_view parsingLine,
     guardStep([&] {
         scanChromiumBookmarks(bytes->view(), [&](std::string_view title, std::string_view address) {
             // A bookmark that cannot be taken costs only itself.
-            guardStep([&] { offerStoreLink(collector, title, address); });
+            guardStep([&] { offerStoreLink(title, address, collector); });
         });
     });
 }

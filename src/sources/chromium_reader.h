@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
-#include "sources/store_link.h"
+#include "sources/browser_store.h"
 
 namespace wendrel {
 

@@ -16,8 +16,9 @@ using NetscapeLinkVisitor =
 // file when DoNetscapeEx is OPT_YES, each read and scanned with its log lines.
 void visitNetscape(CandidateCollector& collector);
 
-// One pass: reads the bookmark file at the path and offers every link that matches. A file that
-// cannot be opened or read to its end offers nothing and logs only its first and last line.
+// One pass: reads the bookmark file at the path and offers every link that matches. The file may
+// also be a browser's own store, told by its first bytes. A file that cannot be opened or read
+// to its end offers nothing and logs only its first and last line.
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector);
 
 // Scans a bookmark file's text for "<DT><A HREF=" and hands each link to the visitor, in the

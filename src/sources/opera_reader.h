@@ -16,8 +16,9 @@ using OperaEntryVisitor =
 // when DoOperaEx is OPT_YES, each read and scanned with its log lines.
 void visitOpera(CandidateCollector& collector);
 
-// One pass: reads the hotlist at the path and offers every entry that matches. A file that
-// cannot be opened or read to its end offers nothing and logs only its first and last line.
+// One pass: reads the hotlist at the path and offers every entry that matches. The file may also
+// be a Chromium-family Bookmarks file, as today's Opera keeps, told by its first bytes. A file
+// that cannot be opened or read to its end offers nothing and logs only its first and last line.
 void readOperaFile(std::u16string_view path, CandidateCollector& collector);
 
 // Scans a hotlist's text for "#URL" and hands each entry's "NAME=" and "URL=" fields to the

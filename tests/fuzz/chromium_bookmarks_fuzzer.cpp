@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    static_cast<void>(wendrel::storeFormatOf(bytes.substr(0, wendrel::kStoreHeadSize)));
+    static_cast<void>(wendrel::detectStoreFormat(bytes.substr(0, wendrel::kStoreFormatBytes)));
     size_t handed = 0;
     bool fieldsAreUtf8 = true;
     const bool isStore = wendrel::scanChromiumBookmarks(

@@ -171,22 +171,22 @@ TEST(StoreFormat, AJsonObjectIsAChromiumFile) {
         std::string head;
         StoreFormat format;
     } cases[] = {
-        {"{", StoreFormat::Chromium},
-        {" \t\r\n{\"roots\"", StoreFormat::Chromium},
-        {"\xEF\xBB\xBF{", StoreFormat::Chromium},
-        {"\xEF\xBB\xBF \n{", StoreFormat::Chromium},
-        {"", StoreFormat::Other},
-        {"\xEF\xBB\xBF", StoreFormat::Other},
-        {"   ", StoreFormat::Other},
-        {"[{}]", StoreFormat::Other},
-        {"\v{", StoreFormat::Other},
-        {"\xEF\xBB{", StoreFormat::Other},
-        {"<!DOCTYPE NETSCAPE-Bookmark-file-1>", StoreFormat::Other},
-        {"Opera Hotlist version 2.0\n{", StoreFormat::Other},
+        {"{", StoreFormat::ChromiumJson},
+        {" \t\r\n{\"roots\"", StoreFormat::ChromiumJson},
+        {"\xEF\xBB\xBF{", StoreFormat::ChromiumJson},
+        {"\xEF\xBB\xBF \n{", StoreFormat::ChromiumJson},
+        {"", StoreFormat::BookmarkText},
+        {"\xEF\xBB\xBF", StoreFormat::BookmarkText},
+        {"   ", StoreFormat::BookmarkText},
+        {"[{}]", StoreFormat::BookmarkText},
+        {"\v{", StoreFormat::BookmarkText},
+        {"\xEF\xBB{", StoreFormat::BookmarkText},
+        {"<!DOCTYPE NETSCAPE-Bookmark-file-1>", StoreFormat::BookmarkText},
+        {"Opera Hotlist version 2.0\n{", StoreFormat::BookmarkText},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.head);
-        EXPECT_EQ(storeFormatOf(c.head), c.format);
+        EXPECT_EQ(detectStoreFormat(c.head), c.format);
     }
 }
 

@@ -29,7 +29,7 @@ size_t sliceLength(std::string_view rest) {
 
 }  // namespace
 
-// The system code page here is UTF-8.
+// The system code page here is UTF-8 itself.
 std::u16string fromCodePage(std::string_view bytes) {
     return fromUtf8(bytes);
 }
