@@ -31,6 +31,7 @@ echo "Generating collections in $data ..."
 "$gen" netscape "$data/links-1m.html" 1000000
 "$gen" opera "$data/hotlist-100k.adr" 100000
 "$gen" favorites "$data/favorites" 20000 500
+"$gen" chain "$data/chain" 1900
 # Links whose titles sort as their numbers: two runs of 100,000 that share their keys (the same
 # export twice, or an export and a reversed copy), and one sorted run of 200,000 to hold them to.
 runs_of_links() {  # file, then "up" or "down" for each run of n links
@@ -91,6 +92,11 @@ case_line "4 Favorites 20k files, by address" "<= 1.0 vs grep -r -l -i -F" \
 case_line "5 Netscape 100k, every title, sorted" "<= 0.25 vs grep -o | sort -f | uniq -i" \
     "--netscape $data/links-100k.html --query bookmark --sort name" \
     "grep -o '>[^<]*</A>' $data/links-100k.html | sort -f | uniq -i"
+case_line "9 Favorites chain 1,900 deep, by name" "<= 1.0 vs find -iname" \
+    "--favorites $data/chain --query zephyr" "find $data/chain -iname '*zephyr*.url'"
+case_line "10 the chain, every address, sorted by it" "<= 1.0 vs grep -r" \
+    "--favorites $data/chain --query bookmark --sort url" \
+    "grep -r -i -F URL= --include='*.url' $data/chain"
 
 small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
 large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)

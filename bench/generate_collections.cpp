@@ -4,6 +4,10 @@
 //   wendrel-gen netscape FILE LINKS [SEED]
 //   wendrel-gen opera FILE ENTRIES [SEED]
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
+//   wendrel-gen chain DIR LEVELS [SEED]
+//
+// A chain is one folder inside the other, LEVELS deep, each named "d" and holding one shortcut,
+// so that the deepest paths stay within what the file system resolves.
 //
 // One title in two hundred holds the word "zephyr", so a search for it matches about 0.5% of
 // the titles; every title holds the word "bookmark".
@@ -124,11 +128,22 @@ void writeFavorites(const char* dir, size_t files, size_t folders, Generator& ge
     }
 }
 
+void writeChain(const char* dir, size_t levels, Generator& gen) {
+    std::filesystem::path folder = dir;
+    for (size_t i = 0; i < levels; ++i) {
+        folder /= "d";
+        std::filesystem::create_directories(folder);
+        std::ofstream out(folder / (gen.title(i) + ".url"), std::ios::binary);
+        out << "[InternetShortcut]\r\nURL=" << gen.address(i) << "\r\n";
+    }
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: wendrel-gen netscape FILE LINKS [SEED]\n"
                  "       wendrel-gen opera FILE ENTRIES [SEED]\n"
-                 "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n");
+                 "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
+                 "       wendrel-gen chain DIR LEVELS [SEED]\n");
     return 2;
 }
 
@@ -143,6 +158,11 @@ int main(int argc, char** argv) {
     if (kind == "netscape" || kind == "opera") {
         Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
         kind == "netscape" ? writeNetscape(argv[2], count, gen) : writeOpera(argv[2], count, gen);
+        return 0;
+    }
+    if (kind == "chain") {
+        Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
+        writeChain(argv[2], count, gen);
         return 0;
     }
     if (kind == "favorites" && argc >= 5) {

@@ -46,4 +46,13 @@ std::optional<std::u16string> readWholeEntry(const platform::FolderListing& fold
     return decoded(readAndClose(file));
 }
 
+std::optional<std::u16string> readWholeFileNear(platform::NearbyFileOpener& opener,
+                                                std::u16string_view path) {
+    platform::InputFile file;
+    if (!opener.open(path, file)) {
+        return std::nullopt;
+    }
+    return decoded(readAndClose(file));
+}
+
 }  // namespace wendrel

@@ -25,4 +25,8 @@ std::optional<std::u16string> readWholeFile(std::u16string_view path);
 std::optional<std::u16string> readWholeEntry(const platform::FolderListing& folder,
                                              std::u16string_view name, std::u16string_view path);
 
+// The same read, the file opened near the one the opener opened before.
+std::optional<std::u16string> readWholeFileNear(platform::NearbyFileOpener& opener,
+                                                std::u16string_view path);
+
 }  // namespace wendrel

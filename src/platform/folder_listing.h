@@ -12,6 +12,24 @@ inline constexpr uint32_t kAttributeDirectory = 16;
 inline constexpr uint32_t kAttributeArchive = 32;
 inline constexpr uint32_t kAttributeReparsePoint = 1024;  // any symbolic link
 
+// A folder held open, so that listing it later need not resolve its whole path again. Moved,
+// never copied; empty when nothing is held. (Where the system offers nothing of the kind it may
+// stay empty: listings then open their folders by path.)
+class HeldFolder {
+  public:
+    HeldFolder() = default;
+    HeldFolder(HeldFolder&& other) noexcept;
+    HeldFolder& operator=(HeldFolder&& other) noexcept;
+    ~HeldFolder();
+
+    bool holds() const { return m_fd >= 0; }
+
+  private:
+    friend class FolderListing;
+    explicit HeldFolder(int fd) : m_fd(fd) {}
+    int m_fd = -1;
+};
+
 // The entries of one folder, one name at a time, in the order the file system gives them.
 // Names beginning with "." are hidden and left out, except "." and "..". A path that ends with
 // a separator ("\" or "/") lists the folder's contents; any other path lists as the one entry
@@ -19,6 +37,8 @@ inline constexpr uint32_t kAttributeReparsePoint = 1024;  // any symbolic link
 class FolderListing {
   public:
     explicit FolderListing(std::u16string_view path);
+    // Lists the held folder, which the path names; the path alone when nothing is held.
+    FolderListing(std::u16string_view path, HeldFolder folder);
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
     ~FolderListing();
@@ -32,11 +52,20 @@ class FolderListing {
     // True when the listing itself reported the entry that next() gave last as a plain file,
     // not a link, a folder or anything else.
     bool lastEntryIsPlainFile() const { return m_lastIsPlainFile; }
+    // The attribute value of the entry that next() gave last, whose full path is given too: what
+    // attributesOf(path) gives, from the listing itself where it tells, else looked up by name.
+    std::optional<uint32_t> lastEntryAttributes(std::u16string_view path) const;
+    // Holds the entry that next() gave last, named name, open as a folder, never through a
+    // link; empty when it cannot be held (then list it by its path).
+    HeldFolder holdLastEntry(std::u16string_view name) const;
 
   private:
+    void openByPath(std::u16string_view path);
+
     void* m_dir = nullptr;  // DIR*, kept out of the header
     std::optional<std::u16string> m_singleEntry;
     bool m_lastIsPlainFile = false;
+    unsigned char m_lastType = 0;  // the listing's type of the entry given last, 0 when unknown
 };
 
 // The attribute value of the entry at the path: 16 for a folder, 32 for any other entry, plus

@@ -36,6 +36,7 @@ class InputFile {
     void close();
 
   private:
+    friend class NearbyFileOpener;
     bool adopt(int fd);
     bool adoptListedPlainFile(int fd);
     bool stillPlainFile();
@@ -45,6 +46,27 @@ class InputFile {
     int m_fd = -1;
     size_t m_size = 0;      // the file's size when it was opened; 0 until looked at
     bool m_looked = false;  // whether the open file itself was asked what it is
+};
+
+// Opens files by their full paths, one after the other, each relative to the folder of the file
+// opened before when it lies in that folder or below it: the files of a deep tree, read in the
+// order of its walk, then never cost a lookup of their whole path. It opens exactly the file
+// that InputFile::open opens for the path. (Opening every path whole is a valid way to be it.)
+class NearbyFileOpener {
+  public:
+    NearbyFileOpener() = default;
+    NearbyFileOpener(const NearbyFileOpener&) = delete;
+    NearbyFileOpener& operator=(const NearbyFileOpener&) = delete;
+    ~NearbyFileOpener();
+
+    // Opens the file at the program's path text into file. Returns false when it cannot.
+    bool open(std::u16string_view path, InputFile& file);
+
+  private:
+    bool holdFolderOf(const std::string& folder);
+
+    std::string m_lastFolder;  // the folder of the file opened last, ending with "/"
+    int m_heldFolder = -1;     // m_lastFolder held open, or -1
 };
 
 }  // namespace wendrel::platform

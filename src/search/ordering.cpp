@@ -144,10 +144,11 @@ bool isWholeRange(const BookmarkList& list, int64_t lo, int64_t hi) {
 }
 
 void fetchMissingAddresses(BookmarkList& candidates) {
+    ShortcutAddresses addresses;
     for (Bookmark& bookmark : candidates) {
         guardStep([&] {
             if (bookmark.URL.empty()) {
-                bookmark.URL = fnShortcutURL(bookmark.Name);
+                bookmark.URL = addresses.of(bookmark.Name);
             }
         });
     }

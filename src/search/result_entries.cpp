@@ -30,10 +30,10 @@ std::u16string joinEntry(std::u16string_view first, std::u16string_view second) 
     return entry;
 }
 
-std::u16string entryFor(Bookmark& bookmark, bool nameFirst) {
+std::u16string entryFor(Bookmark& bookmark, bool nameFirst, ShortcutAddresses& addresses) {
     if (nameFirst) {
         if (bookmark.URL.empty()) {
-            bookmark.URL = fnShortcutURL(bookmark.Name);
+            bookmark.URL = addresses.of(bookmark.Name);
         }
         return joinEntry(displayNameView(bookmark.Name), bookmark.URL);
     }
@@ -135,9 +135,10 @@ void showResults(BookmarkList& results, SearchView& view) {
     std::vector<std::u16string> entries;
     guardStep([&] { entries.reserve(results.size()); });
     const bool nameFirst = nameFirstEntries();
+    ShortcutAddresses addresses;
     for (Bookmark& bookmark : results) {
         // An entry that cannot be built stays empty, so entry i still belongs to Results i.
-        if (!guardStep([&] { entries.push_back(entryFor(bookmark, nameFirst)); })) {
+        if (!guardStep([&] { entries.push_back(entryFor(bookmark, nameFirst, addresses)); })) {
             guardStep([&] { entries.emplace_back(); });
         }
     }

@@ -40,41 +40,80 @@ void offerShortcut(const platform::FolderListing& listing, const std::u16string&
     }
 }
 
-bool isPlainSubfolder(const std::u16string& path, std::u16string_view entry) {
+// A folder waiting its turn on the folder list, held open where that was possible, so that
+// listing it costs no lookup of its whole path, however deep it lies.
+struct PendingFolder {
+    std::u16string path;
+    platform::HeldFolder held;
+};
+
+// Most folders wait only briefly; a wide tree's list can be long, and the rest of it waits
+// by path alone, so the walk never holds more folders open than this.
+constexpr size_t kMostHeldFolders = 64;
+
+bool isPlainSubfolder(const platform::FolderListing& listing, const std::u16string& path,
+                      std::u16string_view entry) {
     if (entry == u"." || entry == u"..") {
         return false;
     }
-    const std::optional<uint32_t> attributes = platform::attributesOf(path);
+    const std::optional<uint32_t> attributes = listing.lastEntryAttributes(path);
     return attributes && *attributes == platform::kAttributeDirectory;
 }
 
-void listFolder(const std::u16string& folder, std::vector<std::u16string>& folders,
-                CandidateCollector& collector) {
-    platform::FolderListing listing(folder);
-    std::u16string entry;
-    while (guardStep([&] { entry = listing.next(); }) && !entry.empty()) {
-        guardStep([&] {
-            const std::u16string path = folder + entry;
-            if (isShortcut(entry)) {
-                offerShortcut(listing, path, entry, collector);
-            } else if (isPlainSubfolder(path, entry)) {
-                folders.push_back(path + u'\\');
-            }
-        });
+class FolderWalk {
+  public:
+    explicit FolderWalk(CandidateCollector& collector) : m_collector(collector) {}
+
+    std::vector<PendingFolder> folders;
+
+    // Lists the folder at the cursor, appending its subfolders to the list.
+    void listAt(size_t cursor) {
+        // Moved out: the list grows while the folder is listed, and never looks back.
+        const std::u16string folder = std::move(folders[cursor].path);
+        if (folders[cursor].held.holds()) {
+            --m_held;
+        }
+        platform::FolderListing listing(folder, std::move(folders[cursor].held));
+        std::u16string entry;
+        while (guardStep([&] { entry = listing.next(); }) && !entry.empty()) {
+            guardStep([&] {
+                const std::u16string path = folder + entry;
+                if (isShortcut(entry)) {
+                    offerShortcut(listing, path, entry, m_collector);
+                } else if (isPlainSubfolder(listing, path, entry)) {
+                    append(listing, path + u'\\', entry);
+                }
+            });
+        }
     }
-}
+
+  private:
+    void append(const platform::FolderListing& listing, std::u16string path,
+                std::u16string_view entry) {
+        platform::HeldFolder held;
+        if (m_held < kMostHeldFolders) {
+            held = listing.holdLastEntry(entry);
+        }
+        m_held += held.holds() ? 1 : 0;
+        folders.push_back({std::move(path), std::move(held)});
+    }
+
+    CandidateCollector& m_collector;
+    size_t m_held = 0;
+};
 
 }  // namespace
 
 void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector) {
-    std::vector<std::u16string> folders;
-    guardStep([&] { folders.emplace_back(startFolder); });
-    guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingMsieDir) + folders.front()); });
+    FolderWalk walk(collector);
+    guardStep([&] { walk.folders.push_back({std::u16string(startFolder), {}}); });
+    guardStep([&] {
+        subDebug(LOG_INFO, std::u16string(msg::kReadingMsieDir) + std::u16string(startFolder));
+    });
     subDebugTimed(LOG_BEGIN, msg::kStartDirectoryReading);
     // The list grows at its end while it is walked, so index it rather than iterate it.
-    for (size_t cursor = 0; cursor < folders.size(); ++cursor) {
-        // A copy, since listing the folder appends to the list that holds it.
-        guardStep([&] { listFolder(std::u16string(folders[cursor]), folders, collector); });
+    for (size_t cursor = 0; cursor < walk.folders.size(); ++cursor) {
+        guardStep([&] { walk.listAt(cursor); });
     }
     subDebugTimed(LOG_END, msg::kDirectoryReadingDone);
 }

@@ -33,6 +33,10 @@ std::u16string fnShortcutURL(std::u16string_view path) {
     return addressOrNotFound(readWholeFile(path));
 }
 
+std::u16string ShortcutAddresses::of(std::u16string_view path) {
+    return addressOrNotFound(readWholeFileNear(m_opener, path));
+}
+
 std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,
                                   std::u16string_view path) {
     return addressOrNotFound(readWholeEntry(folder, name, path));

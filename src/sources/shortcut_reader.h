@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/folder_listing.h"
+#include "platform/input_file.h"
 
 namespace wendrel {
 
@@ -15,6 +16,17 @@ std::u16string fnShortcutURL(std::u16string_view path);
 // The same address for an entry of the folder being listed, whose full path is given too.
 std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,
                                   std::u16string_view path);
+
+// Reads the addresses of many shortcut files one after the other, as fnShortcutURL does, each
+// file opened near the one before: a deep tree's files in walk order never cost a lookup of
+// their whole path.
+class ShortcutAddresses {
+  public:
+    std::u16string of(std::u16string_view path);
+
+  private:
+    platform::NearbyFileOpener m_opener;
+};
 
 // The same address cut out of a shortcut file's text that has already been read.
 std::u16string shortcutURLFromText(std::u16string_view text);

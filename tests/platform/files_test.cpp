@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +13,7 @@
 #include "platform/folder_listing.h"
 #include "platform/input_file.h"
 #include "platform/native_path.h"
+#include "support/deep_chain.h"
 #include "support/temp_folder.h"
 
 namespace wendrel::platform {
@@ -152,6 +154,73 @@ TEST(InputFile, LargeFilesReadOneAfterAnotherKeepTheirOwnBytes) {
     }
 }
 
+// Each path of a sequence opens the same file nearby as it does on its own, whatever the path
+// before it was.
+TEST(NearbyFileOpener, OpensWhatEachPathOpensOnItsOwn) {
+    TempFolder folder;
+    folder.write("a/one.url", "1");
+    folder.write("a/two.url", "2");
+    folder.write("a/b/c/three.url", "3");
+    folder.write("x/four.url", "4");
+    folder.makeFolder("a/b/empty");
+    std::filesystem::create_directory_symlink(folder.path() / "x", folder.path() / "a/b/tox");
+    const auto at = [&](const char* relative) { return folder.programPath(relative); };
+    const std::vector<std::u16string> paths = {
+        at("a/one.url"),        at("a/two.url"),      at("a/b/c/three.url"),
+        at("a/one.url"),        at("a/missing.url"),  at("a/b/c/three.url"),
+        at("a/b/tox/four.url"), at("x/four.url"),     at("a/b/../two.url"),
+        at("a/b/c/three.url"),  at("a/b/empty/"),     at("a/b/empty"),
+        u"<not found>",         u"relative\\one.url", at("a/b/c/gone/deeper.url"),
+        at("a/b/c/three.url")};
+    NearbyFileOpener opener;
+    for (const std::u16string& path : paths) {
+        SCOPED_TRACE(test::u8(path));
+        InputFile alone;
+        const bool opens = alone.open(path);
+        const std::optional<FileBytes> expected = alone.readAll();
+        InputFile nearby;
+        EXPECT_EQ(opener.open(path, nearby), opens);
+        const std::optional<FileBytes> bytes = nearby.readAll();
+        ASSERT_EQ(bytes.has_value(), expected.has_value());
+        if (bytes) {
+            EXPECT_EQ(bytes->view(), expected->view());
+        }
+    }
+}
+
+// Walk order down a chain deeper than any path the system can name: each file is opened by
+// what lies between it and the one before, so even the deepest is read.
+TEST(NearbyFileOpener, ReadsAChainDeeperThanAnyPath) {
+    TempFolder folder;
+    std::filesystem::path relative;
+    std::vector<std::u16string> paths;
+    int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 2500; ++level) {
+        ASSERT_EQ(::mkdirat(fd, "d", 0700), 0);
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = child;
+        relative /= "d";
+        if (level % 500 == 0) {
+            const int file = ::openat(fd, "f.url", O_CREAT | O_WRONLY, 0600);
+            ASSERT_EQ(::write(file, "x", 1), 1);
+            ::close(file);
+            paths.push_back(folder.programPath((relative / "f.url").string()));
+        }
+    }
+    ::close(fd);
+    NearbyFileOpener opener;
+    for (const std::u16string& path : paths) {
+        SCOPED_TRACE(path.size());
+        InputFile file;
+        ASSERT_TRUE(opener.open(path, file));
+        const std::optional<FileBytes> bytes = file.readAll();
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(bytes->view(), "x");
+    }
+    test::removeDeepChain(folder.path());
+}
+
 std::multiset<std::u16string> listAll(std::u16string_view path) {
     FolderListing listing(path);
     std::multiset<std::u16string> names;
@@ -200,6 +269,57 @@ TEST(FolderListing, AttributesMarkFoldersFilesAndLinks) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(attributesOf(folder.programPath(c.name)), c.attributes);
     }
+}
+
+// The listing tells the same of each entry it gives as attributesOf tells of its path, whether
+// it lists by path or from a held folder.
+TEST(FolderListing, EntriesCarryTheAttributesOfTheirPaths) {
+    TempFolder folder;
+    folder.write("kinds/file.url", "");
+    folder.makeFolder("kinds/dir");
+    const std::filesystem::path kinds = folder.path() / "kinds";
+    std::filesystem::create_directory_symlink(kinds / "dir", kinds / "dirlink");
+    std::filesystem::create_symlink(kinds / "file.url", kinds / "filelink");
+    std::filesystem::create_symlink(kinds / "gone", kinds / "dangling");
+    ASSERT_EQ(::mkfifo((kinds / "fifo").c_str(), 0600), 0);
+    const std::u16string path = folder.programPath("kinds") + u"\\";
+    const auto check = [&](FolderListing& listing) {
+        std::set<std::u16string> seen;
+        for (std::u16string name = listing.next(); !name.empty(); name = listing.next()) {
+            SCOPED_TRACE(test::u8(name));
+            EXPECT_EQ(listing.lastEntryAttributes(path + name), attributesOf(path + name));
+            seen.insert(name);
+        }
+        EXPECT_EQ(seen, (std::set<std::u16string>{u".", u"..", u"dir", u"file.url", u"dirlink",
+                                                  u"filelink", u"dangling", u"fifo"}));
+    };
+    FolderListing byPath(path);
+    check(byPath);
+    FolderListing root(folder.programPath() + u"\\");
+    HeldFolder held;
+    for (std::u16string name = root.next(); !name.empty(); name = root.next()) {
+        if (name == u"kinds") {
+            held = root.holdLastEntry(name);
+        }
+    }
+    ASSERT_TRUE(held.holds());
+    FolderListing fromHeld(path, std::move(held));
+    check(fromHeld);
+}
+
+TEST(FolderListing, HoldsOnlyARealFolderNeverALink) {
+    TempFolder folder;
+    folder.write("dir/inside.url", "");
+    folder.write("file.url", "");
+    std::filesystem::create_directory_symlink(folder.path() / "dir", folder.path() / "dirlink");
+    FolderListing listing(folder.programPath() + u"\\");
+    std::set<std::u16string> held;
+    for (std::u16string name = listing.next(); !name.empty(); name = listing.next()) {
+        if (listing.holdLastEntry(name).holds()) {
+            held.insert(name);
+        }
+    }
+    EXPECT_EQ(held, (std::set<std::u16string>{u".", u"..", u"dir"}));
 }
 
 }  // namespace

@@ -12,29 +12,13 @@
 #include "settings/settings_variables.h"
 #include "sources/favorites_fixture.h"
 #include "sources/favorites_walk.h"
+#include "support/deep_chain.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
 using test::TempFolder;
-
-// No path names the deepest folders of a chain of "d" folders, so it is cut off a thousand
-// levels at a time and removed from the top.
-void removeDeepChain(const std::filesystem::path& root) {
-    std::filesystem::path thousandDown = root;
-    for (int level = 0; level < 1000; ++level) {
-        thousandDown /= "d";
-    }
-    while (std::filesystem::exists(root / "d")) {
-        std::error_code shorter;
-        std::filesystem::rename(thousandDown, root / "rest", shorter);
-        std::filesystem::remove_all(root / "d");
-        if (!shorter) {
-            std::filesystem::rename(root / "rest", root / "d");
-        }
-    }
-}
 
 using HostileFolders = test::FavoritesFolderTest;
 
@@ -56,7 +40,7 @@ TEST_F(HostileFolders, TenThousandLevelsDeep) {
     const BookmarkList found = walk(u"news");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_TRUE(found[0].Name.ends_with(u"\\d\\d\\deep news.url"));
-    removeDeepChain(fav.path());
+    test::removeDeepChain(fav.path());
 }
 
 TEST_F(HostileFolders, LinksNeverLeadTheWalkInACircle) {

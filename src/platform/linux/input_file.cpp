@@ -134,3 +134,50 @@ void InputFile::close() {
 }
 
 }  // namespace wendrel::platform
+
+namespace wendrel::platform {
+
+NearbyFileOpener::~NearbyFileOpener() {
+    if (m_heldFolder >= 0) {
+        ::close(m_heldFolder);
+    }
+}
+
+// Moves the held folder to folder, which lies in the last folder or below it: only the
+// difference of the two paths is looked up.
+bool NearbyFileOpener::holdFolderOf(const std::string& folder) {
+    if (m_heldFolder < 0) {
+        m_heldFolder = ::open(m_lastFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (m_heldFolder >= 0 && folder.size() > m_lastFolder.size()) {
+        const std::string below = folder.substr(m_lastFolder.size());
+        const int deeper = ::openat(m_heldFolder, below.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ::close(m_heldFolder);
+        m_heldFolder = deeper;
+    }
+    m_lastFolder = folder;
+    return m_heldFolder >= 0;
+}
+
+bool NearbyFileOpener::open(std::u16string_view path, InputFile& file) {
+    file.close();
+    const std::optional<std::string> native = nativePath(path);
+    if (!native) {
+        return false;
+    }
+    const std::string::size_type cut = native->rfind('/');
+    const std::string folder = native->substr(0, cut + 1);
+    const std::string name = native->substr(cut + 1);
+    const bool nearby = !m_lastFolder.empty() && folder.starts_with(m_lastFolder);
+    if (!nearby || name.empty() || !holdFolderOf(folder)) {
+        if (m_heldFolder >= 0) {
+            ::close(m_heldFolder);
+            m_heldFolder = -1;
+        }
+        m_lastFolder = folder;
+        return file.adopt(::open(native->c_str(), kOpenFlags));
+    }
+    return file.adopt(::openat(m_heldFolder, name.c_str(), kOpenFlags));
+}
+
+}  // namespace wendrel::platform
