@@ -9,12 +9,14 @@
 #include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "sources/chromium_reader.h"
+#include "sources/places_reader.h"
 
 namespace wendrel {
 
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
 
 bool startsJsonObject(std::string_view bytes) {
     if (bytes.starts_with(kUtf8ByteOrderMark)) {
@@ -31,6 +33,9 @@ std::u16string_view parsingLineOf(StoreSlot slot) {
 }  // namespace
 
 StoreFormat detectStoreFormat(std::string_view firstBytes) {
+    if (firstBytes.starts_with(kSqliteHeader)) {
+        return StoreFormat::Places;
+    }
     if (startsJsonObject(firstBytes)) {
         return StoreFormat::ChromiumJson;
     }
@@ -76,6 +81,12 @@ bool readBrowserStore(std::u16string_view path, StoreSlot slot, CandidateCollect
     switch (format) {
         case StoreFormat::ChromiumJson:
             readChromiumFile(path, parsingLineOf(slot), collector);
+            return true;
+        case StoreFormat::Places:
+            if (slot != StoreSlot::Netscape) {
+                return false;
+            }
+            readPlacesStore(path, parsingLineOf(slot), collector);
             return true;
         case StoreFormat::BookmarkText:
             break;

@@ -15,11 +15,12 @@ using StoreLinkVisitor = std::function<void(std::string_view title, std::string_
 enum class StoreFormat {
     BookmarkText,  // anything else: the slot's own text format (Netscape HTML, Opera hotlist)
     ChromiumJson,  // a JSON object, as the Chromium family keeps its Bookmarks file
+    Places,        // an SQLite database, as Firefox keeps its places.sqlite
 };
 
 // The location a file is read for: each reads its own text format and some browsers' stores.
 enum class StoreSlot {
-    Netscape,  // NetscapeMain and NetscapeAlt: also the Chromium format
+    Netscape,  // NetscapeMain and NetscapeAlt: also the Chromium format and Firefox's
     Opera,     // OperaMain and OperaAlt: also the Chromium format, which today's Opera writes
 };
 
@@ -27,7 +28,8 @@ enum class StoreSlot {
 inline constexpr size_t kStoreFormatBytes = 4096;
 
 // The format the first bytes of a file show (fewer bytes for a shorter file): a JSON object,
-// whose first byte after an optional UTF-8 byte order mark and blanks is "{", is Chromium's.
+// whose first byte after an optional UTF-8 byte order mark and blanks is "{", is Chromium's;
+// the 16 bytes of SQLite's header, "SQLite format 3" and a NUL, begin Firefox's.
 StoreFormat detectStoreFormat(std::string_view firstBytes);
 
 // The format of the file at the path; BookmarkText when it cannot be opened or read.

@@ -1,0 +1,447 @@
+#include "sources/places_reader.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "settings/settings_variables.h"
+#include "sources/browser_store.h"
+#include "sources/netscape_reader.h"
+#include "sources/opera_reader.h"
+#include "support/child_process.h"
+#include "support/debug_log_capture.h"
+#include "support/places_store.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::PlacesStore;
+using test::u16;
+using test::u8;
+using Links = std::vector<std::pair<std::string, std::string>>;  // title, address
+
+constexpr size_t kFrameSize = 24 + 32768;
+
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Every bookmark the reader hands out, or an empty optional when it cannot read the store.
+std::optional<Links> readPlaces(const std::filesystem::path& file) {
+    Links links;
+    const bool read = readPlacesFile(test::toProgramPath(file),
+                                     [&](std::string_view title, std::string_view address) {
+                                         links.emplace_back(title, address);
+                                     });
+    if (!read) {
+        return std::nullopt;
+    }
+    return links;
+}
+
+TEST(StoreFormat, IsToldByTheFirstBytesAlone) {
+    const struct {
+        const char* label;
+        std::string bytes;
+        StoreFormat format;
+    } cases[] = {
+        {"SQLite header", std::string("SQLite format 3\0\x80\x00", 18), StoreFormat::Places},
+        {"SQLite header without its NUL", "SQLite format 3 and more", StoreFormat::BookmarkText},
+        {"SQLite header cut short", "SQLite format", StoreFormat::BookmarkText},
+        {"SQLite header of an older format", std::string("SQLite format 2\0", 16),
+         StoreFormat::BookmarkText},
+        {"the header further in", std::string(" SQLite format 3\0", 17), StoreFormat::BookmarkText},
+        {"empty", "", StoreFormat::BookmarkText},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(detectStoreFormat(c.bytes), c.format);
+        folder.write("store", c.bytes);
+        EXPECT_EQ(storeFormatOf(folder.programPath("store")), c.format);
+    }
+    // Named like a Netscape file, the database is still a database.
+    PlacesStore store(folder.path() / "bookmarks.html");
+    EXPECT_EQ(storeFormatOf(folder.programPath("bookmarks.html")), StoreFormat::Places);
+    EXPECT_EQ(storeFormatOf(folder.programPath("missing")), StoreFormat::BookmarkText);
+}
+
+class PlacesReader : public ::testing::Test {
+  protected:
+    test::TempFolder folder;
+    PlacesStore store{folder.path() / "places.sqlite"};
+};
+
+TEST_F(PlacesReader, ListsTheBookmarksInTheOrderOfAnHtmlExport) {
+    // Added out of order: the positions decide, root by root and folder by folder.
+    store.addBookmark(PlacesStore::kMobile, 0, "On the phone", "https://mobile.example/");
+    const int64_t toolbarFolder = store.addFolder(PlacesStore::kToolbar, 1, "Toolbar folder");
+    store.addBookmark(toolbarFolder, 1, "Toolbar folder second", "https://tf2.example/");
+    store.addBookmark(toolbarFolder, 0, "Toolbar folder first", "https://tf1.example/");
+    store.addBookmark(PlacesStore::kToolbar, 0, "Toolbar first", "https://t1.example/");
+    store.addBookmark(PlacesStore::kMenu, 1, "Menu second", "https://m2.example/");
+    const int64_t menuFolder = store.addFolder(PlacesStore::kMenu, 2, "Menu folder");
+    store.addBookmark(PlacesStore::kMenu, 0, "Menu first", "https://m1.example/");
+    store.addSeparator(PlacesStore::kMenu, 3);
+    store.addBookmark(PlacesStore::kMenu, 4, "Menu last", "https://m-last.example/");
+    store.addBookmark(menuFolder, 1, "After the inner folder", "https://after.example/");
+    const int64_t innerFolder = store.addFolder(menuFolder, 0, "Inner folder");
+    store.addBookmark(innerFolder, 0, "Deep inside", "https://deep.example/");
+    store.addBookmark(PlacesStore::kUnfiled, 0, std::nullopt, "https://no-title.example/");
+    store.addBookmark(PlacesStore::kUnfiled, 1, "", "javascript:alert(%22hi%22)");
+    store.addBookmark(PlacesStore::kUnfiled, 2, "Café 中国 😀", "https://例え.jp/パス");
+    store.addBookmark(PlacesStore::kUnfiled, 3, "Most visited", "place:sort=8&maxResults=10");
+    // A tag is a folder under the tags root holding a bookmark of the tagged place.
+    const int64_t tag = store.addFolder(PlacesStore::kTags, 0, "news");
+    store.addBookmark(tag, 0, std::nullopt, "https://m1.example/");
+    store.addBookmark(tag, 1, "Tagged only", "https://tagged.example/");
+
+    EXPECT_EQ(readPlaces(store.file()), (Links{{"Menu first", "https://m1.example/"},
+                                               {"Menu second", "https://m2.example/"},
+                                               {"Deep inside", "https://deep.example/"},
+                                               {"After the inner folder", "https://after.example/"},
+                                               {"Menu last", "https://m-last.example/"},
+                                               {"Toolbar first", "https://t1.example/"},
+                                               {"Toolbar folder first", "https://tf1.example/"},
+                                               {"Toolbar folder second", "https://tf2.example/"},
+                                               {"", "https://no-title.example/"},
+                                               {"", "javascript:alert(%22hi%22)"},
+                                               {"Café 中国 😀", "https://例え.jp/パス"},
+                                               {"Most visited", "place:sort=8&maxResults=10"},
+                                               {"On the phone", "https://mobile.example/"}}));
+}
+
+TEST_F(PlacesReader, StoreWithoutBookmarksIsReadAndGivesNone) {
+    EXPECT_EQ(readPlaces(store.file()), Links{});
+}
+
+// A database whose parents run in a circle through a root still ends.
+TEST_F(PlacesReader, TreeWhoseParentsRunInACircleEnds) {
+    const int64_t folderId = store.addFolder(PlacesStore::kMenu, 0, "Loop");
+    store.addBookmark(folderId, 0, "Inside the loop", "https://loop.example/");
+    store.exec("UPDATE moz_bookmarks SET parent = " + std::to_string(folderId) +
+               " WHERE id = " + std::to_string(PlacesStore::kMenu));
+    EXPECT_EQ(readPlaces(store.file()), (Links{{"Inside the loop", "https://loop.example/"}}));
+}
+
+TEST_F(PlacesReader, SecondSearchSeesWhatChangedSinceTheFirst) {
+    const int64_t id = store.addBookmark(PlacesStore::kMenu, 0, "Before", "https://a.example/");
+    EXPECT_EQ(readPlaces(store.file()), (Links{{"Before", "https://a.example/"}}));
+    store.exec("UPDATE moz_bookmarks SET title = 'After' WHERE id = " + std::to_string(id));
+    store.addBookmark(PlacesStore::kToolbar, 0, "New", "https://new.example/");
+    EXPECT_EQ(readPlaces(store.file()),
+              (Links{{"After", "https://a.example/"}, {"New", "https://new.example/"}}));
+    // Once checkpointed into the database file, the same bookmarks come from there.
+    store.checkpoint();
+    EXPECT_EQ(readPlaces(store.file()),
+              (Links{{"After", "https://a.example/"}, {"New", "https://new.example/"}}));
+}
+
+// The WAL as SQLite recovers it from the file alone: only committed frames whose salts and
+// running checksums hold count, up to the last commit frame.
+TEST_F(PlacesReader, TakesOnlyTheCommittedFramesOfTheWal) {
+    store.checkpoint();  // the schema and the roots are in the database file now
+    store.addBookmark(PlacesStore::kMenu, 0, "First", "https://1.example/");
+    const size_t firstCommitEnd = fileBytes(store.walFile()).size();
+    store.addBookmark(PlacesStore::kMenu, 1, "Second", "https://2.example/");
+    const std::string database = fileBytes(store.file());
+    const std::string wal = fileBytes(store.walFile());
+    ASSERT_GT(wal.size(), firstCommitEnd);
+    ASSERT_EQ((wal.size() - firstCommitEnd) % kFrameSize, 0u);
+
+    const Links both = {{"First", "https://1.example/"}, {"Second", "https://2.example/"}};
+    const Links first = {{"First", "https://1.example/"}};
+    const auto flipped = [](std::string bytes, size_t at) {
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+        return bytes;
+    };
+    const struct {
+        const char* label;
+        std::optional<std::string> wal;
+        Links links;
+    } cases[] = {
+        {"every frame committed", wal, both},
+        {"no WAL file", std::nullopt, {}},
+        {"an empty WAL file", "", {}},
+        {"last transaction without its commit frame", wal.substr(0, wal.size() - kFrameSize),
+         first},
+        {"last frame torn halfway", wal.substr(0, wal.size() - kFrameSize / 2), first},
+        {"a page of the last transaction damaged", flipped(wal, firstCommitEnd + 24 + 100), first},
+        {"the last transaction's frames left from an older WAL (other salts)",
+         flipped(wal, firstCommitEnd + 8), first},
+        {"a frame for page 0", flipped(wal, firstCommitEnd + 3), first},
+        {"bytes after the last frame", wal + std::string(kFrameSize / 3, 'x'), both},
+        {"damaged WAL header", flipped(wal, 2), {}},
+        {"WAL header checksum broken", flipped(wal, 25), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder copy;
+        copy.write("places.sqlite", database);
+        if (c.wal) {
+            copy.write("places.sqlite-wal", *c.wal);
+        }
+        EXPECT_EQ(readPlaces(copy.path() / "places.sqlite"), c.links);
+    }
+}
+
+// A large transaction spills pages into the WAL before it commits; a reader must not see them.
+TEST_F(PlacesReader, FramesOfATransactionStillOpenAreNotSeen) {
+    store.addBookmark(PlacesStore::kMenu, 0, "Committed", "https://c.example/");
+    const size_t committedSize = fileBytes(store.walFile()).size();
+    store.exec("PRAGMA cache_size = 2; BEGIN");
+    for (int i = 0; i < 2000; ++i) {
+        store.addBookmark(PlacesStore::kToolbar, i, "Open " + std::to_string(i),
+                          "https://open.example/" + std::string(200, 'p') + std::to_string(i));
+    }
+    ASSERT_GT(fileBytes(store.walFile()).size(), committedSize);  // spilled, not committed
+    EXPECT_EQ(readPlaces(store.file()), (Links{{"Committed", "https://c.example/"}}));
+    store.exec("COMMIT");
+    const std::optional<Links> afterCommit = readPlaces(store.file());
+    ASSERT_TRUE(afterCommit);
+    EXPECT_EQ(afterCommit->size(), 2001u);
+}
+
+TEST_F(PlacesReader, StoreThatCannotBeReadGivesNothing) {
+    store.addBookmark(PlacesStore::kMenu, 0, "Kept", "https://kept.example/");
+    store.checkpoint();
+    const std::string database = fileBytes(store.file());
+    std::string damaged = database;
+    for (size_t at = 100; at < damaged.size(); at += 7) {
+        damaged[at] = static_cast<char>(0xA5);
+    }
+    std::string foreign;
+    {
+        test::TempFolder other;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((other.path() / "foreign.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
+                     "INSERT INTO notes (text) VALUES ('menu________')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        foreign = fileBytes(other.path() / "foreign.db");
+    }
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"header of a database, then damage", damaged},
+        {"cut after its first page", database.substr(0, 32768 + 100)},
+        {"only the header", database.substr(0, 100)},
+        {"another program's database", foreign},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder copy;
+        copy.write("places.sqlite", c.bytes);
+        EXPECT_EQ(readPlaces(copy.path() / "places.sqlite"), std::nullopt);
+    }
+    test::TempFolder empty;
+    empty.makeFolder("places.sqlite");
+    EXPECT_EQ(readPlaces(empty.path() / "places.sqlite"), std::nullopt);
+    EXPECT_EQ(readPlaces(empty.path() / "missing.sqlite"), std::nullopt);
+}
+
+// Name, size, modification time and inode of everything in the folder.
+std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        state[entry.path().filename().string()] =
+            std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
+            std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ino);
+    }
+    return state;
+}
+
+// Files of the folder that this process holds open.
+std::vector<std::string> filesHeldOpenIn(const std::filesystem::path& folder) {
+    std::vector<std::string> held;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ignored);
+        if (target.parent_path() == folder) {
+            held.push_back(target.string());
+        }
+    }
+    return held;
+}
+
+TEST_F(PlacesReader, LeavesTheFolderOfTheStoreAsItWas) {
+    store.addBookmark(PlacesStore::kMenu, 0, "Only in the WAL", "https://wal.example/");
+    const auto before = folderState(folder.path());
+    // The writer's own two files are all it holds open; the search adds none and leaves none.
+    const std::vector<std::string> heldBefore = filesHeldOpenIn(folder.path());
+    EXPECT_EQ(readPlaces(store.file()), (Links{{"Only in the WAL", "https://wal.example/"}}));
+    EXPECT_EQ(folderState(folder.path()), before);
+    EXPECT_EQ(filesHeldOpenIn(folder.path()), heldBefore);
+    EXPECT_EQ(before.count("places.sqlite-shm"), 0u);
+    // The writer was not kept from writing.
+    store.addBookmark(PlacesStore::kMenu, 1, "Written after", "https://after.example/");
+}
+
+// Another process, holding the store as Firefox does, keeps committing pairs of bookmarks and
+// checkpointing, so the WAL is copied into the database and begins anew again and again while
+// the reader reads: no read fails in any other way than by finding nothing, and none gives half
+// a transaction.
+TEST(PlacesReaderRace, StoreChangingWhileItIsReadGivesWholeTransactionsOnly) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "places.sqlite";
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        PlacesStore store(file);
+        sqlite3* db = store.connection();
+        int rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 4", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 300 && rc == SQLITE_OK; ++i) {
+            const std::string n = std::to_string(i);
+            const std::string place = std::to_string(100 + i);
+            rc = sqlite3_exec(
+                db,
+                ("BEGIN; INSERT INTO moz_places (id, url, guid) VALUES (" + place +
+                 ", 'https://pair.example/" + n + "', 'p" + n +
+                 "'); INSERT INTO moz_bookmarks (type, fk, parent, position, title, guid) "
+                 "VALUES (1, " +
+                 place + ", 2, " + n + ", 'a" + n + "', 'a" + n + "'), (1, " + place + ", 3, " + n +
+                 ", 'b" + n + "', 'b" + n + "'); COMMIT;")
+                    .c_str(),
+                nullptr, nullptr, nullptr);
+        }
+        ::_exit(rc == SQLITE_OK ? 0 : 1);
+    }
+    ASSERT_GT(writer, 0);
+    int reads = 0;
+    int childStatus = 0;
+    while (::waitpid(writer, &childStatus, WNOHANG) == 0 && reads < 5000) {
+        const std::optional<Links> links = readPlaces(file);
+        ++reads;
+        if (links) {
+            ASSERT_EQ(links->size() % 2, 0u) << "half a transaction after " << reads << " reads";
+        }
+    }
+    if (reads < 5000) {
+        EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
+    } else {
+        EXPECT_EQ(test::waitForChild(writer, std::chrono::seconds(60)), 0);
+    }
+    EXPECT_GT(reads, 0);
+    const std::optional<Links> last = readPlaces(file);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->size(), 600u);
+}
+
+class PlacesSlot : public PlacesReader {
+  protected:
+    void SetUp() override {
+        modMain = SettingsVariables{};
+        modMain.DoNetscape = OPT_YES;
+    }
+    void TearDown() override { modMain = SettingsVariables{}; }
+
+    BookmarkList search(const std::filesystem::path& file, std::u16string query,
+                        int16_t searchMode) {
+        modMain.NetscapeMain = test::toProgramPath(file);
+        modMain.SearchMode = searchMode;
+        BookmarkList candidates;
+        CandidateCollector collector(std::move(query), candidates);
+        visitNetscape(collector);
+        collector.finish();
+        return candidates;
+    }
+};
+
+TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
+    store.addBookmark(PlacesStore::kMenu, 0, "Daily NEWS", "https://daily.example/");
+    store.addBookmark(PlacesStore::kMenu, 1, "Weather", "https://news.example/");
+    store.addBookmark(PlacesStore::kMenu, 2, "Café Nouvelles", "https://café.example/news");
+    store.addBookmark(PlacesStore::kMenu, 3, "İstanbul news", "https://ist.example/");
+    const struct {
+        const char* label;
+        std::u16string query;
+        int16_t searchMode;
+        BookmarkList found;
+    } cases[] = {
+        {"by name",
+         u"news",
+         OPT_BY_NAME,
+         {{u"Daily NEWS", u"https://daily.example/"}, {u"İstanbul news", u"https://ist.example/"}}},
+        {"by address",
+         u"news",
+         OPT_BY_URL,
+         {{u"Weather", u"https://news.example/"},
+          {u"Café Nouvelles", u"https://café.example/news"}}},
+        {"by name, a non-ASCII query",
+         u"café",
+         OPT_BY_NAME,
+         {{u"Café Nouvelles", u"https://café.example/news"}}},
+        {"a dotted capital I folds onto a plain i",
+         u"istanbul",
+         OPT_BY_NAME,
+         {{u"İstanbul news", u"https://ist.example/"}}},
+        {"no valid search field", u"news", 5, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::DebugLogCapture log;
+        EXPECT_EQ(search(store.file(), c.query, c.searchMode), c.found);
+        EXPECT_EQ(log.linesWithoutStamps(),
+                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
+                                            "+ Parsing Netscape File: <stamp>",
+                                            "- Netscape file parsed: <stamp>"}));
+    }
+}
+
+TEST_F(PlacesSlot, StoreThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
+    store.addBookmark(PlacesStore::kMenu, 0, "news", "https://news.example/");
+    store.checkpoint();
+    std::string damaged = fileBytes(store.file());
+    damaged.replace(200, 40000, 40000, '\xFF');
+    test::TempFolder copy;
+    copy.write("places.sqlite", damaged);
+    test::DebugLogCapture log;
+    EXPECT_TRUE(search(copy.path() / "places.sqlite", u"news", OPT_BY_BOTH).empty());
+    EXPECT_EQ(log.linesWithoutStamps(),
+              (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
+                                        "- Netscape file parsed: <stamp>"}));
+}
+
+// Opera's locations read the hotlist and Chromium's format, not Firefox's: a places.sqlite there
+// is read as a hotlist, and holds none of its entries.
+TEST_F(PlacesSlot, OperaLocationReadsTheStoreAsAHotlist) {
+    store.addBookmark(PlacesStore::kMenu, 0, "news", "https://news.example/");
+    modMain = SettingsVariables{};
+    modMain.DoOpera = OPT_YES;
+    modMain.OperaMain = test::toProgramPath(store.file());
+    modMain.SearchMode = OPT_BY_BOTH;
+    test::DebugLogCapture log;
+    BookmarkList candidates;
+    CandidateCollector collector(u"news", candidates);
+    visitOpera(collector);
+    EXPECT_FALSE(collector.found());
+    EXPECT_EQ(log.linesWithoutStamps(),
+              (std::vector<std::string>{"$ Reading Opera File: " + u8(modMain.OperaMain),
+                                        "+ Parsing Opera File: <stamp>",
+                                        "- Opera file parsed: <stamp>"}));
+}
+
+}  // namespace
+}  // namespace wendrel
