@@ -11,6 +11,7 @@
 #include "platform/user_folders.h"
 #include "settings/settings_variables.h"
 #include "sources/chromium_profiles.h"
+#include "sources/firefox_profiles.h"
 
 namespace wendrel {
 
@@ -79,6 +80,9 @@ std::u16string netscapeBookmarkFile(const std::u16string& profile) {
 // Where today's browsers keep their bookmarks, on a desktop whose registry names no Netscape
 // user.
 std::u16string browserStoreOfThisDesktop() {
+    if (std::optional<std::u16string> firefox = findFirefoxPlaces(homeFolder(), configFolder())) {
+        return *firefox;
+    }
     if (std::optional<std::u16string> chromium =
             findChromiumBookmarks(homeFolder(), configFolder())) {
         return *chromium;

@@ -212,5 +212,21 @@ TEST_F(Discovery, WithoutANetscapeUserTheChromiumFamilyIsLookedFor) {
     EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
 }
 
+TEST_F(Discovery, WithoutANetscapeUserFirefoxComesBeforeTheChromiumFamily) {
+    config.write("chromium/Default/Bookmarks", "{}");
+    home.write(".mozilla/firefox/profiles.ini",
+               "[Install4F96D1932A9F858E]\nDefault=abc.default-release\n"
+               "[Profile0]\nName=default-release\nIsRelative=1\nPath=abc.default-release\n");
+    home.write(".mozilla/firefox/abc.default-release/places.sqlite", "SQLite format 3");
+    discoverBrowserLocations();
+    EXPECT_EQ(modMain.NetscapeMain,
+              home.programPath(".mozilla\\firefox\\abc.default-release\\places.sqlite"));
+    // A Netscape user in the registry still wins.
+    profile.write("prefs.js", "");
+    plantProfile(profileFolder());
+    discoverBrowserLocations();
+    EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
+}
+
 }  // namespace
 }  // namespace wendrel

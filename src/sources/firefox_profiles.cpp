@@ -1,0 +1,149 @@
+#include "sources/firefox_profiles.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "bookmarks/file_reading.h"
+#include "platform/input_file.h"
+
+namespace wendrel {
+
+namespace {
+
+struct IniSection {
+    std::u16string_view name;
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> values;
+
+    std::optional<std::u16string_view> value(std::u16string_view key) const {
+        for (const auto& [k, v] : values) {
+            if (k == key) {
+                return v;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+std::u16string_view trimmed(std::u16string_view text) {
+    const size_t first = text.find_first_not_of(u" \t\r");
+    if (first == std::u16string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(u" \t\r") - first + 1);
+}
+
+std::vector<IniSection> iniSections(std::u16string_view ini) {
+    std::vector<IniSection> sections;
+    while (!ini.empty()) {
+        const size_t end = ini.find(u'\n');
+        const std::u16string_view line = trimmed(ini.substr(0, end));
+        ini.remove_prefix(end == std::u16string_view::npos ? ini.size() : end + 1);
+        if (line.starts_with(u'[') && line.ends_with(u']')) {
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+        } else if (const size_t equals = line.find(u'=');
+                   equals != std::u16string_view::npos && !sections.empty()) {
+            sections.back().values.emplace_back(trimmed(line.substr(0, equals)),
+                                                trimmed(line.substr(equals + 1)));
+        }
+    }
+    return sections;
+}
+
+// Firefox writes "/" in its paths; the program's path text separates folders with "\".
+std::u16string resolved(std::u16string_view path, bool relative, std::u16string_view iniFolder) {
+    std::u16string folder = relative ? std::u16string(iniFolder) + u'\\' : std::u16string();
+    folder += path;
+    std::replace(folder.begin(), folder.end(), u'/', u'\\');
+    return folder;
+}
+
+// A profile's folder; its path is relative unless the section says IsRelative=0.
+std::u16string profileFolder(const IniSection& profile, std::u16string_view iniFolder) {
+    return resolved(profile.value(u"Path").value_or(u""), profile.value(u"IsRelative") != u"0",
+                    iniFolder);
+}
+
+// An [Install...] section names its profile by the path that profile's section holds.
+std::u16string installedProfileFolder(std::u16string_view path,
+                                      const std::vector<const IniSection*>& profiles,
+                                      std::u16string_view iniFolder) {
+    for (const IniSection* profile : profiles) {
+        if (profile->value(u"Path") == path) {
+            return profileFolder(*profile, iniFolder);
+        }
+    }
+    return resolved(path, !path.starts_with(u'/'), iniFolder);
+}
+
+}  // namespace
+
+std::optional<std::u16string> defaultProfileFolder(std::u16string_view ini,
+                                                   std::u16string_view iniFolder) {
+    const std::vector<IniSection> sections = iniSections(ini);
+    std::vector<const IniSection*> profiles;
+    for (const IniSection& section : sections) {
+        if (section.name.starts_with(u"Profile") && section.value(u"Path")) {
+            profiles.push_back(&section);
+        }
+    }
+    for (const IniSection& section : sections) {
+        if (section.name.starts_with(u"Install")) {
+            if (const auto path = section.value(u"Default"); path && !path->empty()) {
+                return installedProfileFolder(*path, profiles, iniFolder);
+            }
+        }
+    }
+    for (const IniSection* profile : profiles) {
+        if (profile->value(u"Default") == u"1") {
+            return profileFolder(*profile, iniFolder);
+        }
+    }
+    // Firefox itself starts the one profile there is, whether or not it is marked.
+    if (profiles.size() == 1) {
+        return profileFolder(*profiles.front(), iniFolder);
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool canBeOpened(std::u16string_view path) {
+    platform::InputFile file;
+    return fnOpenForInput(path, file);
+}
+
+}  // namespace
+
+std::optional<std::u16string> findFirefoxPlaces(std::u16string_view home,
+                                                std::u16string_view config) {
+    std::vector<std::u16string> folders;
+    if (!home.empty()) {
+        folders.push_back(std::u16string(home) + u"\\.mozilla\\firefox");
+    }
+    if (!config.empty()) {
+        folders.push_back(std::u16string(config) + u"\\mozilla\\firefox");
+    }
+    if (!home.empty()) {
+        folders.push_back(std::u16string(home) +
+                          u"\\.var\\app\\org.mozilla.firefox\\.mozilla\\firefox");
+        folders.push_back(std::u16string(home) + u"\\snap\\firefox\\common\\.mozilla\\firefox");
+    }
+    for (const std::u16string& folder : folders) {
+        const std::optional<std::u16string> ini = readWholeFile(folder + u"\\profiles.ini");
+        if (!ini) {
+            continue;
+        }
+        const std::optional<std::u16string> profile = defaultProfileFolder(*ini, folder);
+        if (!profile) {
+            continue;
+        }
+        std::u16string places = *profile + u"\\places.sqlite";
+        if (canBeOpened(places)) {
+            return places;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace wendrel
