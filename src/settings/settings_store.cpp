@@ -12,11 +12,12 @@
 
 // Stored values that do not fit their setting: a value of a type other than REG_SZ and
 // REG_DWORD, a text that is not a decimal number where a number belongs, a number outside the
-// 16-bit range of an option, or a window position outside the signed 32-bit range of its stored
-// form all count as values that could not be read, so the setting takes its fallback (or keeps
-// what it held where it has none). A number under a text value name becomes its decimal digits;
-// a text under a number's name counts when it is a decimal number (a fraction rounds half to
-// even). A huge text is taken whole; one too large to hold in memory counts as not read.
+// 16-bit range of an option, the reset code under "Function", or a window position outside the
+// signed 32-bit range of its stored form all count as values that could not be read, so the setting
+// takes its fallback (or keeps what it held where it has none). A number under a text value name
+// becomes its decimal digits; a text under a number's name counts when it is a decimal number (a
+// fraction rounds half to even). A huge text is taken whole; one too large to hold in memory counts
+// as not read.
 
 namespace wendrel {
 
@@ -144,6 +145,12 @@ void runFirstRun(const WindowPlacement& window) {
     useFirstRunDefaults();
 }
 
+// The reset code lasts only from the reset command to the end of that run; loaded from the
+// store it would keep every later shut-down from saving, so it counts as not read.
+bool isStoredResetCode(const Setting& setting, const std::optional<int16_t>& read) {
+    return setting.option == &SettingsVariables::SearchMode && read == OPT_RESET;
+}
+
 void loadOption(HKEY key, const Setting& setting, RegValue& value) {
     int16_t& variable = modMain.*setting.option;
     if (setting.fallback) {
@@ -152,6 +159,9 @@ void loadOption(HKEY key, const Setting& setting, RegValue& value) {
     std::optional<int16_t> read;
     if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
         read = toInt16(value);
+    }
+    if (isStoredResetCode(setting, read)) {
+        read.reset();
     }
     if (read) {
         variable = *read;

@@ -290,6 +290,24 @@ TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) 
          with(1, "3"),
          {100, 200, 5000}},
         {"Function deleted", "Function", std::nullopt, discovered, with(0, "0"), {100, 200, 5000}},
+        {"Function the reset code",
+         "Function",
+         number("Function", static_cast<uint32_t>(-1)),
+         discovered,
+         with(0, "0"),
+         {100, 200, 5000}},
+        {"Function no search mode",
+         "Function",
+         number("Function", 7),
+         discovered,
+         with(0, "7"),
+         {100, 200, 5000}},
+        {"Function below the reset code",
+         "Function",
+         number("Function", static_cast<uint32_t>(-2)),
+         discovered,
+         with(0, "-2"),
+         {100, 200, 5000}},
         {"DoNetscape deleted, Netscape found",
          "DoNetscape",
          std::nullopt,
@@ -417,6 +435,26 @@ TEST_F(SettingsStore, ResetDeletesEverythingAndTheNextStartIsAFirstRun) {
     startUp(kNotFound);
     subLoadSettings(window);
     EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
+}
+
+// The reset code belongs to the run that deleted the settings; found in the store (written by
+// hand, or by another copy), it must not keep every later shut-down from saving.
+TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    store.edit("Function", number("Function", static_cast<uint32_t>(-1)));
+
+    for (const int16_t sort : {OPT_BY_URL, OPT_BY_NAME}) {
+        SCOPED_TRACE(sort);
+        startUp(kNotFound);
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.SearchMode, OPT_BY_NAME);
+        modMain.SortMode = sort;
+        saveSettingsAtShutdown(window);
+        EXPECT_EQ(store.rows()[4], number("Function", 0));
+        EXPECT_EQ(store.rows()[5], number("Sort", static_cast<uint32_t>(sort)));
+    }
 }
 
 TEST_F(SettingsStore, ADamagedStoreIsKeptAsideAndTheProgramStartsAsOnAFirstRun) {
