@@ -1,5 +1,7 @@
 #include "sources/bookmark_file_pass.h"
 
+#include <string>
+
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "settings/option_codes.h"
@@ -10,10 +12,21 @@ void scanBookmarkFile(std::u16string_view path, std::u16string_view parsingLine,
                       CandidateCollector& collector, const PieceScan& scan) {
     const CandidateCollector::Mark mark = collector.mark();
     bool readToTheEnd = false;
+    bool scanStarted = false;
+    std::u16string parsingStamp;
     guardStep([&] {
         readToTheEnd = scanFileInPieces(path, [&](std::string_view piece, bool atEnd) {
+            // The line waits for the end of the file, but its stamp tells when the scan began.
+            if (!scanStarted) {
+                scanStarted = true;
+                guardStep([&] {
+                    if (debugLogOn()) {
+                        parsingStamp = clockStamp();
+                    }
+                });
+            }
             if (atEnd) {
-                subDebugTimed(LOG_BEGIN, parsingLine);
+                guardStep([&] { subDebug(LOG_BEGIN, std::u16string(parsingLine) + parsingStamp); });
             }
             return scan(piece, atEnd);
         });

@@ -8,8 +8,9 @@
 namespace wendrel {
 
 // The part of a Netscape or Opera pass between its first and its last log line: reads the file
-// in pieces for the scan, logs the parsing line (with its stamp) once the file is known to be
-// readable to its end, and takes back whatever the scan offered when it is not.
+// in pieces for the scan, logs the parsing line once the file is known to be readable to its
+// end (stamped with the moment the scan began), and takes back whatever the scan offered when
+// it is not.
 void scanBookmarkFile(std::u16string_view path, std::u16string_view parsingLine,
                       CandidateCollector& collector, const PieceScan& scan);
 
