@@ -41,6 +41,26 @@ std::u16string twoDigits(int value) {
     return std::u16string(buffer, buffer + 2);
 }
 
+// Control characters and the Unicode line and paragraph separators would break a line or hide
+// what it says; they are written visibly, so that one call always writes exactly one line.
+bool needsEscape(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+}
+
+void appendEscaped(std::u16string& line, std::u16string_view text) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    for (const char16_t c : text) {
+        if (!needsEscape(c)) {
+            line += c;
+            continue;
+        }
+        line += c < 0x100 ? u"\\x" : u"\\u";
+        for (int shift = c < 0x100 ? 4 : 12; shift >= 0; shift -= 4) {
+            line += kHex[(c >> shift) & 0xF];
+        }
+    }
+}
+
 // Append only, never through a symbolic link, and never blocking on something that is not a
 // plain file, so the log cannot be redirected or stall the program.
 void appendToLog(const std::string& bytes) {
@@ -88,7 +108,7 @@ std::u16string debugLine(int16_t pType, std::u16string_view pString,
     line += u" - ";
     line += twoDigits(at.hour) + u':' + twoDigits(at.minute) + u':' + twoDigits(at.second);
     line += u"] ";
-    line += pString;
+    appendEscaped(line, pString);
     return line;
 }
 

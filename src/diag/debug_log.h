@@ -9,7 +9,9 @@
 namespace wendrel {
 
 // Appends one dated line to "wdldebug.log" in the program's folder, only while DebugMode is
-// OPT_DEBUG. Every failure to write is ignored: the caller always carries on.
+// OPT_DEBUG. Every failure to write is ignored: the caller always carries on. A control
+// character of the message (CR and LF among them) is written as "\x" and two hexadecimal
+// digits, a Unicode line or paragraph separator as "\u" and four, so each call writes one line.
 void subDebug(int16_t pType, std::u16string_view pString);
 
 // True while DebugMode switches the log on.
@@ -21,7 +23,8 @@ std::u16string clockStamp();
 // A timed phase's line: the literal followed by the clock stamp, read just before writing.
 void subDebugTimed(int16_t pType, std::u16string_view literal);
 
-// The whole line for a type and message at that date and time, without its CR LF.
+// The whole line for a type and message at that date and time, without its CR LF, its control
+// characters escaped.
 std::u16string debugLine(int16_t pType, std::u16string_view pString,
                          const platform::ClockReading& at);
 

@@ -55,18 +55,41 @@ TEST(DebugLog, AppendsLinesEndedByCrLfToWhatIsThere) {
         earlier << "earlier run\r\n";
     }
     subDebug(LOG_INFO, u"Input : caf\u00E9");
-    subDebug(LOG_END, u"two\r\nlines");
     subDebug(LOG_BEGIN, u"");
     const std::string bytes = log.bytes();
     const std::regex expected(
         "earlier run\r\n"
         R"(\$ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Input : caf\xC3\xA9)"
         "\r\n"
-        R"(- \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] two)"
-        "\r\nlines\r\n"
         R"(\+ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] )"
         "\r\n");
     EXPECT_TRUE(std::regex_match(bytes, expected)) << bytes;
+}
+
+// A message that holds a line break or another control character (an address or a title from
+// a bookmark file) must not add a forged line of its own or hide what the line says.
+TEST(DebugLog, OneCallWritesOneLineWithItsControlCharactersShownEscaped) {
+    const struct {
+        std::u16string message;
+        std::string written;
+    } cases[] = {
+        {u"Launching: x\r\n+ [01/01/01 - 00:00:00] FORGED",
+         "Launching: x\\x0D\\x0A+ [01/01/01 - 00:00:00] FORGED"},
+        {u"Input : a\nb\rc", "Input : a\\x0Ab\\x0Dc"},
+        {u"tab\there", "tab\\x09here"},
+        {std::u16string(u"nul\0end", 7), "nul\\x00end"},
+        {u"\x1B[2Jcleared\x7F", "\\x1B[2Jcleared\\x7F"},
+        {u"next\u0085line\u2028and\u2029para", "next\\x85line\\u2028and\\u2029para"},
+        {u"C:\\Fav\\caf\u00E9 \u00A0<b>", "C:\\Fav\\caf\xC3\xA9 \xC2\xA0<b>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        DebugLogCapture log;
+        subDebug(LOG_INFO, c.message);
+        const std::string bytes = log.bytes();
+        EXPECT_EQ(bytes.find('\n'), bytes.size() - 1) << bytes;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"$ " + c.written});
+    }
 }
 
 TEST(DebugLog, TimedLineEndsWithClockStampTwoBlanksAfterTheColon) {

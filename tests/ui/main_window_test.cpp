@@ -352,6 +352,26 @@ TEST_F(MainWindowTest, LaunchLinesAndTheQuitActionEndTheProgramAfterOpening) {
     EXPECT_TRUE(m_window->hasEnded());
 }
 
+// A crafted bookmark: a password the address spells without slashes, and a line break that
+// would forge a log line of its own. The log shows one line with neither; the opener gets the
+// address as it is stored.
+TEST_F(MainWindowTest, AHostileAddressIsLoggedMaskedOnOneLineAndOpenedAsStored) {
+    const std::string address = "https:\\\\user:pw@host/\r\n+ [01/01/01 - 00:00:00] FORGED";
+    startWindow();
+    modMain.DoMSIE = OPT_NO;
+    modMain.DoNetscape = OPT_YES;
+    modMain.NetscapeMain = test::toProgramPath(
+        m_bookmarks.write("forged.html", "<DT><A HREF=\"" + address + "\">Forged</A>\n"));
+    test::DebugLogCapture log;
+    enter("forged");
+    QTest::keyClick(list(), '-');
+    EXPECT_EQ(m_opener.opened, std::vector<std::u16string>{u16(address)});
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_GE(lines.size(), 1U);
+    EXPECT_EQ(lines.back(),
+              "$ Launching: https:\\\\user:***@host/\\x0D\\x0A+ [01/01/01 - 00:00:00] FORGED");
+}
+
 TEST_F(MainWindowTest, MinusWithTheMinimizeActionKeepsTheListForWhenTheWindowComesBack) {
     startWindow();
     modMain.LaunchMode = OPT_MINIMIZE;
