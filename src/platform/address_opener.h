@@ -15,7 +15,11 @@ class AddressOpener {
 };
 
 // The desktop's own opener: runs xdg-open, found on PATH, with the address as its only
-// argument (an argument vector, never a shell), detached and not waited for.
+// argument (an argument vector, never a shell), detached and not waited for. Only an address
+// is handed over: a text that begins with a scheme of two or more letters (letters, "+", "-"
+// or ".") and ":" as it is, an absolute path ("/" or "\" first) as the file's path. Any
+// other text ("<not found>", a relative text, a text beginning with "-", one holding a NUL)
+// opens nothing and runs nothing.
 class XdgAddressOpener : public AddressOpener {
   public:
     void open(std::u16string_view address) override;
