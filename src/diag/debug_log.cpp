@@ -10,8 +10,7 @@
 
 #include "diag/signed_text.h"
 #include "platform/code_page.h"
-#include "platform/native_path.h"
-#include "platform/program_folder.h"
+#include "platform/log_file.h"
 #include "settings/settings_variables.h"
 
 namespace wendrel {
@@ -64,8 +63,7 @@ void appendEscaped(std::u16string& line, std::u16string_view text) {
 // Append only, never through a symbolic link, and never blocking on something that is not a
 // plain file, so the log cannot be redirected or stall the program.
 void appendToLog(const std::string& bytes) {
-    const std::optional<std::string> path =
-        platform::nativePath(platform::programFolder() + u"\\wdldebug.log");
+    const std::optional<std::string> path = platform::debugLogFile();
     if (!path) {
         return;
     }

@@ -8,7 +8,8 @@
 
 namespace wendrel {
 
-// Appends one dated line to "wdldebug.log" in the program's folder, only while DebugMode is
+// Appends one dated line to "wdldebug.log" (beside the program, or in the user's state folder
+// when the program's folder cannot be written: platform/log_file.h), only while DebugMode is
 // OPT_DEBUG. Every failure to write is ignored: the caller always carries on. A control
 // character of the message (CR and LF among them) is written as "\x" and two hexadecimal
 // digits, a Unicode line or paragraph separator as "\u" and four, so each call writes one line.

@@ -12,4 +12,9 @@ std::u16string homeFolder();
 // folder's ".config"), in the program's path text; empty when neither is known.
 std::u16string configFolder();
 
+// The folder where desktop programs keep state that outlives a run, such as logs
+// (XDG_STATE_HOME, else the home folder's ".local\state"), in the program's path text; empty
+// when neither is known.
+std::u16string stateFolder();
+
 }  // namespace wendrel::platform

@@ -1,14 +1,19 @@
 #include "diag/debug_log.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "settings/settings_variables.h"
+#include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
 
@@ -118,6 +123,71 @@ TEST(DebugLog, CreatedPrivateAndNeverThroughALink) {
     std::string content;
     std::getline(in, content);
     EXPECT_EQ(content, "untouched");
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// An installed program's folder (/usr/bin) cannot be written by its user: the log goes to the
+// user's state folder instead, made private to the user. Run as an ordinary user, for whom the
+// test program's own folder, owned by root, is such a folder.
+TEST(DebugLog, AProgramFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root, to run as a user who cannot write the test program's folder";
+    }
+    constexpr uid_t kNobody = 65534;
+    test::TempFolder folder;
+    const std::filesystem::path home = folder.makeFolder("home");
+    const std::filesystem::path state = folder.makeFolder("state");
+    for (const auto& path : {folder.path(), home, state}) {
+        ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    }
+    const struct {
+        const char* label;
+        std::optional<std::string> xdgStateHome;
+        std::filesystem::path log;
+    } cases[] = {
+        {"XDG_STATE_HOME set", state.string() + "/", state / "wendrel" / "wdldebug.log"},
+        {"XDG_STATE_HOME unset", std::nullopt,
+         home / ".local" / "state" / "wendrel" / "wdldebug.log"},
+        {"XDG_STATE_HOME relative", "state",
+         home / ".local" / "state" / "wendrel" / "wdldebug.log"},
+    };
+    std::filesystem::remove(test::debugLogPath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const int status = test::runInChild(
+            [&] {
+                if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+                    return 100;
+                }
+                ::setenv("HOME", home.c_str(), 1);
+                if (c.xdgStateHome) {
+                    ::setenv("XDG_STATE_HOME", c.xdgStateHome->c_str(), 1);
+                } else {
+                    ::unsetenv("XDG_STATE_HOME");
+                }
+                modMain.DebugMode = OPT_DEBUG;
+                subDebug(LOG_INFO, u"Input : news");
+                subDebug(LOG_INFO, u"Input : daily");
+                return 0;
+            },
+            std::chrono::seconds(30));
+        ASSERT_EQ(status, 0);
+        const std::regex lines(R"(\$ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Input : news\r\n)"
+                               R"(\$ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Input : daily\r\n)");
+        const std::string written = fileText(c.log);
+        EXPECT_TRUE(std::regex_match(written, lines)) << written;
+        struct stat info {};
+        ASSERT_EQ(::stat(c.log.parent_path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+        ASSERT_EQ(::stat(c.log.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        std::filesystem::remove_all(c.log.parent_path());
+    }
+    EXPECT_FALSE(std::filesystem::exists(test::debugLogPath()));
 }
 
 }  // namespace

@@ -50,4 +50,12 @@ std::u16string configFolder() {
     return home.empty() ? home : home + u"\\.config";
 }
 
+std::u16string stateFolder() {
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+        return programFolderText(state);
+    }
+    const std::u16string home = homeFolder();
+    return home.empty() ? home : home + u"\\.local\\state";
+}
+
 }  // namespace wendrel::platform

@@ -1,0 +1,49 @@
+#include "platform/log_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/native_path.h"
+#include "platform/program_folder.h"
+#include "platform/user_folders.h"
+
+namespace wendrel::platform {
+
+namespace {
+
+constexpr const char* kLogName = "/wdldebug.log";
+
+// Creates every missing folder on the way with mode 0700, as the base directory specification
+// asks of the state folder; true when the folder is there at the end.
+bool makeFolders(const std::string& folder) {
+    for (std::string::size_type cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
+        const std::string prefix = folder.substr(0, cut);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (cut == std::string::npos) {
+            struct stat info {};
+            return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> debugLogFile() {
+    if (const std::optional<std::string> folder = nativePath(programFolder());
+        folder && ::access(folder->c_str(), W_OK | X_OK) == 0) {
+        return *folder + kLogName;
+    }
+    const std::u16string state = stateFolder();
+    const std::optional<std::string> folder =
+        state.empty() ? std::nullopt : nativePath(state + u"\\wendrel");
+    if (!folder || !makeFolders(*folder)) {
+        return std::nullopt;
+    }
+    return *folder + kLogName;
+}
+
+}  // namespace wendrel::platform
