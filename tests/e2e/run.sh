@@ -148,6 +148,7 @@ store=''
 opened=''
 app_pid=''
 win=''
+program_limits=()
 
 new_scenario() {
     # A folder of its own even for a scenario that runs again.
@@ -159,6 +160,7 @@ new_scenario() {
     store="$dir/config/wendrel/registry.sqlite3"
     opened="$dir/opened"
     : >"$opened"
+    program_limits=()
     cat >"$dir/fakebin/xdg-open" <<EOF
 #!/bin/sh
 # Records the address instead of opening it.
@@ -167,7 +169,8 @@ EOF
     chmod +x "$dir/fakebin/xdg-open"
 }
 
-# Starts the program (the scenario's copy, or the one given) and waits for its window.
+# Starts the program (the scenario's copy, or the one given) and waits for its window; under
+# the limits a scenario puts in program_limits (a prlimit command), when it has any.
 start_program() {
     local binary=${1:-$exe}
     # Leaks are the sanitizer build's unit tests' business; here only behaviour counts.
@@ -176,7 +179,7 @@ start_program() {
         LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
-        "$binary" >>"$dir/program.log" 2>&1 &
+        "${program_limits[@]}" "$binary" >>"$dir/program.log" 2>&1 &
     app_pid=$!
     started+=("$app_pid")
     win=''
@@ -387,6 +390,7 @@ scenarios=(
     preferences "OK in the Preferences dialog changes the next search; Escape changes nothing"
     preferences_enter "Enter in the Preferences dialog after choosing an option or typing a path keeps the edits"
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
+    file_size_limit "under a file size limit below the store and the log, both fail quietly and the program ends normally"
     installed_package "the Debian package installs, and the installed program starts"
 )
 

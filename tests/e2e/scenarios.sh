@@ -436,6 +436,48 @@ quit_and_reset() {
     [ "$keys" = 0 ] || { note "the key is still in the store"; return 1; }
 }
 
+store_values() {
+    sqlite3 "$store" "SELECT name || '|' || type || '|' || hex(data) FROM reg_values ORDER BY name;"
+}
+
+# A file size limit (ulimit -f) below the size of the store and of the log: the log's lines and
+# the shut-down save fail as on a full disk, and the program goes on and ends as usual, instead
+# of being ended by SIGXFSZ. The store keeps its values, with no journal left beside it.
+file_size_limit() {
+    local limit=4096 log="$dir/bin/wdldebug.log" before log_size
+    start_program || return 1
+    press Escape
+    expect_program_end || return 1
+    before=$(store_values)
+    [ "$(stat -c %s "$store")" -gt "$limit" ] || { note "the store is no larger than the limit"; return 1; }
+    # An earlier run's log, larger than the limit.
+    yes '$ [01/01/26 - 00:00:00] Input : earlier' | head -n 1000 | sed 's/$/\r/' >"$log"
+    log_size=$(stat -c %s "$log")
+
+    program_limits=(prlimit --fsize="$limit")
+    start_program || return 1
+    enter_line '\enable_debug'
+    # A setting changed, so that the save has something to write.
+    enter_line '\su'
+    enter_line news
+    press Escape
+    expect_program_end || return 1
+    [ ! -e "$store-journal" ] || { note "a journal is left beside the store"; return 1; }
+    local integrity
+    integrity=$(sqlite3 "$store" 'PRAGMA integrity_check;')
+    [ "$integrity" = ok ] || { note "the store is damaged: $integrity"; return 1; }
+    [ "$(store_values)" = "$before" ] || { note "the store changed: $(store_values)"; return 1; }
+    [ "$(stat -c %s "$log")" -eq "$log_size" ] || { note "the log changed: $(tail -n 3 "$log")"; return 1; }
+
+    # Without the limit, the next start and its save work as ever.
+    program_limits=()
+    start_program || return 1
+    enter_line '\su'
+    press Escape
+    expect_program_end || return 1
+    expect_stored Sort "4|01000000"
+}
+
 installed_package() {
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         note "$build_dir is no build folder: no package to build"

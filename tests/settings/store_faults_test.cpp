@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_size_limit.h"
 #include "settings/fake_window.h"
 #include "settings/settings_store.h"
 #include "settings/settings_variables.h"
@@ -445,27 +446,42 @@ TEST_F(StoreFaults, AFullDiskKeepsTheStoreAsItWasAndTheNextStartWorks) {
     EXPECT_EQ(store().values(), storedForm(copy(1, longPath('1')), copy(1)));
 }
 
+// The limit of ulimit -f: the program's own start-up makes a write past it fail as on a full
+// disk, so that the save, run in a process of its own as the program runs it, lands not at all.
 TEST_F(StoreFaults, AFileSizeLimitKeepsTheStoreAsItWasAndTheNextStartWorks) {
-    install(copy(0));
-    const auto size = static_cast<rlim_t>(fs::file_size(storeFile()));
-    EXPECT_EQ(test::runInChild(
-                  [&] {
-                      // A write past the limit fails instead of ending the process.
-                      ::signal(SIGXFSZ, SIG_IGN);
-                      const rlimit limit{size + 8192, size + 8192};
-                      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-                          return 100;
-                      }
-                      shutDown(copy(1, longPath('1')));
-                      return 0;
-                  },
-                  std::chrono::seconds(120)),
-              0);
-    // The next start comes first, so that it, not this test's own look, meets whatever the
-    // failed save left beside the store.
-    EXPECT_EQ(start(), loaded(copy(0).variables));
-    EXPECT_EQ(store().integrity(), "ok");
-    EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
+    const struct {
+        const char* label;
+        bool largeStore;
+        rlim_t (*limit)(rlim_t storeSize);
+    } cases[] = {
+        {"a limit a little above the store", false, [](rlim_t size) { return size + 8192; }},
+        // The long text changes its length, so that it cannot be rewritten in its pages.
+        {"a limit below the store", true, [](rlim_t size) { return size / 2; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Copy before = c.largeStore ? copy(0, longPath('0')) : copy(0);
+        install(before);
+        const rlim_t limit = c.limit(static_cast<rlim_t>(fs::file_size(storeFile())));
+        const int status = test::runInChild(
+            [&] {
+                platform::failWritesPastFileSizeLimit();
+                const rlimit fileSize{limit, limit};
+                if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0) {
+                    return 100;
+                }
+                shutDown(copy(1, longPath('1') + (c.largeStore ? "longer" : "")));
+                return 0;
+            },
+            std::chrono::seconds(120));
+        EXPECT_EQ(status, 0) << "a status of " << 128 + SIGXFSZ << " is the end by SIGXFSZ";
+        EXPECT_FALSE(fs::exists(storeFolder() / "registry.sqlite3-journal"));
+        // The next start comes next, so that it, not this test's own look, meets whatever the
+        // failed save left beside the store.
+        EXPECT_EQ(start(), loaded(before.variables));
+        EXPECT_EQ(store().integrity(), "ok");
+        EXPECT_EQ(store().values(), storedForm(before, before));
+    }
 }
 
 // Another program holds the store, as the sqlite3 shell does inside a transaction, until told
