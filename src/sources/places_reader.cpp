@@ -158,10 +158,14 @@ std::optional<StoreCopy> readStoreCopy(std::u16string_view path) {
 
 }  // namespace
 
-bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor) {
+bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
+                    const std::function<void()>& scanBegins) {
     std::optional<StoreCopy> copy = readStoreCopy(path);
     if (!copy) {
         return false;
+    }
+    if (scanBegins) {
+        scanBegins();
     }
     const std::string_view wal = copy->wal ? copy->wal->view() : std::string_view{};
     return readImage(std::move(copy->database), wal, visitor);
@@ -171,13 +175,23 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                      CandidateCollector& collector) {
     const CandidateCollector::Mark mark = collector.mark();
     bool readWhole = false;
+    // The line waits until the whole store has been read, but its stamp tells when the scan
+    // began.
+    std::u16string parsingStamp;
     guardStep([&] {
-        readWhole = readPlacesFile(path, [&](std::string_view title, std::string_view address) {
-            offerStoreLink(title, address, collector);
-        });
+        readWhole = readPlacesFile(
+            path,
+            [&](std::string_view title, std::string_view address) {
+                offerStoreLink(title, address, collector);
+            },
+            [&] {
+                if (debugLogOn()) {
+                    parsingStamp = clockStamp();
+                }
+            });
     });
     if (readWhole) {
-        subDebugTimed(LOG_BEGIN, parsingLine);
+        guardStep([&] { subDebug(LOG_BEGIN, std::u16string(parsingLine) + parsingStamp); });
     } else {
         collector.rollBack(mark);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
@@ -15,10 +16,14 @@ namespace wendrel {
 // out, and a title that is NULL is empty. A copy torn by the browser writing meanwhile is read
 // again, a few times at most. Returns false when the store cannot be read: missing, damaged,
 // not Firefox's, or changing under every try; the visitor may have been called before that.
-bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor);
+// scanBegins, when given, is called once the files are in memory, before their bookmarks are
+// looked for.
+bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
+                    const std::function<void()>& scanBegins = {});
 
 // One pass of the Netscape slot over a places.sqlite: offers every bookmark that matches, and
-// logs the slot's parsing line (with its stamp) once the whole store has been read. A store
+// logs the slot's parsing line once the whole store has been read, stamped with the moment its
+// bookmarks began to be looked for. A store
 // that cannot be read offers nothing, not even what it gave before it failed, and logs no
 // parsing line, as for a file that cannot be read.
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,

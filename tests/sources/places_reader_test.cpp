@@ -43,16 +43,24 @@ std::string fileBytes(const std::filesystem::path& file) {
     return bytes.str();
 }
 
-// Every bookmark the reader hands out, or an empty optional when it cannot read the store.
+// Every bookmark the reader hands out, or an empty optional when it cannot read the store. The
+// start of the scan, which the slot's parsing line is stamped with, comes once, before the
+// first bookmark.
 std::optional<Links> readPlaces(const std::filesystem::path& file) {
     Links links;
-    const bool read = readPlacesFile(test::toProgramPath(file),
-                                     [&](std::string_view title, std::string_view address) {
-                                         links.emplace_back(title, address);
-                                     });
+    int scanStarts = 0;
+    const bool read = readPlacesFile(
+        test::toProgramPath(file),
+        [&](std::string_view title, std::string_view address) {
+            EXPECT_EQ(scanStarts, 1) << "a bookmark before the scan began";
+            links.emplace_back(title, address);
+        },
+        [&] { ++scanStarts; });
     if (!read) {
+        EXPECT_LE(scanStarts, 1);
         return std::nullopt;
     }
+    EXPECT_EQ(scanStarts, 1);
     return links;
 }
 
