@@ -85,16 +85,29 @@ void frmMain::layoutNormal() {
     m_inLayout = false;
 }
 
-void frmMain::minimizeToTray() {
+bool frmMain::minimizeToTray() {
     if (modMain.TrayMode != OPT_TRAY || !m_tray || m_tray->isAdded()) {
-        return;
+        return false;
     }
     // Hidden only behind an icon that can bring it back; without one it stays on the taskbar.
-    if (m_tray->add()) {
-        m_inTray = true;
-        m_placeBeforeTray = geometry().topLeft();
-        hide();
+    if (!m_tray->add()) {
+        return false;
     }
+    m_inTray = true;
+    m_placeBeforeTray = geometry().topLeft();
+    hide();
+    return true;
+}
+
+void frmMain::minimizeWindow() {
+    // Bound for the tray, the window goes there at once, as after the title bar's button. Asked
+    // of the window manager, the minimize marks the window to start minimized the next time it
+    // is shown, and the restore from the tray, which shows it, would minimize it again at once.
+    if (minimizeToTray()) {
+        return;
+    }
+    // As the minimize button does it: showMinimized() would show the window again.
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
 }
 
 void frmMain::trayDoubleClick() {
@@ -121,6 +134,11 @@ void frmMain::trayDoubleClick() {
     keepPlaceAfterRestore();
     m_inTray = false;
     formResize();
+    // The list that had the focus may have been hidden while the window was, which moves the
+    // focus nowhere: the keys of the next search go to the search bar.
+    if (QWidget* focused = focusWidget(); focused == nullptr || !focused->isVisibleTo(this)) {
+        focusSearchText();
+    }
     m_tray->remove();
     raise();
     activateWindow();

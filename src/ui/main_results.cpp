@@ -53,7 +53,7 @@ void frmMain::cboResultEnter() {
     letEventsRun();
     setResultListVisible(false);
     setPreferencesButtonVisible(true);
-    if (!QWidget::isMinimized()) {
+    if (!placement().isMinimized()) {
         focusSearchText();
     }
 }
@@ -82,9 +82,7 @@ void frmMain::subLaunch(const std::u16string& URL) {
     switch (modMain.LaunchMode) {
         case OPT_MINIMIZE:
             subDebug(LOG_INFO, msg::kMinimizing);
-            // As the minimize button does it: showMinimized() would show the window again
-            // after the layout has hidden it in the tray.
-            setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+            minimizeWindow();
             break;
         case OPT_QUIT:
             subDebug(LOG_INFO, msg::kQuitting);

@@ -96,7 +96,11 @@ class frmMain : public QWidget, public SearchView {
     void formLoad();
     void formResize();
     void layoutNormal();
-    void minimizeToTray();
+    // Hides the window behind its tray icon when the tray setting asks for it and the icon can
+    // be shown; false when the window stays where it is.
+    bool minimizeToTray();
+    // Minimizes the window, into the tray when the tray setting asks for it.
+    void minimizeWindow();
     void trayDoubleClick();
     void keepPlaceAfterRestore();
 

@@ -387,6 +387,7 @@ scenarios=(
     result_list "a fragment shows the list; \"-\", \"+\" and Enter open and copy in list order"
     debug_log "the debug log holds the lines of a search between the two debug commands"
     tray "\\mt and minimize: the window goes to the tray; a double-click brings it back"
+    tray_after_launch "\\dm and \\mt: a launch sends the window to the tray; a double-click brings it back for the next search"
     preferences "OK in the Preferences dialog changes the next search; Escape changes nothing"
     preferences_enter "Enter in the Preferences dialog after choosing an option or typing a path keeps the edits"
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"

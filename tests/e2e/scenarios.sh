@@ -294,6 +294,85 @@ tray() {
     expect_stored Tray "4|07000000"
 }
 
+# The program's icons docked in the notification area.
+tray_icon_count() {
+    local panel icon count=0 w h s
+    panel=$(tray_panel) || { echo 0; return; }
+    for icon in $(xwininfo -tree -id "$panel" 2>/dev/null | awk '/"wendrel"/ {print $1}'); do
+        read -r _ _ w h s <<<"$(window_geometry "$icon")"
+        if [ "$s" = IsViewable ] && [ "${w:-0}" -gt 1 ] && [ "${h:-0}" -gt 1 ]; then
+            count=$((count + 1))
+        fi
+    done
+    echo "$count"
+}
+
+# The window's outer height in pixels.
+outer_height() {
+    local x y w h s left right top bottom
+    read -r x y w h s <<<"$(window_geometry "$win")"
+    read -r left right top bottom <<<"$(frame_extents "$win")"
+    echo $((h + top + bottom))
+}
+
+# A launch with the minimize action sends the window to the tray; a double-click on the icon
+# brings it back as after any minimize: at its place and width, 825 twips high, the one icon
+# gone, ready for the next search.
+expect_launch_to_tray_and_back() {
+    local count=$1 address=$2 before=$3
+    expect_opened "$count" "$address" || return 1
+    wait_for 10 is_hidden "$win" || { note "the window did not leave the screen"; return 1; }
+    wait_for 10 tray_icon >/dev/null || { note "no icon docked in the notification area"; return 1; }
+    stays_false 1 is_viewable "$win" || { note "the window came back by itself"; return 1; }
+    [ "$(tray_icon_count)" -eq 1 ] || { note "$(tray_icon_count) icons in the tray"; return 1; }
+    local icon x y w h s
+    icon=$(tray_icon)
+    read -r x y w h s <<<"$(window_geometry "$icon")"
+    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    xdotool click --repeat 2 --delay 120 1
+    wait_for 10 is_viewable "$win" || { note "a double-click did not bring the window back"; return 1; }
+    if ! wait_for 5 client_place_is "$before"; then
+        note "the window came back at $(client_place), it was at $before"
+        return 1
+    fi
+    wait_for 5 tray_icon_gone || { note "the tray icon stayed after the restore"; return 1; }
+    stays_false 1 is_hidden "$win" || { note "the restored window went back to the tray"; return 1; }
+    [ "$(tray_icon_count)" -eq 0 ] || { note "an icon came back after the restore"; return 1; }
+    [ "$(outer_height)" -eq $((825 / twips_per_pixel)) ] ||
+        { note "the restored window is $(outer_height) pixels high"; return 1; }
+    wait_for 10 is_active "$win" || { note "the restored window did not take the focus"; return 1; }
+}
+
+tray_after_launch() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    start_program || return 1
+    xdotool windowmove "$win" 150 220
+    wait_for 5 client_place_is_near 150 220 || { note "the window did not move: $(client_place)"; return 1; }
+    local before place
+    before=$(client_place)
+    place=$(outer_place)
+    enter_line '\dm'
+    enter_line '\mt'
+    enter_line news
+    press Return
+    expect_launch_to_tray_and_back 1 https://www.bbc.co.uk/news "$before" || return 1
+    screenshot tray-restored
+
+    # The restored window takes the next search at once; "-" sends it to the tray again.
+    enter_line wiki
+    press minus
+    expect_launch_to_tray_and_back 2 https://en.wikipedia.org/ "$before" || return 1
+    press Escape Escape
+    expect_program_end || return 1
+    local x y w
+    read -r x y w <<<"$place"
+    expect_stored Left "4|$(dword_hex $((x * twips_per_pixel)))" || return 1
+    expect_stored Top "4|$(dword_hex $((y * twips_per_pixel)))" || return 1
+    expect_stored Width "4|$(dword_hex $((w * twips_per_pixel)))" || return 1
+    expect_stored Launch "4|05000000" || return 1
+    expect_stored Tray "4|07000000"
+}
+
 client_place_is_near() {
     local x y w
     read -r x y w <<<"$(client_place)"
