@@ -70,10 +70,7 @@ void setWindowValue(const Setting& setting, float twips, WindowPlacement& window
 }
 
 // The value as the running program holds it, in the form the shut-down save writes.
-RegValue currentValue(const Setting& setting, const WindowPlacement& window) {
-    if (isWindowPlace(setting)) {
-        return windowValue(setting, window);
-    }
+RegValue currentValue(const Setting& setting) {
     if (isOption(setting)) {
         return modMain.*setting.option;
     }
@@ -131,7 +128,15 @@ void useFirstRunDefaults() {
     }
 }
 
-void runFirstRun(const WindowPlacement& window) {
+void saveWindowPlace(const WindowPlacement& window) {
+    for (const Setting& setting : kSettings) {
+        if (isWindowPlace(setting)) {
+            save(setting, windowValue(setting, window));
+        }
+    }
+}
+
+void runFirstRun(WindowPlacement& window) {
     subCreateKey(HKEY_CURRENT_USER, kSettingsKey);
     for (const Setting& setting : kSettings) {
         if (isWindowPlace(setting)) {
@@ -143,6 +148,13 @@ void runFirstRun(const WindowPlacement& window) {
         }
     }
     useFirstRunDefaults();
+    // Before it is shown the window stands nowhere yet: its place and outer width are written
+    // again once the system has placed it, so that a run that ends without its shut-down save
+    // leaves the place the system chose.
+    window.whenPlaced([&window] {
+        const platform::RegistryWriteGroup together;
+        saveWindowPlace(window);
+    });
 }
 
 // The reset code lasts only from the reset command to the end of that run; loaded from the
@@ -245,21 +257,16 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
     // and the key is never created, so a key removed while the program ran stays removed.
     for (const Setting& setting : kSettings) {
         if (isOption(setting)) {
-            save(setting, currentValue(setting, window));
+            save(setting, currentValue(setting));
         }
     }
     for (const Setting& setting : kSettings) {
         if (isText(setting)) {
-            save(setting, currentValue(setting, window));
+            save(setting, currentValue(setting));
         }
     }
-    if (window.isMinimized()) {
-        return;
-    }
-    for (const Setting& setting : kSettings) {
-        if (isWindowPlace(setting)) {
-            save(setting, currentValue(setting, window));
-        }
+    if (!window.isMinimized()) {
+        saveWindowPlace(window);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace wendrel {
 
 // The main window's place as the settings store sees it, in twips.
@@ -15,6 +17,9 @@ class WindowPlacement {
     // Setting the width lays the window out again.
     virtual void setWidth(float twips) = 0;
     virtual bool isMinimized() const = 0;
+    // Runs the action once the system has given the window its place on the screen, at once
+    // when it already has: only then do top(), left() and width() tell where it stands.
+    virtual void whenPlaced(std::function<void()> action) = 0;
 };
 
 // Loads the settings variables from the settings key, or writes the first-run defaults when

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,6 +34,15 @@ void letEventsRun() {
 
 void frmMain::start() {
     formLoad();
+    // With both edges stored the window opens at its place at once; with one of them, the
+    // system places it, and that edge follows. Moved before it exists, the window's place is
+    // its frame's, as stored.
+    if (m_storedTop && m_storedLeft) {
+        move(*std::exchange(m_storedLeft, std::nullopt), *std::exchange(m_storedTop, std::nullopt));
+    }
+    // The window stands where the system placed it at its first exposure.
+    create();
+    windowHandle()->installEventFilter(this);
     show();
     activateWindow();
     m_txtInput->setFocus();
@@ -48,6 +58,17 @@ void frmMain::formLoad() {
     }
     discoverBrowserLocations();
     subLoadSettings(m_placement);
+}
+
+void frmMain::windowPlaced() {
+    m_placed = true;
+    if (m_storedTop || m_storedLeft) {
+        move(std::exchange(m_storedLeft, std::nullopt).value_or(x()),
+             std::exchange(m_storedTop, std::nullopt).value_or(y()));
+    }
+    for (const std::function<void()>& action : std::exchange(m_whenPlaced, {})) {
+        guardStep(action);
+    }
 }
 
 void frmMain::formResize() {

@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStringListModel>
+#include <QWindow>
 
 #include "platform/twips.h"
 #include "ui/main_layout.h"
@@ -93,6 +94,14 @@ void frmMain::buildControls() {
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        if (!m_placed) {
+            windowPlaced();
+        }
+        // Shown again after the tray, the window gets its frame back without being moved.
+        frameMayHaveChanged();
+    }
     if (event->type() != QEvent::KeyPress || m_ended) {
         return QWidget::eventFilter(watched, event);
     }
@@ -230,12 +239,30 @@ float frmMain::Placement::width() const {
     return platform::pixelsToTwips(m_window.frameGeometry().width());
 }
 
+// Before the system has placed the window an edge is only noted: a window moved before it is
+// shown takes both edges from the program, and the other one would be 0.
 void frmMain::Placement::setTop(float twips) {
+    if (!m_window.m_placed) {
+        m_window.m_storedTop = platform::twipsToPixels(twips);
+        return;
+    }
     m_window.move(m_window.x(), platform::twipsToPixels(twips));
 }
 
 void frmMain::Placement::setLeft(float twips) {
+    if (!m_window.m_placed) {
+        m_window.m_storedLeft = platform::twipsToPixels(twips);
+        return;
+    }
     m_window.move(platform::twipsToPixels(twips), m_window.y());
+}
+
+void frmMain::Placement::whenPlaced(std::function<void()> action) {
+    if (m_window.m_placed) {
+        action();
+    } else {
+        m_window.m_whenPlaced.push_back(std::move(action));
+    }
 }
 
 void frmMain::Placement::setWidth(float twips) {

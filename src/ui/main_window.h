@@ -87,6 +87,7 @@ class frmMain : public QWidget, public SearchView {
         void setLeft(float twips) override;
         void setWidth(float twips) override;
         bool isMinimized() const override;
+        void whenPlaced(std::function<void()> action) override;
 
       private:
         frmMain& m_window;
@@ -116,6 +117,7 @@ class frmMain : public QWidget, public SearchView {
     void subLaunch(const std::u16string& URL);
     std::optional<std::u16string> selectedURL() const;
 
+    void windowPlaced();
     void frameMayHaveChanged();
     void applyWantedWidth();
     int frameExtraHeight() const;
@@ -138,6 +140,12 @@ class frmMain : public QWidget, public SearchView {
     std::optional<KeepPlace> m_keepPlace;
     int m_laidOutFrameExtra = 0;
     std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
+    // Until the system has placed the window: the stored edges, in pixels, and what waits for
+    // the place.
+    bool m_placed = false;
+    std::optional<int> m_storedTop;
+    std::optional<int> m_storedLeft;
+    std::vector<std::function<void()>> m_whenPlaced;
     int m_appliedFrameExtraWidth = 0;
     bool m_unloaded = false;
     bool m_ended = false;

@@ -79,6 +79,55 @@ first_run() {
     expect_stored Top "4|$(dword_hex 1500)" || return 1
     expect_stored Left "4|$(dword_hex 3000)" || return 1
     expect_stored Present "4|01000000" || return 1
+
+    # A first run once more: the place and outer width the system gave the window are stored
+    # as soon as it has them, so a first run that is killed leaves them behind, and the next
+    # start opens there.
+    rm -f "$store" "$store-journal" "$store-wal" "$store-shm"
+    start_program || return 1
+    local first first_y
+    wait_for 5 stored_place_is_outer_place ||
+        { note "the first run stored $(stored_place) for a window at $(outer_place)"; return 1; }
+    first=$(outer_place)
+    kill -KILL "$app_pid"
+    wait "$app_pid" 2>/dev/null
+    forget_process "$app_pid"
+    start_program || return 1
+    wait_for 5 outer_place_is "$first" ||
+        { note "after a kill the window opened at $(outer_place), not at $first"; return 1; }
+    press Escape
+    expect_program_end || return 1
+
+    # "Top" deleted by hand: the window opens where the system places it, at the stored left.
+    read -r _ first_y _ <<<"$first"
+    sqlite3 "$store" "DELETE FROM reg_values WHERE name = 'Top';
+        UPDATE reg_values SET data = X'$(dword_hex 3000)' WHERE name = 'Left';"
+    start_program || return 1
+    wait_for 5 place_is 200 "$first_y" ||
+        { note "without Top the window is at $(outer_place), not 200 $first_y"; return 1; }
+    press Escape
+    expect_program_end || return 1
+    expect_stored Top "4|$(dword_hex $((first_y * twips_per_pixel)))"
+}
+
+# The stored place as "LEFT TOP WIDTH" in pixels.
+stored_place() {
+    local name hex values=()
+    for name in Left Top Width; do
+        hex=$(stored "$name")
+        hex=${hex#4|}
+        [ ${#hex} -eq 8 ] || { echo "none"; return; }
+        values+=($(((16#${hex:6:2} << 24 | 16#${hex:4:2} << 16 | 16#${hex:2:2} << 8 | 16#${hex:0:2}) / twips_per_pixel)))
+    done
+    echo "${values[*]}"
+}
+
+stored_place_is_outer_place() {
+    [ "$(stored_place)" = "$(outer_place)" ]
+}
+
+outer_place_is() {
+    [ "$(outer_place)" = "$1" ]
 }
 
 place_is() {
@@ -315,6 +364,10 @@ outer_height() {
     echo $((h + top + bottom))
 }
 
+outer_height_is() {
+    [ "$(outer_height)" -eq "$1" ]
+}
+
 # A launch with the minimize action sends the window to the tray; a double-click on the icon
 # brings it back as after any minimize: at its place and width, 825 twips high, the one icon
 # gone, ready for the next search.
@@ -338,7 +391,7 @@ expect_launch_to_tray_and_back() {
     wait_for 5 tray_icon_gone || { note "the tray icon stayed after the restore"; return 1; }
     stays_false 1 is_hidden "$win" || { note "the restored window went back to the tray"; return 1; }
     [ "$(tray_icon_count)" -eq 0 ] || { note "an icon came back after the restore"; return 1; }
-    [ "$(outer_height)" -eq $((825 / twips_per_pixel)) ] ||
+    wait_for 5 outer_height_is $((825 / twips_per_pixel)) ||
         { note "the restored window is $(outer_height) pixels high"; return 1; }
     wait_for 10 is_active "$win" || { note "the restored window did not take the focus"; return 1; }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_store.h"
@@ -19,6 +21,26 @@ class FakeWindow : public WindowPlacement {
     void setLeft(float twips) override { m_left = twips; }
     void setWidth(float twips) override { m_width = twips; }
     bool isMinimized() const override { return minimized; }
+    void whenPlaced(std::function<void()> action) override {
+        if (m_placed) {
+            action();
+        } else {
+            m_waiting.push_back(std::move(action));
+        }
+    }
+
+    // A window not yet shown: what waits for its place runs at placeBySystem().
+    void notYetPlaced() { m_placed = false; }
+    // The system gives the window its place.
+    void placeBySystem(float top, float left, float width) {
+        m_top = top;
+        m_left = left;
+        m_width = width;
+        m_placed = true;
+        for (const std::function<void()>& action : std::exchange(m_waiting, {})) {
+            action();
+        }
+    }
 
     std::vector<float> place() const { return {m_top, m_left, m_width}; }
 
@@ -28,6 +50,8 @@ class FakeWindow : public WindowPlacement {
     float m_top;
     float m_left;
     float m_width;
+    bool m_placed = true;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 }  // namespace wendrel::test

@@ -210,6 +210,18 @@ TEST_F(SettingsStore, FirstRunWritesTheNineteenDefaultsAndDiffersFromMemoryInThr
     EXPECT_EQ(rows[13], words("NetscapeMain", "\\home\\u\\.netscape\\bookmarks.html"));
 }
 
+// Loaded before the window is shown, a first run learns the window's place only once the
+// system has placed it; a run killed after that still leaves the place behind.
+TEST_F(SettingsStore, FirstRunWritesThePlaceOnceTheSystemHasPlacedTheWindow) {
+    startUp(kNotFound);
+    FakeWindow window(0, 0, 4455);
+    window.notYetPlaced();
+    subLoadSettings(window);
+    EXPECT_EQ(store.rows(), firstRunRows(0, 0, 4455));
+    window.placeBySystem(5370, 5430, 4560);
+    EXPECT_EQ(store.rows(), firstRunRows(5370, 5430, 4560));
+}
+
 TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) {
     const std::string discovered = "\\found\\bookmark.htm";
     const std::string stored = "\\stored\\bookmarks.html";
