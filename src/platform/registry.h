@@ -104,4 +104,19 @@ class RegistryWriteGroup {
     bool m_holds = false;
 };
 
+// While it lives, the registry calls of this thread wait for a store that another program holds
+// only once: after one call has waited in vain (ERROR_LOCK_VIOLATION), every later call fails at
+// once with the same status, without touching the store. A start that meets a held store thus
+// costs one wait, not one per value it reads. One made while another lives adds nothing.
+class RegistryWaitOnce {
+  public:
+    RegistryWaitOnce();
+    RegistryWaitOnce(const RegistryWaitOnce&) = delete;
+    RegistryWaitOnce& operator=(const RegistryWaitOnce&) = delete;
+    ~RegistryWaitOnce();
+
+  private:
+    bool m_holds = false;
+};
+
 }  // namespace wendrel::platform

@@ -11,6 +11,7 @@
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
+#include "platform/registry.h"
 #include "platform/twips.h"
 #include "settings/program_version.h"
 #include "settings/settings_variables.h"
@@ -56,6 +57,8 @@ void frmMain::formLoad() {
     if (m_services.makeTray) {
         m_tray = m_services.makeTray(windowIcon(), [this] { trayDoubleClick(); });
     }
+    // A store that another program holds costs the start one wait, then the window shows.
+    const platform::RegistryWaitOnce waitOnce;
     discoverBrowserLocations();
     subLoadSettings(m_placement);
 }

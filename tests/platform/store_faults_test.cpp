@@ -147,6 +147,33 @@ TEST_F(RegistryWriteGroups, AGroupOnAStoreHeldByAnotherProgramWritesNothing) {
     EXPECT_EQ(other.values(), (std::vector<std::string>{"A=new"}));
 }
 
+// A start on a store that another program holds waits for it once: every later call fails at
+// once, even after the other program has let go, and leaves the store alone.
+TEST_F(RegistryWriteGroups, WithinOneWaitAHeldStoreIsWaitedForOnce) {
+    RegCloseKey(create("Software\\Wendrel"));
+    ASSERT_EQ(save("Software\\Wendrel", "A", "old"), ERROR_SUCCESS);
+    OutsideProgram other(storeFile());
+    ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+    {
+        const RegistryWaitOnce waitOnce;
+        HKEY key = 0;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Wendrel", 0, kAll, &key),
+                  ERROR_LOCK_VIOLATION);
+        other.exec("ROLLBACK");
+        EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Wendrel", 0, kAll, &key),
+                  ERROR_LOCK_VIOLATION);
+        EXPECT_EQ(save("Software\\Wendrel", "A", "new"), ERROR_LOCK_VIOLATION);
+        {
+            const RegistryWriteGroup group;
+            EXPECT_EQ(save("Software\\Wendrel", "B", "new"), ERROR_LOCK_VIOLATION);
+        }
+    }
+    EXPECT_EQ(other.values(), (std::vector<std::string>{"A=old"}));
+    // Afterwards the calls reach the store again.
+    EXPECT_EQ(save("Software\\Wendrel", "A", "new"), ERROR_SUCCESS);
+    EXPECT_EQ(other.values(), (std::vector<std::string>{"A=new"}));
+}
+
 // Without a store to hold, the calls go one by one: each lands at once.
 TEST_F(RegistryWriteGroups, WithoutAStoreYetTheCallsGoOneByOne) {
     const RegistryWriteGroup group;

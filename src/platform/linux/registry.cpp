@@ -247,4 +247,12 @@ RegistryWriteGroup::~RegistryWriteGroup() {
     }
 }
 
+RegistryWaitOnce::RegistryWaitOnce() : m_holds(registry_store::beginWaitOnce()) {}
+
+RegistryWaitOnce::~RegistryWaitOnce() {
+    if (m_holds) {
+        registry_store::endWaitOnce();
+    }
+}
+
 }  // namespace wendrel::platform

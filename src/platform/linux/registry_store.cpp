@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace wendrel::platform::registry_store {
 
@@ -240,6 +241,23 @@ struct Group {
 
 thread_local std::unique_ptr<Group> t_group;
 
+// A span in which a held file is waited for once (see beginWaitOnce).
+struct WaitOnce {
+    bool waitedInVain = false;
+};
+
+thread_local std::optional<WaitOnce> t_waitOnce;
+
+bool waitedInVainBefore() {
+    return t_waitOnce && t_waitOnce->waitedInVain;
+}
+
+void noteWait(LONG status) {
+    if (t_waitOnce && status == ERROR_LOCK_VIOLATION) {
+        t_waitOnce->waitedInVain = true;
+    }
+}
+
 LONG inGroup(Group& group, const Work& work) {
     if (group.failure != ERROR_SUCCESS) {
         return group.failure;
@@ -259,6 +277,9 @@ LONG withStore(const std::string& file, Access access, const Work& work) {
     if (t_group && t_group->file == file) {
         return inGroup(*t_group, work);
     }
+    if (waitedInVainBefore()) {
+        return ERROR_LOCK_VIOLATION;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         LONG status = ERROR_SUCCESS;
         {
@@ -272,6 +293,7 @@ LONG withStore(const std::string& file, Access access, const Work& work) {
             return ERROR_FILE_NOT_FOUND;
         }
         if (status != kDamaged) {
+            noteWait(status);
             return status;
         }
         if (!moveAside(file)) {
@@ -468,6 +490,11 @@ bool beginGroup(const std::string& file) {
     }
     auto group = std::make_unique<Group>();
     group->file = file;
+    if (waitedInVainBefore()) {
+        group->failure = ERROR_LOCK_VIOLATION;
+        t_group = std::move(group);
+        return true;
+    }
     LONG status = group->connection.open(file, Access::Modify);
     if (status == kNoStore || status == kDamaged) {
         return false;
@@ -475,6 +502,7 @@ bool beginGroup(const std::string& file) {
     if (status == ERROR_SUCCESS) {
         status = exec(group->connection.db(), "BEGIN IMMEDIATE");
     }
+    noteWait(status);
     group->failure = status;
     t_group = std::move(group);
     return true;
@@ -494,6 +522,18 @@ LONG endGroup() {
         exec(db, "ROLLBACK");
     }
     return status;
+}
+
+bool beginWaitOnce() {
+    if (t_waitOnce) {
+        return false;
+    }
+    t_waitOnce.emplace();
+    return true;
+}
+
+void endWaitOnce() {
+    t_waitOnce.reset();
 }
 
 }  // namespace wendrel::platform::registry_store

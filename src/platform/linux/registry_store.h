@@ -51,4 +51,12 @@ bool beginGroup(const std::string& file);
 // Ends the group: commits its writes, or undoes all of them when that fails; gives the status.
 LONG endGroup();
 
+// Until endWaitOnce, once a call of this thread has waited in vain for a file that another
+// program holds, every later call fails at once with ERROR_LOCK_VIOLATION and leaves the file
+// alone. Returns false, with nothing to end, when such a span is open already.
+bool beginWaitOnce();
+
+// Ends the span: later calls wait for a held file again.
+void endWaitOnce();
+
 }  // namespace wendrel::platform::registry_store
