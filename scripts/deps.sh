@@ -37,5 +37,5 @@ RUN_PACKAGES=(
 # the tools that drive and watch the program, and what builds and checks the Debian package.
 E2E_PACKAGES=(
     xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
-    desktop-file-utils dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file
 )

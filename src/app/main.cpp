@@ -1,13 +1,37 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+
 #include <QApplication>
 
+#include "app/command_line.h"
+#include "app/qt_platform.h"
 #include "platform/address_opener.h"
 #include "platform/file_size_limit.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
+    // Answered on the terminal before the toolkit starts: no display is needed for them.
+    switch (wendrel::commandLineRequest(std::span<const char* const>(argv + 1, argv + argc))) {
+        case wendrel::CommandLineRequest::ShowVersion:
+            std::fputs(wendrel::versionAnswer().c_str(), stdout);
+            return 0;
+        case wendrel::CommandLineRequest::ShowHelp:
+            std::fputs(wendrel::helpAnswer().c_str(), stdout);
+            return 0;
+        case wendrel::CommandLineRequest::RunProgram:
+            break;
+    }
+    if (const std::optional<std::string> platform = wendrel::preferredQtPlatform(std::getenv)) {
+        ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
+    }
+
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
+
     QApplication application(argc, argv);
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);

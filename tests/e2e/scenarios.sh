@@ -637,8 +637,10 @@ installed_package() {
     done
     local contents path
     contents=$(dpkg-deb -c "$deb")
+    local metainfo=./usr/share/metainfo/io.github.wendrel.wendrel.metainfo.xml
     for path in ./usr/bin/wendrel ./usr/share/applications/wendrel.desktop \
-        ./usr/share/icons/hicolor/scalable/apps/wendrel.svg ./usr/share/doc/wendrel/README.md; do
+        ./usr/share/icons/hicolor/scalable/apps/wendrel.svg ./usr/share/doc/wendrel/README.md \
+        "$metainfo"; do
         grep -q " $path\$" <<<"$contents" || { note "the package lacks $path"; return 1; }
     done
 
@@ -646,6 +648,24 @@ installed_package() {
     dpkg -x "$deb" "$root" || return 1
     desktop-file-validate "$root/usr/share/applications/wendrel.desktop" ||
         { note "the desktop entry does not validate"; return 1; }
+    local validation
+    if ! validation=$(appstreamcli validate --no-net --pedantic "$root/$metainfo" 2>&1) ||
+        [ "$(grep -c '^[EWIP]:' <<<"$validation")" -ne 0 ]; then
+        note "the AppStream description does not validate cleanly:"
+        sed 's/^/      /' <<<"$validation"
+        return 1
+    fi
+    grep -q "<launchable type=\"desktop-id\">wendrel.desktop</launchable>" "$root/$metainfo" ||
+        { note "the AppStream description does not launch the desktop entry"; return 1; }
+    grep -q '<screenshot type="default">' "$root/$metainfo" ||
+        { note "the AppStream description has no screenshot"; return 1; }
+
+    # --version and --help answer on the terminal, with no display to open a window on.
+    local answer
+    answer=$(timeout 10 env -i PATH=/usr/bin:/bin "$root/usr/bin/wendrel" --version 2>&1)
+    [ "$answer" = "wendrel 4.2" ] || { note "--version answered \"$answer\""; return 1; }
+    answer=$(timeout 10 env -i PATH=/usr/bin:/bin "$root/usr/bin/wendrel" --help 2>&1)
+    [[ $answer == "Usage: wendrel"* ]] || { note "--help answered \"$answer\""; return 1; }
     local command
     command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/wendrel.desktop")
     [ "$command" = wendrel ] || { note "the desktop entry runs \"$command\""; return 1; }

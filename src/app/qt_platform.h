@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace wendrel {
+
+// Reads one environment variable; nullptr when it is not set.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+
+// The Qt platform the program asks for. In a Wayland session no program may place its own
+// window, so the stored place would be ignored: there the program asks for "xcb", Qt's X11
+// platform, which runs on XWayland, when XWayland is at hand (DISPLAY is set). A platform the
+// user chose with QT_QPA_PLATFORM is left alone; otherwise nothing is asked and Qt chooses.
+std::optional<std::string> preferredQtPlatform(const EnvironmentLookup& environment);
+
+}  // namespace wendrel

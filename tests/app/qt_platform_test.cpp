@@ -1,0 +1,47 @@
+#include "app/qt_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+
+namespace wendrel {
+namespace {
+
+TEST(QtPlatform, AWaylandSessionWithXWaylandUsesXcbUnlessTheUserChoseAPlatform) {
+    using Environment = std::map<std::string, std::string>;
+    const struct {
+        const char* label;
+        Environment environment;
+        std::optional<std::string> platform;
+    } cases[] = {
+        {"an X11 session", {{"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "x11"}}, std::nullopt},
+        {"Wayland with XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}}, "xcb"},
+        {"a Wayland session named only by its type",
+         {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", ":1"}},
+         "xcb"},
+        {"Wayland without XWayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, std::nullopt},
+        {"Wayland with an empty DISPLAY",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ""}},
+         std::nullopt},
+        {"the user's own choice",
+         {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", ":0"}, {"QT_QPA_PLATFORM", "wayland"}},
+         std::nullopt},
+        {"an empty WAYLAND_DISPLAY",
+         {{"WAYLAND_DISPLAY", ""}, {"DISPLAY", ":0"}, {"XDG_SESSION_TYPE", "tty"}},
+         std::nullopt},
+        {"no session at all", {}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto lookup = [&c](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(preferredQtPlatform(lookup), c.platform);
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
