@@ -37,10 +37,24 @@ outer_place() {
     echo "$((x - left)) $((y - top)) $((w + left + right))"
 }
 
+# True when the window asks the window manager for no maximize: Qt's hints as the Motif hints
+# ("flags, functions, decorations") carry neither the maximize function (16) nor the maximize
+# button (64), and the window does not start maximized.
+asks_for_no_maximize() {
+    local hints flags functions decorations
+    hints=$(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+    read -r flags functions decorations _ <<<"$hints"
+    [ -n "$decorations" ] || return 1
+    (((flags & 3) == 3 && (functions & 17) == 0 && (decorations & 65) == 0)) || return 1
+    ! xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED
+}
+
 first_run() {
     [ ! -e "$store" ] || { note "the store exists before the first start"; return 1; }
     start_program || return 1
     screenshot search-bar
+    asks_for_no_maximize "$win" ||
+        { note "the main window asks for a maximize: $(xprop -id "$win" _MOTIF_WM_HINTS)"; return 1; }
     wait_for 5 stored_count_is 19 || { note "the store does not hold nineteen values"; return 1; }
     local line name expected
     while IFS= read -r line; do
@@ -481,6 +495,11 @@ preferences() {
 
     open_preferences || return 1
     screenshot preferences
+    asks_for_no_maximize "$dialog" ||
+        { note "the dialog asks for a maximize: $(xprop -id "$dialog" _MOTIF_WM_HINTS)"; return 1; }
+    # Its size is fixed, so the window manager offers no maximize either.
+    ! xprop -id "$dialog" _NET_WM_ALLOWED_ACTIONS | grep -q MAXIMIZE ||
+        { note "the window manager lets the dialog be maximized"; return 1; }
     click_in_dialog $((45 + 90)) $((2520 + 450)) 1095 195 box   # "...by URL"
     click_in_dialog $((45 + 1260)) 2025 4290 285                # the Opera Alt location
     press ctrl+a
