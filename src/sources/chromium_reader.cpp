@@ -4,10 +4,12 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
+#include "platform/input_file.h"
 #include "settings/option_codes.h"
 
 namespace wendrel {
@@ -21,27 +23,88 @@ using simdjson::dom::object;
 
 constexpr std::array<std::string_view, 3> kRoots = {"bookmark_bar", "other", "synced"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr size_t kFirstRoom = size_t{1} << 16;
 
-// A field that is missing or not a string counts as empty.
-std::string_view textField(const object& node, std::string_view key) {
-    std::string_view text;
-    if (node[key].get(text) != SUCCESS) {
-        return {};
+// What parsing a file needs, kept from one file to the next: fresh memory of several times the
+// file's size would cost more to map and clear than the parse itself. Nothing read is kept for
+// the next search: every read and every parse fills it anew from its start.
+struct ParseRoom {
+    simdjson::dom::parser parser;
+    std::vector<char> text;  // the file's bytes, then the parser's padding
+};
+
+ParseRoom& parseRoom() {
+    static thread_local ParseRoom room;
+    return room;
+}
+
+// Reads every byte of the file into the room, leaving the padding the parser reads ahead into.
+// Returns the number of bytes, or an empty optional when the file cannot be opened or read to
+// its end; memory that runs out throws, and the caller's step is abandoned.
+std::optional<size_t> readPadded(std::u16string_view path, std::vector<char>& text) {
+    platform::InputFile file;
+    if (!fnOpenForInput(path, file)) {
+        return std::nullopt;
     }
-    return text;
+    size_t filled = 0;
+    for (;;) {
+        if (text.size() < filled + kFirstRoom + simdjson::SIMDJSON_PADDING) {
+            text.resize(
+                std::max(text.size() * 2, filled + kFirstRoom + simdjson::SIMDJSON_PADDING));
+        }
+        const std::optional<size_t> got =
+            file.readSome(text.data() + filled, text.size() - simdjson::SIMDJSON_PADDING - filled);
+        if (!got) {
+            return std::nullopt;
+        }
+        if (*got == 0) {
+            return filled;
+        }
+        filled += *got;
+    }
+}
+
+struct NodeFields {
+    std::string_view type;
+    std::string_view name;
+    std::string_view url;
+    array children;
+    bool hasChildren = false;
+};
+
+std::string_view textOf(const element& value) {
+    std::string_view text;
+    return value.get(text) == SUCCESS ? text : std::string_view{};
+}
+
+// One pass over a node's fields; one that is missing or of another kind stays empty.
+NodeFields fieldsOf(const object& node) {
+    NodeFields fields;
+    for (const auto field : node) {
+        if (field.key == "type") {
+            fields.type = textOf(field.value);
+        } else if (field.key == "name") {
+            fields.name = textOf(field.value);
+        } else if (field.key == "url") {
+            fields.url = textOf(field.value);
+        } else if (field.key == "children") {
+            fields.hasChildren = field.value.get(fields.children) == SUCCESS;
+        }
+    }
+    return fields;
 }
 
 // The parser refuses a document nested deeper than its limit, so the depth of this walk is
 // bounded by what it accepted.
 void visitNode(const object& node, const StoreLinkVisitor& visitor) {
-    if (textField(node, "type") == "url") {
-        visitor(textField(node, "name"), textField(node, "url"));
+    const NodeFields fields = fieldsOf(node);
+    if (fields.type == "url") {
+        visitor(fields.name, fields.url);
     }
-    array children;
-    if (node["children"].get(children) != SUCCESS) {
+    if (!fields.hasChildren) {
         return;
     }
-    for (const element child : children) {
+    for (const element child : fields.children) {
         object childNode;
         if (child.get(childNode) == SUCCESS) {
             visitNode(childNode, visitor);
@@ -49,17 +112,15 @@ void visitNode(const object& node, const StoreLinkVisitor& visitor) {
     }
 }
 
-}  // namespace
-
-bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visitor) {
+// The whole text is parsed and checked before the first bookmark is handed on, so a file that
+// is malformed anywhere gives nothing rather than its first part. Padded text is parsed where
+// it stands; other text is copied into the parser's own padded room first.
+bool parseAndVisit(std::string_view json, bool padded, const StoreLinkVisitor& visitor) {
     if (json.starts_with(kByteOrderMark)) {
         json.remove_prefix(kByteOrderMark.size());
     }
-    // The whole text is parsed and checked before the first bookmark is handed on, so a file
-    // that is malformed anywhere gives nothing rather than its first part.
-    simdjson::dom::parser parser;
     element document;
-    if (parser.parse(json.data(), json.size()).get(document) != SUCCESS) {
+    if (parseRoom().parser.parse(json.data(), json.size(), !padded).get(document) != SUCCESS) {
         return false;
     }
     object roots;
@@ -75,19 +136,27 @@ bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visito
     return true;
 }
 
+}  // namespace
+
+bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visitor) {
+    return parseAndVisit(json, false, visitor);
+}
+
 void readChromiumFile(std::u16string_view path, std::u16string_view parsingLine,
                       CandidateCollector& collector) {
-    std::optional<platform::FileBytes> bytes;
-    guardStep([&] { bytes = readWholeFileBytes(path); });
-    if (!bytes) {
+    std::vector<char>& text = parseRoom().text;
+    std::optional<size_t> size;
+    guardStep([&] { size = readPadded(path, text); });
+    if (!size) {
         return;
     }
     subDebugTimed(LOG_BEGIN, parsingLine);
     guardStep([&] {
-        scanChromiumBookmarks(bytes->view(), [&](std::string_view title, std::string_view address) {
-            // A bookmark that cannot be taken costs only itself.
-            guardStep([&] { offerStoreLink(title, address, collector); });
-        });
+        parseAndVisit({text.data(), *size}, true,
+                      [&](std::string_view title, std::string_view address) {
+                          // A bookmark that cannot be taken costs only itself.
+                          guardStep([&] { offerStoreLink(title, address, collector); });
+                      });
     });
 }
 

@@ -318,6 +318,11 @@ TEST_F(ChromiumFileInSlot, EverySearchReadsTheFileAnew) {
     writeStore("Bookmarks", {link("New news", "http://new/"), link("Old news", "http://old/")});
     EXPECT_EQ(visit(u"news"),
               (BookmarkList{{u"New news", u"http://new/"}, {u"Old news", u"http://old/"}}));
+    // A shorter file after a longer one: nothing of the longer one's bytes is read again.
+    writeStore("Bookmarks", {link("news", "http://n/")});
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"news", u"http://n/"}}));
+    files.write("Bookmarks", "{\"roots\":{\"bookmark_bar\":");
+    EXPECT_EQ(visit(u"news"), BookmarkList{});
 }
 
 }  // namespace
