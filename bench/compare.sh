@@ -30,6 +30,7 @@ echo "Generating collections in $data ..."
 "$gen" netscape "$data/links-100k.html" 100000
 "$gen" netscape "$data/links-1m.html" 1000000
 "$gen" opera "$data/hotlist-100k.adr" 100000
+"$gen" chromium "$data/Bookmarks-100k" 100000
 "$gen" favorites "$data/favorites" 20000 500
 "$gen" chain "$data/chain" 1900
 # Links whose titles sort as their numbers: two runs of 100,000 that share their keys (the same
@@ -97,6 +98,10 @@ case_line "9 Favorites chain 1,900 deep, by name" "<= 1.0 vs find -iname" \
 case_line "10 the chain, every address, sorted by it" "<= 1.0 vs grep -r" \
     "--favorites $data/chain --query bookmark --sort url" \
     "grep -r -i -F URL= --include='*.url' $data/chain"
+case_line "11 Chromium Bookmarks 100k, in a Netscape place" "<= 1.0 vs grep -c -i -F" \
+    "--netscape $data/Bookmarks-100k --query zephyr" "grep -c -i -F zephyr $data/Bookmarks-100k"
+case_line "12 the same in an Opera place" "<= 1.0 vs grep -c -i -F" \
+    "--opera $data/Bookmarks-100k --query zephyr" "grep -c -i -F zephyr $data/Bookmarks-100k"
 
 small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
 large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)

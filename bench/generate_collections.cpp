@@ -1,8 +1,10 @@
 // Writes large, deterministic bookmark collections for the benchmark: a Netscape export as a
-// current browser writes it, an Opera hotlist, and a Favorites tree of shortcut files.
+// current browser writes it, an Opera hotlist, a Chromium-family Bookmarks file, and a
+// Favorites tree of shortcut files.
 //
 //   wendrel-gen netscape FILE LINKS [SEED]
 //   wendrel-gen opera FILE ENTRIES [SEED]
+//   wendrel-gen chromium FILE BOOKMARKS [SEED]
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
 //   wendrel-gen chain DIR LEVELS [SEED]
 //
@@ -59,6 +61,14 @@ class Generator {
 
     uint32_t number() { return m_random(); }
 
+    std::string guid() {
+        char text[37];
+        std::snprintf(text, sizeof text, "%08x-%04x-4%03x-a%03x-%08x%04x", number(),
+                      number() & 0xFFFF, number() & 0xFFF, number() & 0xFFF, number(),
+                      number() & 0xFFFF);
+        return text;
+    }
+
   private:
     std::mt19937 m_random;
 };
@@ -109,6 +119,62 @@ void writeOpera(const char* file, size_t entries, Generator& gen) {
     }
 }
 
+// One bookmark or folder of a Chromium-family Bookmarks file, laid out as the browser writes it.
+void writeChromiumNode(std::ofstream& out, const std::string& indent, size_t id,
+                       const std::string& name, const std::string* url, Generator& gen) {
+    const uint64_t added = 13300000000000000ULL + gen.number();
+    // The browser writes the keys in alphabetical order.
+    out << indent << "   \"date_added\": \"" << added << "\",\n"
+        << indent << "   \"date_last_used\": \"0\",\n";
+    if (url == nullptr) {
+        out << indent << "   \"date_modified\": \"" << added + 60 << "\",\n";
+    }
+    out << indent << "   \"guid\": \"" << gen.guid() << "\",\n"
+        << indent << "   \"id\": \"" << id << "\",\n";
+    if (url != nullptr) {
+        out << indent << "   \"meta_info\": {\n"
+            << indent << "      \"power_bookmark_meta\": \"\"\n"
+            << indent << "   },\n"
+            << indent << "   \"name\": \"" << name << "\",\n"
+            << indent << "   \"type\": \"url\",\n"
+            << indent << "   \"url\": \"" << *url << "\"\n";
+    } else {
+        out << indent << "   \"name\": \"" << name << "\",\n"
+            << indent << "   \"type\": \"folder\"\n";
+    }
+}
+
+void writeChromium(const char* file, size_t links, Generator& gen) {
+    std::ofstream out(file, std::ios::binary);
+    out << "{\n   \"checksum\": \"2f82ee52469c242562e7fa922e50b4f2\",\n   \"roots\": {\n"
+           "      \"bookmark_bar\": {\n         \"children\": [ ";
+    size_t id = 4;
+    const std::string folderIndent = "         ";
+    const std::string linkIndent = "            ";
+    for (size_t i = 0; i < links; ++i) {
+        if (i % 100 == 0) {
+            out << (i == 0 ? "{\n" : ", {\n") << folderIndent << "   \"children\": [ ";
+        }
+        const std::string url = gen.address(i);
+        out << (i % 100 == 0 ? "{\n" : ", {\n");
+        writeChromiumNode(out, linkIndent, ++id, gen.title(i), &url, gen);
+        out << linkIndent << "}";
+        if (i % 100 == 99 || i + 1 == links) {
+            out << " ],\n";
+            writeChromiumNode(out, folderIndent, ++id,
+                              "Folder " + gen.word() + " " + std::to_string(i / 100), nullptr, gen);
+            out << folderIndent << "}";
+        }
+    }
+    out << " ],\n";
+    writeChromiumNode(out, "      ", 1, "Bookmarks bar", nullptr, gen);
+    out << "      },\n      \"other\": {\n         \"children\": [  ],\n";
+    writeChromiumNode(out, "      ", 2, "Other bookmarks", nullptr, gen);
+    out << "      },\n      \"synced\": {\n         \"children\": [  ],\n";
+    writeChromiumNode(out, "      ", 3, "Mobile bookmarks", nullptr, gen);
+    out << "      }\n   },\n   \"version\": 1\n}\n";
+}
+
 void writeFavorites(const char* dir, size_t files, size_t folders, Generator& gen) {
     const std::filesystem::path root = dir;
     std::filesystem::create_directories(root);
@@ -142,6 +208,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: wendrel-gen netscape FILE LINKS [SEED]\n"
                  "       wendrel-gen opera FILE ENTRIES [SEED]\n"
+                 "       wendrel-gen chromium FILE BOOKMARKS [SEED]\n"
                  "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
                  "       wendrel-gen chain DIR LEVELS [SEED]\n");
     return 2;
@@ -155,9 +222,15 @@ int main(int argc, char** argv) {
     }
     const std::string kind = argv[1];
     const size_t count = std::strtoull(argv[3], nullptr, 10);
-    if (kind == "netscape" || kind == "opera") {
+    if (kind == "netscape" || kind == "opera" || kind == "chromium") {
         Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
-        kind == "netscape" ? writeNetscape(argv[2], count, gen) : writeOpera(argv[2], count, gen);
+        if (kind == "netscape") {
+            writeNetscape(argv[2], count, gen);
+        } else if (kind == "opera") {
+            writeOpera(argv[2], count, gen);
+        } else {
+            writeChromium(argv[2], count, gen);
+        }
         return 0;
     }
     if (kind == "chain") {
