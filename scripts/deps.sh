@@ -26,6 +26,8 @@ BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
     sqlite3 dbus-daemon
+    # A real browser of the Chromium family writes the Bookmarks file and Local State the tests read.
+    chromium
 )
 
 # What running the program needs beyond that: the desktop's opener for addresses.
