@@ -24,6 +24,8 @@ using simdjson::dom::object;
 constexpr std::array<std::string_view, 3> kRoots = {"bookmark_bar", "other", "synced"};
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr size_t kFirstRoom = size_t{1} << 16;
+// Far more than anyone's bookmarks take: the room that a larger file needed is given back.
+constexpr size_t kLargestKeptRoom = size_t{128} << 20;
 
 // What parsing a file needs, kept from one file to the next: fresh memory of several times the
 // file's size would cost more to map and clear than the parse itself. Nothing read is kept for
@@ -36,6 +38,14 @@ struct ParseRoom {
 ParseRoom& parseRoom() {
     static thread_local ParseRoom room;
     return room;
+}
+
+void giveBackRoomOfALargeFile() {
+    ParseRoom& room = parseRoom();
+    if (room.text.size() > kLargestKeptRoom) {
+        room.text = std::vector<char>();
+        room.parser = simdjson::dom::parser();
+    }
 }
 
 // Reads every byte of the file into the room, leaving the padding the parser reads ahead into.
@@ -142,8 +152,10 @@ bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visito
     return parseAndVisit(json, false, visitor);
 }
 
-void readChromiumFile(std::u16string_view path, std::u16string_view parsingLine,
-                      CandidateCollector& collector) {
+namespace {
+
+void readAndOffer(std::u16string_view path, std::u16string_view parsingLine,
+                  CandidateCollector& collector) {
     std::vector<char>& text = parseRoom().text;
     std::optional<size_t> size;
     guardStep([&] { size = readPadded(path, text); });
@@ -158,6 +170,14 @@ void readChromiumFile(std::u16string_view path, std::u16string_view parsingLine,
                           guardStep([&] { offerStoreLink(title, address, collector); });
                       });
     });
+}
+
+}  // namespace
+
+void readChromiumFile(std::u16string_view path, std::u16string_view parsingLine,
+                      CandidateCollector& collector) {
+    readAndOffer(path, parsingLine, collector);
+    giveBackRoomOfALargeFile();
 }
 
 }  // namespace wendrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -12,6 +13,7 @@
 #include "sources/browser_store.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
 
@@ -308,6 +310,31 @@ TEST_F(ChromiumFileInSlot, MalformedFileIsReadButOffersNothing) {
               (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
                                         "+ Parsing Netscape File: <stamp>",
                                         "- Netscape file parsed: <stamp>"}));
+}
+
+TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
+    std::vector<std::string> bar(30000, link("Bookmark", "http://bookmark.example/"));
+    bar.push_back(link("Last news", "http://last/"));
+    modMain.DoNetscape = OPT_YES;
+    modMain.NetscapeMain = writeStore("Bookmarks", bar);
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Last news", u"http://last/"}}));
+    // Far larger than any browser writes, and no JSON after its first byte: nothing, and the
+    // next file is read as before. In a process of its own, whose memory the parse of so large
+    // a file leaves as it may.
+    const std::filesystem::path huge = files.write("Huge", "{");
+    std::filesystem::resize_file(huge, size_t{200} << 20);
+    const std::u16string hugePath = files.programPath("Huge");
+    const std::u16string bookmarks = modMain.NetscapeMain;
+    const int result = test::runInChild(
+        [&] {
+            modMain.NetscapeMain = hugePath;
+            const bool nothing = visit(u"news").empty();
+            modMain.NetscapeMain = bookmarks;
+            const bool lastFound = visit(u"news") == BookmarkList{{u"Last news", u"http://last/"}};
+            return nothing && lastFound ? 0 : 1;
+        },
+        std::chrono::seconds(60));
+    EXPECT_EQ(result, 0);
 }
 
 TEST_F(ChromiumFileInSlot, EverySearchReadsTheFileAnew) {
