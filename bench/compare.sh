@@ -18,6 +18,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
+source scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target wendrel-bench wendrel-gen >/dev/null
@@ -31,6 +33,8 @@ echo "Generating collections in $data ..."
 "$gen" netscape "$data/links-1m.html" 1000000
 "$gen" opera "$data/hotlist-100k.adr" 100000
 "$gen" chromium "$data/Bookmarks-100k" 100000
+"$gen" opera "$data/hotlist-1m.adr" 1000000
+"$gen" netscape-long "$data/long-titles.html" 20000 10240
 "$gen" favorites "$data/favorites" 20000 500
 "$gen" chain "$data/chain" 1900
 # Links whose titles sort as their numbers: two runs of 100,000 that share their keys (the same
@@ -102,6 +106,14 @@ case_line "11 Chromium Bookmarks 100k, in a Netscape place" "<= 1.0 vs grep -c -
     "--netscape $data/Bookmarks-100k --query zephyr" "grep -c -i -F zephyr $data/Bookmarks-100k"
 case_line "12 the same in an Opera place" "<= 1.0 vs grep -c -i -F" \
     "--opera $data/Bookmarks-100k --query zephyr" "grep -c -i -F zephyr $data/Bookmarks-100k"
+case_line "13 Netscape 1M, 0.5% by name" "<= 1.0 vs rg -c -i -F -j1" \
+    "--netscape $data/links-1m.html --query zephyr" "rg -c -i -F -j1 zephyr $data/links-1m.html"
+case_line "14 Opera 1M, 0.5% by name" "<= 1.0 vs rg -c -i -F -j1" \
+    "--opera $data/hotlist-1m.adr --query zephyr" "rg -c -i -F -j1 zephyr $data/hotlist-1m.adr"
+# rg fails when it finds nothing; its time counts all the same.
+case_line "15 Netscape, 20,000 titles of 10 KB, no match" "<= 1.5 vs rg -c -i -F -j1" \
+    "--netscape $data/long-titles.html --query zephyr" \
+    "rg -c -i -F -j1 zephyr $data/long-titles.html || true"
 
 small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
 large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)

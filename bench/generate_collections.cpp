@@ -7,9 +7,11 @@
 //   wendrel-gen chromium FILE BOOKMARKS [SEED]
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
 //   wendrel-gen chain DIR LEVELS [SEED]
+//   wendrel-gen netscape-long FILE LINKS TITLE_BYTES [SEED]
 //
 // A chain is one folder inside the other, LEVELS deep, each named "d" and holding one shortcut,
-// so that the deepest paths stay within what the file system resolves.
+// so that the deepest paths stay within what the file system resolves. A long-title Netscape
+// file is an export whose titles run to TITLE_BYTES each (and never hold "zephyr").
 //
 // One title in two hundred holds the word "zephyr", so a search for it matches about 0.5% of
 // the titles; every title holds the word "bookmark".
@@ -97,6 +99,20 @@ void writeNetscape(const char* file, size_t links, Generator& gen) {
         if (i % 100 == 99 || i + 1 == links) {
             out << "    </DL><p>\n";
         }
+    }
+    out << "</DL>\n";
+}
+
+void writeLongTitles(const char* file, size_t links, size_t titleBytes, Generator& gen) {
+    std::ofstream out(file, std::ios::binary);
+    out << "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n";
+    for (size_t i = 0; i < links; ++i) {
+        std::string title = "Bookmark " + std::to_string(i);
+        while (title.size() < titleBytes) {
+            title.append(" ").append(gen.word());
+        }
+        out << "    <DT><A HREF=\"" << gen.address(i) << "\" ADD_DATE=\"1500000000\">" << title
+            << "</A>\n";
     }
     out << "</DL>\n";
 }
@@ -210,7 +226,8 @@ int usage() {
                  "       wendrel-gen opera FILE ENTRIES [SEED]\n"
                  "       wendrel-gen chromium FILE BOOKMARKS [SEED]\n"
                  "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
-                 "       wendrel-gen chain DIR LEVELS [SEED]\n");
+                 "       wendrel-gen chain DIR LEVELS [SEED]\n"
+                 "       wendrel-gen netscape-long FILE LINKS TITLE_BYTES [SEED]\n");
     return 2;
 }
 
@@ -231,6 +248,11 @@ int main(int argc, char** argv) {
         } else {
             writeChromium(argv[2], count, gen);
         }
+        return 0;
+    }
+    if (kind == "netscape-long" && argc >= 5) {
+        Generator gen(argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 1);
+        writeLongTitles(argv[2], count, std::strtoull(argv[4], nullptr, 10), gen);
         return 0;
     }
     if (kind == "chain") {

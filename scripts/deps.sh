@@ -41,3 +41,9 @@ E2E_PACKAGES=(
     xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
     desktop-file-utils appstream dpkg-dev file
 )
+
+# What bench/compare.sh compares the program with, beyond the base system's grep and find:
+# ripgrep, the fastest general search a user would reach for.
+BENCH_PACKAGES=(
+    ripgrep
+)

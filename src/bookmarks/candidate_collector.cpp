@@ -67,6 +67,7 @@ CandidateCollector::CandidateCollector(std::u16string query, BookmarkList& candi
       m_queryIsAscii(isAscii(std::u16string_view(m_query))),
       m_queryHasWideFoldedLetter(m_query.find_first_of(u"ik") != std::u16string::npos),
       m_skips(horspoolSkips(m_query)),
+      m_queryBytes(m_query),
       m_candidates(candidates) {
     m_candidates.assign(1, Bookmark{});
 }

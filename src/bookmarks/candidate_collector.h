@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "bookmarks/bookmark.h"
+#include "bookmarks/query_bytes.h"
 
 namespace wendrel {
 
@@ -18,6 +19,8 @@ class CandidateCollector {
     CandidateCollector(std::u16string query, BookmarkList& candidates);
 
     const std::u16string& query() const { return m_query; }
+    // The bytes every field that holds the query holds, for a scan that looks for them first.
+    const QueryBytes& queryBytes() const { return m_queryBytes; }
 
     // True when the field, folded to lower case, holds the query; an empty field never does.
     bool containsQuery(std::u16string_view field) const;
@@ -57,6 +60,7 @@ class CandidateCollector {
     bool m_queryIsAscii;
     bool m_queryHasWideFoldedLetter;
     std::array<uint32_t, 256> m_skips;  // for an ASCII query
+    QueryBytes m_queryBytes;
     BookmarkList& m_candidates;
     bool m_found = false;
 };

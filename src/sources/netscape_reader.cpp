@@ -1,6 +1,7 @@
 #include "sources/netscape_reader.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "bookmarks/piece_scan.h"
 #include "bookmarks/step_guard.h"
@@ -11,6 +12,7 @@
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
 #include "sources/browser_store.h"
+#include "sources/entry_scan.h"
 
 namespace wendrel {
 
@@ -25,58 +27,45 @@ struct LinkSpan {
     size_t titleEnd;
 };
 
-constexpr std::string_view linkMarker(char) {
-    return "<DT><A HREF=";
-}
-
-constexpr std::u16string_view linkMarker(char16_t) {
-    return u"<DT><A HREF=";
-}
-
 // A missing delimiter stands at the end of the text, so the field it should close runs to the
-// end and every later search fails: the scan ends after that entry instead of starting over.
+// end and every later search fails: the sweep ends after that entry instead of starting over.
 template <typename Char>
 size_t findOrEnd(std::basic_string_view<Char> text, Char what, size_t from) {
     const size_t at = text.find(what, from);
     return at == std::basic_string_view<Char>::npos ? text.size() : at;
 }
 
-// The one scan, written once for the decoded text and for its bytes. Every delimiter is ASCII,
-// and in UTF-8 an ASCII byte only ever stands for itself, so both find the same places.
-// Over a piece of the text that is not its end, a link whose delimiters the piece does not all
-// hold is left for the next piece, which begins at its marker: the return value.
-template <typename Char, typename Emit>
-size_t scanLinks(std::basic_string_view<Char> text, bool atEnd, Emit&& emit) {
-    const std::basic_string_view<Char> marker = linkMarker(Char{});
-    size_t searchFrom = 0;
-    while (true) {
-        const size_t m = text.find(marker, searchFrom);
-        if (m == std::basic_string_view<Char>::npos) {
-            // A marker may still begin among the last bytes, cut by the piece's end.
-            return std::max(searchFrom, text.size() - std::min(text.size(), marker.size() - 1));
+// The links of a Netscape file for the sweep (entry_scan.h). The search for the next link
+// begins after the "<" that ended a title, so the sweep only ever moves forward.
+struct NetscapeLinks {
+    template <typename Char>
+    static constexpr std::basic_string_view<Char> marker() {
+        if constexpr (std::is_same_v<Char, char>) {
+            return "<DT><A HREF=";
+        } else {
+            return u"<DT><A HREF=";
         }
+    }
+
+    template <typename Char>
+    static LinkSpan at(std::basic_string_view<Char> text, size_t m) {
         LinkSpan span{};
-        span.openingQuote = m + marker.size();
+        span.openingQuote = m + marker<Char>().size();
         const size_t addressStart = std::min(span.openingQuote + 1, text.size());
         span.addressEnd = findOrEnd(text, Char('"'), addressStart);
         span.titleStart =
             std::min(findOrEnd(text, Char('>'), span.addressEnd + 1) + 1, text.size());
         span.titleEnd = findOrEnd(text, Char('<'), span.titleStart);
-        if (span.titleEnd == text.size() && !atEnd) {
-            return m;
-        }
-        // The search for the next link begins after the "<" that ended this title, so the scan
-        // only ever moves forward.
-        searchFrom = span.titleEnd + 1;
-        // A link that cannot be taken costs only itself; the scan goes on with the next one.
-        guardStep([&] { emit(span); });
+        return span;
     }
-}
+
+    static size_t end(const LinkSpan& span) { return span.titleEnd; }
+};
 
 }  // namespace
 
 void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visitor) {
-    scanLinks(text, true, [&](const LinkSpan& span) {
+    sweepEveryEntry<NetscapeLinks>(text, true, 0, [&](const LinkSpan& span) {
         const size_t addressStart = std::min(span.openingQuote + 1, text.size());
         visitor(text.substr(span.titleStart, span.titleEnd - span.titleStart),
                 text.substr(addressStart, span.addressEnd - addressStart));
@@ -124,8 +113,14 @@ void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector&
     }
 }
 
+size_t offerLinks(std::string_view piece, bool atEnd, CandidateCollector& collector) {
+    return sweepEntriesAroundHits<NetscapeLinks>(
+        piece, atEnd, collector.queryBytes(),
+        [&](const LinkSpan& span) { offerLink(piece, span, collector); });
+}
+
 size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor& visitor) {
-    return scanLinks(piece, atEnd, [&](const LinkSpan& span) {
+    return sweepEveryEntry<NetscapeLinks>(piece, atEnd, 0, [&](const LinkSpan& span) {
         visitor(decodedTitle(piece, span), decodedAddress(piece, span));
     });
 }
@@ -143,14 +138,20 @@ void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
     });
 }
 
+void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
+                                CandidateCollector& collector) {
+    scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
+        return offerLinks(piece, atEnd, collector);
+    });
+}
+
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
     if (!readBrowserStore(path, StoreSlot::Netscape, collector)) {
-        scanBookmarkFile(
-            path, msg::kParsingNetscapeFile, collector, [&](std::string_view piece, bool atEnd) {
-                return scanLinks(piece, atEnd,
-                                 [&](const LinkSpan& span) { offerLink(piece, span, collector); });
-            });
+        scanBookmarkFile(path, msg::kParsingNetscapeFile, collector,
+                         [&](std::string_view piece, bool atEnd) {
+                             return offerLinks(piece, atEnd, collector);
+                         });
     }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }

@@ -34,4 +34,10 @@ void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visito
 void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                const NetscapeLinkVisitor& visitor);
 
+// The search's own scan of the bytes, fed in pieces of the given size as a file is read: it
+// looks for the query's bytes first and takes apart only the links around them, and offers
+// the collector exactly the links that match, as the scans above would hand them over.
+void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
+                                CandidateCollector& collector);
+
 }  // namespace wendrel

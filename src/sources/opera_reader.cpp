@@ -1,6 +1,7 @@
 #include "sources/opera_reader.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "bookmarks/piece_scan.h"
 #include "bookmarks/step_guard.h"
@@ -10,6 +11,7 @@
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
 #include "sources/browser_store.h"
+#include "sources/entry_scan.h"
 
 namespace wendrel {
 
@@ -23,28 +25,8 @@ struct EntrySpan {
     size_t addressEnd;
 };
 
-struct Keys8 {
-    static constexpr std::string_view entry = "#URL";
-    static constexpr std::string_view name = "NAME=";
-    static constexpr std::string_view address = "URL=";
-};
-
-struct Keys16 {
-    static constexpr std::u16string_view entry = u"#URL";
-    static constexpr std::u16string_view name = u"NAME=";
-    static constexpr std::u16string_view address = u"URL=";
-};
-
-constexpr Keys8 keysFor(char) {
-    return {};
-}
-
-constexpr Keys16 keysFor(char16_t) {
-    return {};
-}
-
 // A missing delimiter stands at the end of the text, so the field it should close runs to the
-// end and every later search fails: the scan ends after that entry instead of starting over.
+// end and every later search fails: the sweep ends after that entry instead of starting over.
 template <typename Char>
 size_t lineEndOrEnd(std::basic_string_view<Char> text, size_t from) {
     const size_t at = text.find(Char('\n'), from);
@@ -59,35 +41,35 @@ size_t afterKeyOrEnd(std::basic_string_view<Char> text, std::basic_string_view<C
     return at == std::basic_string_view<Char>::npos ? text.size() : at + key.size();
 }
 
-// The one scan, written once for the decoded text and for its bytes. Every delimiter is ASCII,
-// and in UTF-8 an ASCII byte only ever stands for itself, so both find the same places.
-// Over a piece of the text that is not its end, an entry whose keys and line ends the piece
-// does not all hold is left for the next piece, which begins at its "#URL": the return value.
-template <typename Char, typename Emit>
-size_t scanEntries(std::basic_string_view<Char> text, bool atEnd, Emit&& emit) {
-    const auto keys = keysFor(Char{});
-    size_t searchFrom = 0;
-    while (true) {
-        const size_t u = text.find(keys.entry, searchFrom);
-        if (u == std::basic_string_view<Char>::npos) {
-            // An entry's key may still begin among the last bytes, cut by the piece's end.
-            return std::max(searchFrom, text.size() - std::min(text.size(), keys.entry.size() - 1));
-        }
-        EntrySpan span{};
-        span.nameStart = afterKeyOrEnd(text, keys.name, u + 1);
-        span.nameEnd = lineEndOrEnd(text, span.nameStart);
-        span.addressStart = afterKeyOrEnd(text, keys.address, span.nameEnd);
-        span.addressEnd = lineEndOrEnd(text, span.addressStart);
-        if (span.addressEnd == text.size() && !atEnd) {
-            return u;
-        }
-        // The search for the next entry begins after the line end of this address, so the scan
-        // only ever moves forward.
-        searchFrom = span.addressEnd + 1;
-        // An entry that cannot be taken costs only itself; the scan goes on with the next one.
-        guardStep([&] { emit(span); });
+template <typename Char>
+constexpr std::basic_string_view<Char> ascii(std::string_view narrow, std::u16string_view wide) {
+    if constexpr (std::is_same_v<Char, char>) {
+        return narrow;
+    } else {
+        return wide;
     }
 }
+
+// The entries of an Opera hotlist for the sweep (entry_scan.h). The search for the next entry
+// begins after the line end of an address, so the sweep only ever moves forward.
+struct OperaEntries {
+    template <typename Char>
+    static constexpr std::basic_string_view<Char> marker() {
+        return ascii<Char>("#URL", u"#URL");
+    }
+
+    template <typename Char>
+    static EntrySpan at(std::basic_string_view<Char> text, size_t u) {
+        EntrySpan span{};
+        span.nameStart = afterKeyOrEnd(text, ascii<Char>("NAME=", u"NAME="), u + 1);
+        span.nameEnd = lineEndOrEnd(text, span.nameStart);
+        span.addressStart = afterKeyOrEnd(text, ascii<Char>("URL=", u"URL="), span.nameEnd);
+        span.addressEnd = lineEndOrEnd(text, span.addressStart);
+        return span;
+    }
+
+    static size_t end(const EntrySpan& span) { return span.addressEnd; }
+};
 
 template <typename Char>
 std::basic_string_view<Char> field(std::basic_string_view<Char> text, size_t start, size_t end) {
@@ -101,7 +83,7 @@ std::basic_string_view<Char> field(std::basic_string_view<Char> text, size_t sta
 }  // namespace
 
 void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor) {
-    scanEntries(text, true, [&](const EntrySpan& span) {
+    sweepEveryEntry<OperaEntries>(text, true, 0, [&](const EntrySpan& span) {
         const std::u16string_view address = field(text, span.addressStart, span.addressEnd);
         const std::u16string_view name = field(text, span.nameStart, span.nameEnd);
         visitor(name, address);
@@ -111,7 +93,7 @@ void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor) {
 namespace {
 
 size_t visitEntries(std::string_view piece, bool atEnd, const OperaEntryVisitor& visitor) {
-    return scanEntries(piece, atEnd, [&](const EntrySpan& span) {
+    return sweepEveryEntry<OperaEntries>(piece, atEnd, 0, [&](const EntrySpan& span) {
         const std::u16string address =
             platform::fromCodePage(field(piece, span.addressStart, span.addressEnd));
         const std::u16string name =
@@ -129,7 +111,20 @@ void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollecto
     }
 }
 
+size_t offerEntries(std::string_view piece, bool atEnd, CandidateCollector& collector) {
+    return sweepEntriesAroundHits<OperaEntries>(
+        piece, atEnd, collector.queryBytes(),
+        [&](const EntrySpan& span) { offerEntry(piece, span, collector); });
+}
+
 }  // namespace
+
+void offerOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
+                             CandidateCollector& collector) {
+    scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
+        return offerEntries(piece, atEnd, collector);
+    });
+}
 
 void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor) {
     visitEntries(bytes, true, visitor);
@@ -147,9 +142,7 @@ void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     if (!readBrowserStore(path, StoreSlot::Opera, collector)) {
         scanBookmarkFile(path, msg::kParsingOperaFile, collector,
                          [&](std::string_view piece, bool atEnd) {
-                             return scanEntries(piece, atEnd, [&](const EntrySpan& span) {
-                                 offerEntry(piece, span, collector);
-                             });
+                             return offerEntries(piece, atEnd, collector);
                          });
     }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);

@@ -34,4 +34,10 @@ void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor);
 void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                             const OperaEntryVisitor& visitor);
 
+// The search's own scan of the bytes, fed in pieces of the given size as a file is read: it
+// looks for the query's bytes first and takes apart only the entries around them, and offers
+// the collector exactly the entries that match, as the scans above would hand them over.
+void offerOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
+                             CandidateCollector& collector);
+
 }  // namespace wendrel

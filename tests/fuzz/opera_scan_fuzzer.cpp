@@ -1,6 +1,8 @@
 // Any bytes as an Opera hotlist: the scan over the bytes must end, stay inside the text, and
 // hand over exactly the entries that the scan over the decoded text finds, whether it is fed
 // the bytes at once or in pieces.
+// The search's own scan, which looks for the query's bytes first, must offer exactly those of
+// them that match.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "search_scan_check.h"
 #include "sources/opera_reader.h"
 
 namespace {
@@ -36,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                     [&](std::u16string_view name, std::u16string_view address) {
                                         fromPieces.emplace_back(name, address);
                                     });
-    if (fromBytes != fromText || fromPieces != fromBytes) {
+    if (fromBytes != fromText || fromPieces != fromBytes ||
+        !wendrel::fuzz::searchScanAgrees(bytes, fromText, wendrel::offerOperaBytesInPieces)) {
         __builtin_trap();
     }
     return 0;

@@ -1,0 +1,185 @@
+// The search's own scan of a Netscape file or an Opera hotlist looks for the query's bytes
+// first and takes apart only the entries around them. It must offer exactly the entries that
+// the full scan of the decoded text finds and the match test accepts, in the same order,
+// whatever the bytes, the query, the search field and the size of the pieces.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/code_page.h"
+#include "settings/settings_variables.h"
+#include "sources/netscape_reader.h"
+#include "sources/opera_reader.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+using test::u16;
+
+struct Format {
+    const char* name;
+    // The full scan of the decoded text, entry by entry: name text, then address.
+    std::function<void(std::u16string_view,
+                       const std::function<void(std::u16string_view, std::u16string_view)>&)>
+        scanText;
+    std::function<void(std::string_view, size_t, CandidateCollector&)> offerInPieces;
+    // Pieces of text the random files are made of.
+    std::vector<std::string> fragments;
+};
+
+const std::vector<std::string> kCommonFragments = {
+    "zephyr",
+    "ZEPHYR",
+    "Zeph",
+    "yr",
+    "ephy",
+    "kink",
+    "LINK",
+    "x",
+    " ",
+    "\r",
+    "\n",
+    "\xC4\xB0" /* capital I with dot */,
+    "\xE2\x84\xAA" /* Kelvin sign */,
+    "\xC3\xA9",
+    "\xFF",
+    std::string(1500, 'p'),
+};
+
+std::vector<Format> formats() {
+    std::vector<std::string> netscape = kCommonFragments;
+    for (const char* piece : {"<DT><A HREF=", "<DT><A HREF=\"", "\"", ">", "<", "</A>\n", "<DT>",
+                              "\" ADD_DATE=\"1\">", "<DT><A HREF=\"http://a/\">"}) {
+        netscape.emplace_back(piece);
+    }
+    std::vector<std::string> opera = kCommonFragments;
+    for (const char* piece :
+         {"#URL", "#URL\n", "NAME=", "\tNAME=", "URL=", "\tURL=", "#FOLDER\n", "-\n", "\n\n"}) {
+        opera.emplace_back(piece);
+    }
+    return {
+        {"netscape",
+         [](std::u16string_view text, const auto& visit) {
+             scanNetscapeText(text, [&](std::u16string_view title, std::u16string_view address) {
+                 visit(title, address);
+             });
+         },
+         offerNetscapeBytesInPieces, netscape},
+        {"opera",
+         [](std::u16string_view text, const auto& visit) {
+             scanOperaText(text, [&](std::u16string_view name, std::u16string_view address) {
+                 visit(name, address);
+             });
+         },
+         offerOperaBytesInPieces, opera},
+    };
+}
+
+// What the full scan and the match test offer for the bytes.
+BookmarkList fullScanMatches(const Format& format, std::string_view bytes,
+                             const std::u16string& query) {
+    BookmarkList expected;
+    CandidateCollector collector(query, expected);
+    format.scanText(platform::fromCodePage(bytes),
+                    [&](std::u16string_view name, std::u16string_view address) {
+                        if (collector.matches(name, address)) {
+                            collector.add(std::u16string(name), std::u16string(address));
+                        }
+                    });
+    collector.finish();
+    return expected;
+}
+
+BookmarkList searchScanMatches(const Format& format, std::string_view bytes,
+                               const std::u16string& query, size_t pieceSize) {
+    BookmarkList offered;
+    CandidateCollector collector(query, offered);
+    format.offerInPieces(bytes, pieceSize, collector);
+    collector.finish();
+    return offered;
+}
+
+class SearchScan : public ::testing::Test {
+  protected:
+    void TearDown() override { modMain = SettingsVariables{}; }
+};
+
+// Queries with something to look for ahead, with only a short stretch of it ("kink" gives
+// "n"), with nothing ("ik"), and beyond ASCII.
+const std::vector<std::u16string> kQueries = {u"zephyr", u"ephy", u"kink", u"link",  u"ik",
+                                              u"p",      u"<",    u"\"",   u"\u00E9"};
+
+TEST_F(SearchScan, OffersExactlyWhatTheFullScanMatchesInRandomFiles) {
+    std::mt19937 random(13);
+    for (const Format& format : formats()) {
+        for (int round = 0; round < 300; ++round) {
+            std::string bytes;
+            const size_t fragments = 1 + random() % 80;
+            for (size_t k = 0; k < fragments; ++k) {
+                bytes += format.fragments[random() % format.fragments.size()];
+            }
+            const std::u16string& query = kQueries[random() % kQueries.size()];
+            modMain.SearchMode = static_cast<int16_t>(random() % 3);
+            SCOPED_TRACE(testing::Message()
+                         << format.name << ", round " << round << ", query " << test::u8(query)
+                         << ", search mode " << modMain.SearchMode);
+            const BookmarkList expected = fullScanMatches(format, bytes, query);
+            for (const size_t pieceSize : {size_t{1}, size_t{7}, size_t{64}, size_t{1} << 20}) {
+                ASSERT_EQ(searchScanMatches(format, bytes, query, pieceSize), expected)
+                    << "pieces of " << pieceSize;
+            }
+        }
+    }
+}
+
+// Entries far apart between hits, as in a large file, with markers where the full scan does
+// not take them: inside an address, closing a tag's attributes, straight after a title.
+TEST_F(SearchScan, PassesOverOnlyEntriesThatCannotMatch) {
+    const std::string filler(3000, 'f');
+    const struct {
+        const char* label;
+        std::string netscape;
+        std::string opera;
+    } cases[] = {
+        {"ordinary entries, one hit far down",
+         "<DT><A HREF=\"a\">" + filler + "</A>\n<DT><A HREF=\"b\">B</A>\n" + filler +
+             "<DT><A HREF=\"c\">Zephyr</A>\n",
+         "#URL\n\tNAME=" + filler + "\n\tURL=a\n#URL\n\tNAME=B\n\tURL=b\n" + filler +
+             "#URL\n\tNAME=Zephyr\n\tURL=c\n"},
+        {"a marker inside the address before the hit",
+         "<DT><A HREF=\"x<DT><A HREF=\"" + filler + "\">zephyr</A>\n",
+         "#URL\n\tNAME=n#URL" + filler + "\n\tURL=x#URL\n\tNAME=zephyr\n\tURL=y\n"},
+        {"a marker closing the attributes, the hit in what looks like its title",
+         "<DT><A HREF=\"a\" " + filler + "<DT><A HREF=\"" + filler + "\">zephyr</A>\n",
+         "#URL\n" + filler + "#URL\n\tNAME=zephyr\n\tURL=a\n"},
+        {"a marker straight after a title",
+         "<DT><A HREF=\"a\">" + filler + "<DT><A HREF=\"b\">" + filler + "zephyr</A>\n",
+         "#URL\n\tNAME=a\n\tURL=" + filler + "#URL\n\tNAME=" + filler + "zephyr\n\tURL=b\n"},
+        {"the last entry without its end", filler + "<DT><A HREF=\"a\">zephyr",
+         filler + "#URL\n\tNAME=zephyr\n\tURL=a"},
+    };
+    const std::vector<Format> all = formats();
+    for (const auto& c : cases) {
+        for (const int16_t mode : {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH}) {
+            modMain.SearchMode = mode;
+            for (size_t f = 0; f < all.size(); ++f) {
+                const std::string& bytes = f == 0 ? c.netscape : c.opera;
+                SCOPED_TRACE(testing::Message()
+                             << c.label << ", " << all[f].name << ", search mode " << mode);
+                const BookmarkList expected = fullScanMatches(all[f], bytes, u"zephyr");
+                for (const size_t pieceSize : {size_t{100}, size_t{4096}, size_t{1} << 20}) {
+                    EXPECT_EQ(searchScanMatches(all[f], bytes, u"zephyr", pieceSize), expected)
+                        << "pieces of " << pieceSize;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
