@@ -9,15 +9,13 @@
 #include <QWindow>
 
 #include "bookmarks/step_guard.h"
-#include "diag/debug_log.h"
-#include "diag/log_messages.h"
 #include "platform/registry.h"
 #include "platform/twips.h"
 #include "settings/program_version.h"
 #include "settings/settings_variables.h"
 #include "sources/discovery.h"
-#include "ui/main_layout.h"
 #include "ui/main_window.h"
+#include "window/main_layout.h"
 
 namespace wendrel {
 
@@ -25,10 +23,6 @@ namespace {
 
 int widthInPixels(float twips) {
     return std::max(0, platform::twipsToPixels(twips));
-}
-
-void letEventsRun() {
-    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -77,7 +71,7 @@ void frmMain::windowPlaced() {
 void frmMain::formResize() {
     // A window hidden in the tray ignores whatever the platform reports about its state until
     // the icon brings it back.
-    if (m_inLayout || m_ended || m_inTray) {
+    if (m_inLayout || hasEnded() || m_inTray) {
         return;
     }
     const Qt::WindowStates state = windowState();
@@ -135,7 +129,7 @@ void frmMain::minimizeWindow() {
 }
 
 void frmMain::trayDoubleClick() {
-    if (m_ended || !m_inTray) {
+    if (hasEnded() || !m_inTray) {
         return;
     }
     // The platform may still owe its report of the minimize; taken while the window still
@@ -183,29 +177,6 @@ void frmMain::keepPlaceAfterRestore() {
     ++m_keepPlace->moves;
     // The place is the inside's, which does not depend on whether the frame is known yet.
     handle->setPosition(m_placeBeforeTray);
-}
-
-void frmMain::unload() {
-    if (m_unloaded) {
-        return;
-    }
-    m_unloaded = true;
-    // Each step fails on its own; the program ends in any case.
-    guardStep([&] { saveSettingsAtShutdown(m_placement); });
-    guardStep([&] {
-        if (m_tray && m_tray->isAdded()) {
-            m_tray->remove();
-            letEventsRun();
-        }
-    });
-    guardStep([] {
-        subDebug(LOG_END, std::u16string(msg::kEndingProgram) + versionText() +
-                              std::u16string(msg::kDebugSession));
-    });
-    m_ended = true;
-    if (m_services.endProgram) {
-        m_services.endProgram();
-    }
 }
 
 }  // namespace wendrel

@@ -13,9 +13,14 @@
 #include <QStringListModel>
 #include <QWindow>
 
+#include <QCoreApplication>
+
+#include "platform/clipboard.h"
 #include "platform/twips.h"
-#include "ui/main_layout.h"
+#include "settings/preferences_dialog.h"
+#include "ui/plain_text.h"
 #include "ui/program_icon.h"
+#include "window/main_layout.h"
 
 namespace wendrel {
 
@@ -30,13 +35,31 @@ bool isEnterKey(const QKeyEvent& key) {
     return enter && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+// The character code a key handler receives: 13 for Enter, else the one character the key
+// types; 0 for a key that types none, or a control character.
+int16_t keyAscii(const QKeyEvent& key) {
+    if (isEnterKey(key)) {
+        return 13;
+    }
+    const QString text = key.text();
+    if (text.size() != 1 || text.front().unicode() < 0x20) {
+        return 0;
+    }
+    return static_cast<int16_t>(text.front().unicode());
+}
+
 }  // namespace
 
 frmMain::frmMain(Services services)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
-      m_services(std::move(services)) {
+      m_services(std::move(services)),
+      m_logic(*this, MainWindowLogic::Desktop{
+                         .opener = m_services.opener,
+                         .copyToClipboard = platform::putOnClipboard,
+                         .endProgram = m_services.endProgram,
+                     }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(programIcon());
     resize(platform::twipsToPixels(kDesignInnerWidth), platform::twipsToPixels(kDesignInnerHeight));
@@ -84,9 +107,11 @@ void frmMain::buildControls() {
 
     m_txtInput->installEventFilter(this);
     m_cboResult->installEventFilter(this);
-    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
-    connect(m_cmdPrefereneces, &QPushButton::clicked, this, [this] { cmdPreferenecesClick(); });
-    connect(m_cboResult, &QComboBox::currentIndexChanged, this, [this] { cboResultClick(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_logic.cmdCancelClick(); });
+    connect(m_cmdPrefereneces, &QPushButton::clicked, this,
+            [this] { m_logic.cmdPreferenecesClick(); });
+    connect(m_cboResult, &QComboBox::currentIndexChanged, this,
+            [this] { m_logic.cboResultClick(); });
     // The window's Cancel button: Escape presses it from anywhere in the window.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -102,23 +127,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         // Shown again after the tray, the window gets its frame back without being moved.
         frameMayHaveChanged();
     }
-    if (event->type() != QEvent::KeyPress || m_ended) {
+    if (event->type() != QEvent::KeyPress || hasEnded()) {
         return QWidget::eventFilter(watched, event);
     }
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (watched == m_txtInput && isEnterKey(key)) {
-        txtInputEnter();
+    const int16_t KeyAscii = keyAscii(static_cast<const QKeyEvent&>(*event));
+    if (watched == m_txtInput) {
+        m_logic.txtInputKeyPress(KeyAscii);
     } else if (watched == m_cboResult) {
-        if (isEnterKey(key)) {
-            cboResultEnter();
-        } else if (key.text() == QStringLiteral("+")) {
-            cboResultPlus();
-        } else if (key.text() == QStringLiteral("-")) {
-            cboResultMinus();
-        }
+        m_logic.cboResultKeyPress(KeyAscii);
     }
     // The key goes on to the control's own handling, unless the program has just ended.
-    return m_ended;
+    return hasEnded();
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
@@ -212,11 +231,45 @@ void frmMain::selectResultEntry(int index) {
         m_cboResult->setCurrentIndex(index);
     }
     // A selection by the program counts like one by the user, even of the entry already current.
-    cboResultClick();
+    m_logic.cboResultClick();
 }
 
 void frmMain::focusResultList() {
     m_cboResult->setFocus();
+}
+
+bool frmMain::isResultListShown() const {
+    return !m_cboResult->isHidden();
+}
+
+int frmMain::selectedResultEntry() const {
+    return m_cboResult->currentIndex();
+}
+
+void frmMain::setResultToolTip(const std::u16string& text) {
+    m_cboResult->setToolTip(plainTextToolTip(QString::fromStdU16String(text)));
+}
+
+void frmMain::showPreferencesDialog() {
+    frmPreferences::showModal(windowIcon());
+}
+
+void frmMain::closeWindow() {
+    close();
+}
+
+void frmMain::letEventsRun() {
+    QCoreApplication::processEvents();
+}
+
+bool frmMain::isTrayIconShown() const {
+    return m_tray && m_tray->isAdded();
+}
+
+void frmMain::removeTrayIcon() {
+    if (m_tray) {
+        m_tray->remove();
+    }
 }
 
 int frmMain::frameExtraHeight() const {

@@ -11,12 +11,11 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "bookmarks/bookmark.h"
 #include "platform/address_opener.h"
 #include "platform/tray_icon.h"
-#include "search/search_view.h"
 #include "settings/settings_store.h"
-#include "ui/commands.h"
+#include "window/main_view.h"
+#include "window/main_window_logic.h"
 
 class QComboBox;
 class QGroupBox;
@@ -27,9 +26,10 @@ namespace wendrel {
 
 // The main window: a one-line search bar that a search turns into the result list. Its
 // controls carry their names as object names: frmFrame, cmdPrefereneces, cboResult, txtInput
-// and cmdCancel. The settings store sees its place through placement(): a QWidget already has
-// a width() in pixels, which the store's width() in twips must not hide.
-class frmMain : public QWidget, public SearchView {
+// and cmdCancel. It draws them and forwards their events to the window logic. The settings
+// store sees its place through placement(): a QWidget already has a width() in pixels, which
+// the store's width() in twips must not hide.
+class frmMain : public QWidget, public MainView {
   public:
     // What the window needs from the desktop, so that tests can watch it.
     struct Services {
@@ -46,13 +46,13 @@ class frmMain : public QWidget, public SearchView {
     void start();
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
-    void unload();
+    void unload() { m_logic.unload(); }
     // True once the Unload handler has ended the program: no handler acts any more.
-    bool hasEnded() const { return m_ended; }
+    bool hasEnded() const { return m_logic.hasEnded(); }
     // A search for the search bar's text, as Enter starts it for a text that is no command.
-    void search();
+    void search() { m_logic.search(); }
     // The Candidates and Results of the last search.
-    const SearchLists& lists() const { return m_lists; }
+    const SearchLists& lists() const { return m_logic.lists(); }
 
     std::u16string searchText() const override;
     void clearSearchText() override;
@@ -64,8 +64,19 @@ class frmMain : public QWidget, public SearchView {
     void selectResultEntry(int index) override;
     void focusResultList() override;
 
+    bool isResultListShown() const override;
+    int selectedResultEntry() const override;
+    void setResultToolTip(const std::u16string& text) override;
+    void showPreferencesDialog() override;
+    // Minimizes the window, into the tray when the tray setting asks for it.
+    void minimizeWindow() override;
+    void closeWindow() override;
+    void letEventsRun() override;
+    bool isTrayIconShown() const override;
+    void removeTrayIcon() override;
+
     // The window's place and width in twips, as the settings store reads and sets them.
-    WindowPlacement& placement() { return m_placement; }
+    WindowPlacement& placement() override { return m_placement; }
     const WindowPlacement& placement() const { return m_placement; }
 
   protected:
@@ -100,22 +111,8 @@ class frmMain : public QWidget, public SearchView {
     // Hides the window behind its tray icon when the tray setting asks for it and the icon can
     // be shown; false when the window stays where it is.
     bool minimizeToTray();
-    // Minimizes the window, into the tray when the tray setting asks for it.
-    void minimizeWindow();
     void trayDoubleClick();
     void keepPlaceAfterRestore();
-
-    void txtInputEnter();
-    void runCommand(const TypedCommand& command);
-    void cmdCancelClick();
-    void cmdPreferenecesClick();
-
-    void cboResultClick();
-    void cboResultEnter();
-    void cboResultPlus();
-    void cboResultMinus();
-    void subLaunch(const std::u16string& URL);
-    std::optional<std::u16string> selectedURL() const;
 
     void windowPlaced();
     void frameMayHaveChanged();
@@ -124,8 +121,8 @@ class frmMain : public QWidget, public SearchView {
     int frameExtraWidth() const;
 
     Services m_services;
+    MainWindowLogic m_logic;
     Placement m_placement{*this};
-    SearchLists m_lists;
     std::unique_ptr<platform::TrayIcon> m_tray;
     bool m_inLayout = false;
     bool m_inTray = false;
@@ -147,8 +144,6 @@ class frmMain : public QWidget, public SearchView {
     std::optional<int> m_storedLeft;
     std::vector<std::function<void()>> m_whenPlaced;
     int m_appliedFrameExtraWidth = 0;
-    bool m_unloaded = false;
-    bool m_ended = false;
 
     QGroupBox* m_frmFrame = nullptr;
     QPushButton* m_cmdPrefereneces = nullptr;

@@ -10,7 +10,7 @@ namespace wendrel::test {
 
 // A search view that holds the search bar and the list as plain values and records every call
 // in order, so a test can check both the end state and the sequence of the switch.
-class RecordingView : public SearchView {
+class RecordingView : public virtual SearchView {
   public:
     std::u16string text;
     bool searchInTabOrder = true;

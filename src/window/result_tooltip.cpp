@@ -1,4 +1,4 @@
-#include "ui/result_tooltip.h"
+#include "window/result_tooltip.h"
 
 #include "bookmarks/display_name.h"
 

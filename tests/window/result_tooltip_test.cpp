@@ -1,4 +1,4 @@
-#include "ui/result_tooltip.h"
+#include "window/result_tooltip.h"
 
 #include <gtest/gtest.h>
 

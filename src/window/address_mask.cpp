@@ -1,4 +1,4 @@
-#include "ui/address_mask.h"
+#include "window/address_mask.h"
 
 #include <algorithm>
 #include <array>

@@ -1,18 +1,16 @@
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "search/search_run.h"
-#include "settings/preferences_dialog.h"
 #include "settings/program_version.h"
+#include "settings/settings_store.h"
 #include "settings/settings_variables.h"
-#include "ui/main_window.h"
+#include "window/main_window_logic.h"
 
 namespace wendrel {
 
 namespace {
+
+constexpr int16_t kEnterKey = 13;
 
 std::u16string debugSessionLine(std::u16string_view literal) {
     return std::u16string(literal) + versionText() + std::u16string(msg::kDebugSession);
@@ -20,8 +18,17 @@ std::u16string debugSessionLine(std::u16string_view literal) {
 
 }  // namespace
 
-void frmMain::txtInputEnter() {
-    const std::u16string typed = searchText();
+MainWindowLogic::MainWindowLogic(MainView& view, Desktop desktop)
+    : m_view(view), m_desktop(std::move(desktop)) {}
+
+void MainWindowLogic::txtInputKeyPress(int16_t KeyAscii) {
+    if (KeyAscii == kEnterKey && !m_ended) {
+        txtInputEnter();
+    }
+}
+
+void MainWindowLogic::txtInputEnter() {
+    const std::u16string typed = m_view.searchText();
     subDebug(LOG_INFO, std::u16string(msg::kInput) + typed);
     if (const std::optional<TypedCommand> command = findCommand(typed)) {
         runCommand(*command);
@@ -32,11 +39,11 @@ void frmMain::txtInputEnter() {
     }
 }
 
-void frmMain::search() {
-    subSearch(*this, m_lists);
+void MainWindowLogic::search() {
+    subSearch(m_view, m_lists);
 }
 
-void frmMain::runCommand(const TypedCommand& command) {
+void MainWindowLogic::runCommand(const TypedCommand& command) {
     switch (command.kind) {
         case TypedCommand::Kind::SetSetting:
             modMain.*command.setting = command.value;
@@ -56,32 +63,32 @@ void frmMain::runCommand(const TypedCommand& command) {
             // The Unload handler finds OPT_RESET and saves nothing; the text stays as typed.
             modMain.SearchMode = OPT_RESET;
             subDeleteSettings();
-            close();
+            m_view.closeWindow();
             return;
     }
-    clearSearchText();
+    m_view.clearSearchText();
 }
 
-void frmMain::cmdCancelClick() {
+void MainWindowLogic::cmdCancelClick() {
     if (m_ended) {
         return;
     }
-    if (!m_cboResult->isHidden()) {
-        clearSearchText();
-        setPreferencesButtonVisible(true);
-        setResultListVisible(false);
-        setSearchTextInTabOrder(true);
-        focusSearchText();
+    if (m_view.isResultListShown()) {
+        m_view.clearSearchText();
+        m_view.setPreferencesButtonVisible(true);
+        m_view.setResultListVisible(false);
+        m_view.setSearchTextInTabOrder(true);
+        m_view.focusSearchText();
         return;
     }
-    close();
+    m_view.closeWindow();
 }
 
-void frmMain::cmdPreferenecesClick() {
+void MainWindowLogic::cmdPreferenecesClick() {
     if (m_ended) {
         return;
     }
-    frmPreferences::showModal(windowIcon());
+    m_view.showPreferencesDialog();
 }
 
 }  // namespace wendrel

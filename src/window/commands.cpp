@@ -1,4 +1,4 @@
-#include "ui/commands.h"
+#include "window/commands.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "ui/main_layout.h"
+#include "window/main_layout.h"
 
 namespace wendrel {
 

@@ -1,0 +1,33 @@
+#include "bookmarks/step_guard.h"
+#include "diag/debug_log.h"
+#include "diag/log_messages.h"
+#include "settings/program_version.h"
+#include "settings/settings_store.h"
+#include "window/main_window_logic.h"
+
+namespace wendrel {
+
+void MainWindowLogic::unload() {
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    // Each step fails on its own; the program ends in any case.
+    guardStep([&] { saveSettingsAtShutdown(m_view.placement()); });
+    guardStep([&] {
+        if (m_view.isTrayIconShown()) {
+            m_view.removeTrayIcon();
+            m_view.letEventsRun();
+        }
+    });
+    guardStep([] {
+        subDebug(LOG_END, std::u16string(msg::kEndingProgram) + versionText() +
+                              std::u16string(msg::kDebugSession));
+    });
+    m_ended = true;
+    if (m_desktop.endProgram) {
+        m_desktop.endProgram();
+    }
+}
+
+}  // namespace wendrel

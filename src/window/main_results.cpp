@@ -1,0 +1,109 @@
+#include "diag/debug_log.h"
+#include "diag/log_messages.h"
+#include "settings/settings_variables.h"
+#include "window/address_mask.h"
+#include "window/main_window_logic.h"
+#include "window/result_tooltip.h"
+
+namespace wendrel {
+
+namespace {
+
+constexpr int16_t kEnterKey = 13;
+constexpr int16_t kPlusKey = 43;
+constexpr int16_t kMinusKey = 45;
+
+}  // namespace
+
+std::optional<std::u16string> MainWindowLogic::selectedURL() const {
+    const int index = m_view.selectedResultEntry();
+    if (index < 0 || static_cast<size_t>(index) >= m_lists.Results.size()) {
+        return std::nullopt;
+    }
+    return m_lists.Results[static_cast<size_t>(index)].URL;
+}
+
+void MainWindowLogic::cboResultClick() {
+    const int index = m_view.selectedResultEntry();
+    if (m_ended || index < 0 || static_cast<size_t>(index) >= m_lists.Results.size()) {
+        return;
+    }
+    m_view.setResultToolTip(fnResultTooltip(m_lists.Results[static_cast<size_t>(index)]));
+}
+
+void MainWindowLogic::cboResultKeyPress(int16_t KeyAscii) {
+    if (m_ended) {
+        return;
+    }
+    switch (KeyAscii) {
+        case kEnterKey:
+            cboResultEnter();
+            break;
+        case kPlusKey:
+            cboResultPlus();
+            break;
+        case kMinusKey:
+            cboResultMinus();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindowLogic::cboResultEnter() {
+    const std::optional<std::u16string> URL = selectedURL();
+    if (!URL) {
+        return;
+    }
+    m_view.clearSearchText();
+    m_view.setSearchTextInTabOrder(true);
+    subLaunch(*URL);
+    if (m_ended) {
+        return;
+    }
+    m_view.letEventsRun();
+    m_view.setResultListVisible(false);
+    m_view.setPreferencesButtonVisible(true);
+    if (!m_view.placement().isMinimized()) {
+        m_view.focusSearchText();
+    }
+}
+
+void MainWindowLogic::cboResultPlus() {
+    const std::optional<std::u16string> URL = selectedURL();
+    if (!URL) {
+        return;
+    }
+    if (m_desktop.copyToClipboard) {
+        m_desktop.copyToClipboard(*URL);
+    }
+    m_view.letEventsRun();
+}
+
+void MainWindowLogic::cboResultMinus() {
+    if (const std::optional<std::u16string> URL = selectedURL()) {
+        subLaunch(*URL);
+    }
+}
+
+void MainWindowLogic::subLaunch(const std::u16string& URL) {
+    // The log is a plain file beside the program: a password in the address stays out of it.
+    subDebug(LOG_INFO, std::u16string(msg::kLaunching) + addressForLog(URL));
+    if (m_desktop.opener != nullptr) {
+        m_desktop.opener->open(URL);
+    }
+    switch (modMain.LaunchMode) {
+        case OPT_MINIMIZE:
+            subDebug(LOG_INFO, msg::kMinimizing);
+            m_view.minimizeWindow();
+            break;
+        case OPT_QUIT:
+            subDebug(LOG_INFO, msg::kQuitting);
+            m_view.closeWindow();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace wendrel

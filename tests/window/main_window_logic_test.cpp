@@ -1,0 +1,183 @@
+#include "window/main_window_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/settings_variables.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
+#include "support/temporary_store.h"
+#include "window/recording_main_view.h"
+
+namespace wendrel {
+namespace {
+
+using test::u16;
+using test::u8;
+using Calls = std::vector<std::string>;
+
+class RecordingOpener : public platform::AddressOpener {
+  public:
+    std::vector<std::string> opened;
+    void open(std::u16string_view address) override { opened.push_back(u8(address)); }
+};
+
+// The logic on a recording view, searching a Favorites folder of the test's own.
+class MainWindowLogicTest : public ::testing::Test {
+  protected:
+    MainWindowLogicTest() {
+        m_view.logic = &m_logic;
+        m_bookmarks.write("Favorites/Daily.url",
+                          "[InternetShortcut]\r\nURL=http://daily.example/\r\n");
+        m_bookmarks.write("Favorites/Weekly.url",
+                          "[InternetShortcut]\r\nURL=http://week.example/\r\n");
+        modMain.MSIEMain = m_bookmarks.programPath("Favorites") + u"\\";
+        modMain.DoMSIE = OPT_YES;
+        modMain.DoMSIEEx = OPT_NO;
+        modMain.DoNetscape = OPT_NO;
+        modMain.DoNetscapeEx = OPT_NO;
+        modMain.DoOpera = OPT_NO;
+        modMain.DoOperaEx = OPT_NO;
+    }
+
+    // Types the text and presses Enter in the search bar; the calls that follow are the test's.
+    void enter(std::string_view typed) {
+        m_view.text = u16(typed);
+        m_logic.txtInputKeyPress(13);
+        m_view.calls.clear();
+    }
+
+    // A search that shows the two shortcuts, the first one selected.
+    void showList() {
+        enter("ly");
+        ASSERT_TRUE(m_view.listVisible);
+        ASSERT_EQ(m_view.entries.size(), 2U);
+    }
+
+    test::TemporaryStore m_store;
+    test::TempFolder m_bookmarks;
+    RecordingOpener m_opener;
+    std::vector<std::string> m_copied;
+    int m_ends = 0;
+    test::RecordingMainView m_view;
+    MainWindowLogic m_logic{
+        m_view,
+        MainWindowLogic::Desktop{
+            .opener = &m_opener,
+            .copyToClipboard = [this](std::u16string_view text) { m_copied.push_back(u8(text)); },
+            .endProgram = [this] { ++m_ends; },
+        }};
+};
+
+TEST_F(MainWindowLogicTest, CommandsAskTheWindowForWhatTheyChangeAndNothingMore) {
+    const struct {
+        const char* typed;
+        Calls calls;
+        const char* textAfter;
+    } cases[] = {
+        {"\\SU", {"clearSearchText"}, ""},
+        // The search bar is emptied only once the modal dialog has closed.
+        {"\\p", {"preferences dialog", "clearSearchText"}, ""},
+        {"", {}, ""},
+        // The reset closes the window at once; the save finds nothing to do, not even the place.
+        {"\\R", {"close"}, "\\R"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_view.calls.clear();
+        m_view.text = u16(c.typed);
+        m_logic.txtInputKeyPress(13);
+        EXPECT_EQ(m_view.calls, c.calls);
+        EXPECT_EQ(u8(m_view.text), c.textAfter);
+    }
+    EXPECT_EQ(m_ends, 1);
+}
+
+TEST_F(MainWindowLogicTest, TheSearchBarActsOnEnterAlone) {
+    m_view.text = u"\\su";
+    modMain.SortMode = OPT_BY_NAME;
+    for (const int16_t key : {0, 10, 32, 43, 45, 92, 115, -13}) {
+        SCOPED_TRACE(key);
+        m_logic.txtInputKeyPress(key);
+    }
+    EXPECT_EQ(m_view.calls, Calls{});
+    EXPECT_EQ(modMain.SortMode, OPT_BY_NAME);
+}
+
+TEST_F(MainWindowLogicTest, CancelLeavesTheListInItsOrderAndThenClosesTheWindow) {
+    showList();
+    m_logic.cmdCancelClick();
+    EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "showPreferences", "hideList",
+                                   "searchInTabOrder", "focusSearchText"}));
+    EXPECT_EQ(m_view.entries.size(), 2U);
+    m_view.calls.clear();
+    m_logic.cmdCancelClick();
+    EXPECT_EQ(m_view.calls, (Calls{"close", "read place"}));
+    EXPECT_EQ(m_ends, 1);
+}
+
+TEST_F(MainWindowLogicTest, TheListActsOnEnterPlusAndMinusAlone) {
+    showList();
+    EXPECT_EQ(u8(m_view.toolTip), u8(m_bookmarks.programPath("Favorites/Daily.url")));
+    for (const int16_t key : {0, 10, 32, 42, 44, 46, 61, 100, -43}) {
+        SCOPED_TRACE(key);
+        m_logic.cboResultKeyPress(key);
+    }
+    EXPECT_EQ(m_view.calls, Calls{});
+
+    m_view.selected = 1;
+    m_logic.cboResultKeyPress(43);
+    EXPECT_EQ(m_copied, (std::vector<std::string>{"http://week.example/"}));
+    EXPECT_EQ(m_view.calls, Calls{"events run"});
+    m_view.calls.clear();
+    m_logic.cboResultKeyPress(45);
+    EXPECT_EQ(m_view.calls, Calls{});
+    m_logic.cboResultKeyPress(13);
+    EXPECT_EQ(m_opener.opened,
+              (std::vector<std::string>{"http://week.example/", "http://week.example/"}));
+    EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "searchInTabOrder", "events run", "hideList",
+                                   "showPreferences", "focusSearchText"}));
+    EXPECT_EQ(m_ends, 0);
+}
+
+TEST_F(MainWindowLogicTest, EnterWithTheMinimizeActionLeavesTheFocusWhereItWas) {
+    showList();
+    modMain.LaunchMode = OPT_MINIMIZE;
+    test::DebugLogCapture log;
+    m_logic.cboResultKeyPress(13);
+    EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "searchInTabOrder", "minimize", "events run",
+                                   "hideList", "showPreferences"}));
+    EXPECT_EQ(log.lines(), (Calls{"$ Launching: http://daily.example/", "$ ...minimizing"}));
+}
+
+TEST_F(MainWindowLogicTest, TheQuitActionEndsTheProgramInsideTheLaunchAndNothingActsAfterwards) {
+    showList();
+    modMain.LaunchMode = OPT_QUIT;
+    m_view.trayIconShown = true;
+    test::DebugLogCapture log;
+    m_logic.cboResultKeyPress(13);
+    // Saved first, then the icon taken away, then the closing line; the list is never hidden.
+    EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "searchInTabOrder", "close", "read place",
+                                   "remove tray icon", "events run"}));
+    EXPECT_EQ(log.lines(), (Calls{"$ Launching: http://daily.example/", "$ ...quitting",
+                                  "- Ending WDL[v4.2] debug session"}));
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_TRUE(m_logic.hasEnded());
+
+    m_view.calls.clear();
+    m_logic.cboResultKeyPress(13);
+    m_logic.cboResultKeyPress(43);
+    m_logic.cmdCancelClick();
+    m_logic.cmdPreferenecesClick();
+    m_view.text = u"\\p";
+    m_logic.txtInputKeyPress(13);
+    m_logic.unload();
+    EXPECT_EQ(m_view.calls, Calls{});
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_EQ(m_opener.opened.size(), 1U);
+}
+
+}  // namespace
+}  // namespace wendrel

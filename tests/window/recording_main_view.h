@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/recording_view.h"
+#include "window/main_view.h"
+#include "window/main_window_logic.h"
+
+namespace wendrel::test {
+
+// The window's place as plain values; the save's reads of it are recorded among the view's
+// calls, so a test sees when the shut-down save ran.
+class RecordingPlacement : public WindowPlacement {
+  public:
+    explicit RecordingPlacement(std::vector<std::string>& calls) : m_calls(calls) {}
+
+    float top() const override {
+        m_calls.push_back("read place");
+        return 450.0F;
+    }
+    float left() const override { return 600.0F; }
+    float width() const override { return widthTwips; }
+    void setTop(float) override {}
+    void setLeft(float) override {}
+    void setWidth(float twips) override { widthTwips = twips; }
+    bool isMinimized() const override { return minimized; }
+    void whenPlaced(std::function<void()> action) override { action(); }
+
+    float widthTwips = 4455.0F;
+    bool minimized = false;
+
+  private:
+    std::vector<std::string>& m_calls;
+};
+
+// A main window as plain values that records every call of the logic in order. Like a real
+// window, it reports a program selection to the logic's selection handler and runs the
+// Unload handler when it is closed.
+class RecordingMainView : public RecordingView, public MainView {
+  public:
+    MainWindowLogic* logic = nullptr;
+    RecordingPlacement place{calls};
+    bool trayIconShown = false;
+    std::u16string toolTip;
+
+    void selectResultEntry(int index) override {
+        RecordingView::selectResultEntry(index);
+        logic->cboResultClick();
+    }
+    bool isResultListShown() const override { return listVisible; }
+    int selectedResultEntry() const override { return selected; }
+    void setResultToolTip(const std::u16string& tip) override { toolTip = tip; }
+    void showPreferencesDialog() override { calls.push_back("preferences dialog"); }
+    void minimizeWindow() override {
+        place.minimized = true;
+        calls.push_back("minimize");
+    }
+    void closeWindow() override {
+        calls.push_back("close");
+        logic->unload();
+    }
+    void letEventsRun() override { calls.push_back("events run"); }
+    WindowPlacement& placement() override { return place; }
+    bool isTrayIconShown() const override { return trayIconShown; }
+    void removeTrayIcon() override {
+        trayIconShown = false;
+        calls.push_back("remove tray icon");
+    }
+};
+
+}  // namespace wendrel::test
