@@ -142,7 +142,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    formResize();
+    m_logic.formResize();
 }
 
 void frmMain::moveEvent(QMoveEvent* event) {
@@ -163,7 +163,7 @@ void frmMain::frameMayHaveChanged() {
         applyWantedWidth();
     }
     if (frameExtraHeight() != m_laidOutFrameExtra) {
-        formResize();
+        m_logic.formResize();
     }
 }
 
@@ -175,13 +175,13 @@ void frmMain::applyWantedWidth() {
         m_wantedOuterWidth.reset();
     }
     // A window not yet shown gets its resize event only when shown; lay it out now.
-    formResize();
+    m_logic.formResize();
 }
 
 void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        formResize();
+        m_logic.formResize();
     }
 }
 
@@ -323,9 +323,8 @@ void frmMain::Placement::setWidth(float twips) {
     m_window.applyWantedWidth();
 }
 
-// Hidden in the tray counts as minimized, whatever the platform reported on hiding.
 bool frmMain::Placement::isMinimized() const {
-    return m_window.m_inTray || m_window.QWidget::isMinimized();
+    return m_window.QWidget::isMinimized();
 }
 
 }  // namespace wendrel

@@ -64,14 +64,22 @@ class frmMain : public QWidget, public MainView {
     void selectResultEntry(int index) override;
     void focusResultList() override;
 
+    void setCaption(const std::u16string& caption) override;
+    WindowState currentWindowState() const override;
+    void applyLayout(float outerHeight, const MainLayout& layout) override;
     bool isResultListShown() const override;
     int selectedResultEntry() const override;
     void setResultToolTip(const std::u16string& text) override;
     void showPreferencesDialog() override;
-    // Minimizes the window, into the tray when the tray setting asks for it.
     void minimizeWindow() override;
+    void hideWindow() override;
+    void showRestoredWindow() override;
+    void activateWindowByCaption() override;
+    bool isFocusShown() const override;
     void closeWindow() override;
     void letEventsRun() override;
+    void prepareTrayIcon() override;
+    bool addTrayIcon() override;
     bool isTrayIconShown() const override;
     void removeTrayIcon() override;
 
@@ -105,13 +113,6 @@ class frmMain : public QWidget, public MainView {
     };
 
     void buildControls();
-    void formLoad();
-    void formResize();
-    void layoutNormal();
-    // Hides the window behind its tray icon when the tray setting asks for it and the icon can
-    // be shown; false when the window stays where it is.
-    bool minimizeToTray();
-    void trayDoubleClick();
     void keepPlaceAfterRestore();
 
     void windowPlaced();
@@ -124,8 +125,6 @@ class frmMain : public QWidget, public MainView {
     MainWindowLogic m_logic;
     Placement m_placement{*this};
     std::unique_ptr<platform::TrayIcon> m_tray;
-    bool m_inLayout = false;
-    bool m_inTray = false;
     QPoint m_placeBeforeTray;  // the place of the window's inside when it went to the tray
     // Set by a restore from the tray: how long, and how often, the window is sent back to
     // its place when the window manager puts it elsewhere.

@@ -1,11 +1,26 @@
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
+#include "platform/registry.h"
 #include "settings/program_version.h"
 #include "settings/settings_store.h"
+#include "settings/settings_variables.h"
+#include "sources/discovery.h"
 #include "window/main_window_logic.h"
 
 namespace wendrel {
+
+void MainWindowLogic::formLoad() {
+    m_view.setCaption(u"Wendrel v" + versionText());
+    modMain.DebugMode = OPT_NOTHING;
+    modMain.SearchMode = OPT_BY_NAME;
+    formResize();
+    m_view.prepareTrayIcon();
+    // A store that another program holds costs the start one wait, then the window shows.
+    const platform::RegistryWaitOnce waitOnce;
+    discoverBrowserLocations();
+    subLoadSettings(m_placement);
+}
 
 void MainWindowLogic::unload() {
     if (m_unloaded) {
@@ -13,7 +28,7 @@ void MainWindowLogic::unload() {
     }
     m_unloaded = true;
     // Each step fails on its own; the program ends in any case.
-    guardStep([&] { saveSettingsAtShutdown(m_view.placement()); });
+    guardStep([&] { saveSettingsAtShutdown(m_placement); });
     guardStep([&] {
         if (m_view.isTrayIconShown()) {
             m_view.removeTrayIcon();

@@ -64,7 +64,7 @@ void MainWindowLogic::cboResultEnter() {
     m_view.letEventsRun();
     m_view.setResultListVisible(false);
     m_view.setPreferencesButtonVisible(true);
-    if (!m_view.placement().isMinimized()) {
+    if (!m_placement.isMinimized()) {
         m_view.focusSearchText();
     }
 }
@@ -95,7 +95,7 @@ void MainWindowLogic::subLaunch(const std::u16string& URL) {
     switch (modMain.LaunchMode) {
         case OPT_MINIMIZE:
             subDebug(LOG_INFO, msg::kMinimizing);
-            m_view.minimizeWindow();
+            minimizeWindow();
             break;
         case OPT_QUIT:
             subDebug(LOG_INFO, msg::kQuitting);

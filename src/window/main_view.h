@@ -1,7 +1,10 @@
 #pragma once
 
+#include <string>
+
 #include "search/search_view.h"
 #include "settings/settings_store.h"
+#include "window/main_layout.h"
 
 namespace wendrel {
 
@@ -10,6 +13,15 @@ namespace wendrel {
 // the logic decides, the view only shows and reports.
 class MainView : public virtual SearchView {
   public:
+    // The window's state as the Resize handler tells them apart.
+    enum class WindowState { Normal, Minimized, Maximized };
+
+    virtual void setCaption(const std::u16string& caption) = 0;
+    virtual WindowState currentWindowState() const = 0;
+    // Gives the window its outer height, and the frame, the Pref button, the search bar and
+    // the result list the widths and the place of the layout, all in twips.
+    virtual void applyLayout(float outerHeight, const MainLayout& layout) = 0;
+
     // True while the result list covers the search bar.
     virtual bool isResultListShown() const = 0;
     // The position of the result list's selected entry; -1 when none is selected.
@@ -21,6 +33,15 @@ class MainView : public virtual SearchView {
     virtual void showPreferencesDialog() = 0;
     // Minimizes the window as its minimize button does.
     virtual void minimizeWindow() = 0;
+    // Hides the window, so that it leaves the taskbar and only the tray icon remains.
+    virtual void hideWindow() = 0;
+    // Puts the hidden window back into its normal state and shows it at its former place.
+    virtual void showRestoredWindow() = 0;
+    // Brings the window to the front with the keyboard's input, as activating it by its
+    // caption does.
+    virtual void activateWindowByCaption() = 0;
+    // False when the control with the focus is not shown, or no control has it.
+    virtual bool isFocusShown() const = 0;
     // Closes the window; the close runs the logic's Unload handler.
     virtual void closeWindow() = 0;
     // Lets the window events that are waiting run, from inside a handler.
@@ -28,6 +49,10 @@ class MainView : public virtual SearchView {
     // The window's place and width in twips, as the settings store reads and sets them.
     virtual WindowPlacement& placement() = 0;
 
+    // Fills the tray icon's record, once at start-up, for every later tray call.
+    virtual void prepareTrayIcon() = 0;
+    // Shows the tray icon; false when it cannot be shown, as without a notification area.
+    virtual bool addTrayIcon() = 0;
     // True while the program's tray icon is shown.
     virtual bool isTrayIconShown() const = 0;
     // Takes the tray icon away; taking away an icon that is not shown changes nothing.

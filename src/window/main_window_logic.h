@@ -13,8 +13,9 @@
 
 namespace wendrel {
 
-// The main window's behaviour, written once for every toolkit: the search bar's commands, the
-// result list's keys and launching, and the Unload handler. A toolkit's window forwards its
+// The main window's behaviour, written once for every toolkit: start-up, the layout and the
+// tray icon, the search bar's commands, the result list's keys and launching, and the Unload
+// handler. A toolkit's window forwards its
 // controls' events here and draws what the logic asks of its MainView.
 class MainWindowLogic {
   public:
@@ -28,6 +29,16 @@ class MainWindowLogic {
     };
 
     MainWindowLogic(MainView& view, Desktop desktop);
+
+    // The Load handler: start-up in its fixed order. The window is shown once it returns.
+    void formLoad();
+    // The Resize handler, for every change of the window's size or state: lays the normal
+    // window out, hides a minimized one behind the tray icon when the tray setting asks for it.
+    void formResize();
+    // A double-click on the tray icon: brings the hidden window back.
+    void trayDoubleClick();
+    // True while the window is hidden behind its tray icon.
+    bool isInTray() const { return m_inTray; }
 
     // The key handler of the search bar, with the typed key's character code: Enter (13) runs
     // a command or starts a search; every other key is left to the search bar.
@@ -53,6 +64,33 @@ class MainWindowLogic {
     const SearchLists& lists() const { return m_lists; }
 
   private:
+    // The window's place as the settings store sees it: hidden in the tray counts as
+    // minimized, however the window was hidden.
+    class Placement : public WindowPlacement {
+      public:
+        explicit Placement(MainWindowLogic& logic) : m_logic(logic) {}
+        float top() const override { return m_logic.m_view.placement().top(); }
+        float left() const override { return m_logic.m_view.placement().left(); }
+        float width() const override { return m_logic.m_view.placement().width(); }
+        void setTop(float twips) override { m_logic.m_view.placement().setTop(twips); }
+        void setLeft(float twips) override { m_logic.m_view.placement().setLeft(twips); }
+        void setWidth(float twips) override { m_logic.m_view.placement().setWidth(twips); }
+        bool isMinimized() const override {
+            return m_logic.m_inTray || m_logic.m_view.placement().isMinimized();
+        }
+        void whenPlaced(std::function<void()> action) override {
+            m_logic.m_view.placement().whenPlaced(std::move(action));
+        }
+
+      private:
+        MainWindowLogic& m_logic;
+    };
+
+    // Hides the window behind its tray icon when the tray setting asks for it and the icon can
+    // be shown; false when the window stays where it is.
+    bool minimizeToTray();
+    // Minimizes the window, into the tray when the tray setting asks for it.
+    void minimizeWindow();
     void txtInputEnter();
     void runCommand(const TypedCommand& command);
     void cboResultEnter();
@@ -63,7 +101,10 @@ class MainWindowLogic {
 
     MainView& m_view;
     Desktop m_desktop;
+    Placement m_placement{*this};
     SearchLists m_lists;
+    bool m_inLayout = false;
+    bool m_inTray = false;
     bool m_unloaded = false;
     bool m_ended = false;
 };

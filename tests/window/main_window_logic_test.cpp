@@ -179,5 +179,116 @@ TEST_F(MainWindowLogicTest, TheQuitActionEndsTheProgramInsideTheLaunchAndNothing
     EXPECT_EQ(m_opener.opened.size(), 1U);
 }
 
+TEST_F(MainWindowLogicTest, StartUpRunsInItsOrderAndWritesNoLogLine) {
+    test::DebugLogCapture log;  // logging on, as a run before may have left it
+    modMain.SearchMode = OPT_BY_BOTH;
+    m_logic.formLoad();
+    // The first run stores the place the window was given: read after everything else.
+    ASSERT_GE(m_view.calls.size(), 4U);
+    EXPECT_EQ(Calls(m_view.calls.begin(), m_view.calls.begin() + 4),
+              (Calls{"caption", "layout", "prepare tray icon", "read place"}));
+    EXPECT_EQ(u8(m_view.caption), "Wendrel v4.2");
+    EXPECT_EQ(modMain.DebugMode, OPT_NOTHING);
+    EXPECT_EQ(modMain.SearchMode, OPT_BY_NAME);
+    EXPECT_EQ(log.lines(), Calls{});
+}
+
+TEST_F(MainWindowLogicTest, TheLayoutFollowsTheOuterWidthInTwips) {
+    const struct {
+        float width;
+        MainLayout layout;
+    } cases[] = {
+        {4455.0F, {4355.0F, 3815.0F, 3715.0F, 4255.0F}},
+        {6000.5F, {5900.5F, 5360.5F, 5260.5F, 5800.5F}},
+        // Whole twips stay exact up to the float's 24 bits.
+        {16777215.0F, {16777115.0F, 16776575.0F, 16776475.0F, 16777015.0F}},
+        // A window narrower than the controls gets what the arithmetic gives.
+        {300.0F, {200.0F, -340.0F, -440.0F, 100.0F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        m_view.calls.clear();
+        m_view.place.widthTwips = c.width;
+        m_logic.formResize();
+        EXPECT_EQ(m_view.calls, Calls{"layout"});
+        EXPECT_EQ(m_view.outerHeight, 825.0F);
+        EXPECT_EQ(m_view.layout.frameWidth, c.layout.frameWidth);
+        EXPECT_EQ(m_view.layout.preferencesLeft, c.layout.preferencesLeft);
+        EXPECT_EQ(m_view.layout.inputWidth, c.layout.inputWidth);
+        EXPECT_EQ(m_view.layout.resultWidth, c.layout.resultWidth);
+    }
+    // Maximized, and minimized without the tray setting, the window is left as it is.
+    m_view.calls.clear();
+    modMain.TrayMode = OPT_NOTHING;
+    for (const MainView::WindowState state :
+         {MainView::WindowState::Maximized, MainView::WindowState::Minimized}) {
+        m_view.state = state;
+        m_logic.formResize();
+    }
+    EXPECT_EQ(m_view.calls, Calls{});
+}
+
+TEST_F(MainWindowLogicTest, AMinimizeWithTheTraySettingHidesTheWindowUntilADoubleClick) {
+    modMain.TrayMode = OPT_TRAY;
+    m_logic.trayDoubleClick();  // no icon yet: nothing to restore
+    m_view.state = MainView::WindowState::Minimized;
+    m_logic.formResize();
+    EXPECT_EQ(m_view.calls, (Calls{"add tray icon", "hide"}));
+    EXPECT_TRUE(m_logic.isInTray());
+
+    // Whatever the platform reports while the window is hidden changes nothing.
+    m_view.calls.clear();
+    for (const MainView::WindowState state :
+         {MainView::WindowState::Normal, MainView::WindowState::Minimized}) {
+        m_view.state = state;
+        m_logic.formResize();
+    }
+    EXPECT_EQ(m_view.calls, Calls{});
+
+    m_view.state = MainView::WindowState::Minimized;
+    m_view.focusShown = false;
+    m_logic.trayDoubleClick();
+    EXPECT_EQ(m_view.calls, (Calls{"events run", "show restored", "layout", "focusSearchText",
+                                   "remove tray icon", "activate", "events run"}));
+    EXPECT_FALSE(m_logic.isInTray());
+    m_view.calls.clear();
+    m_logic.trayDoubleClick();
+    EXPECT_EQ(m_view.calls, Calls{});
+}
+
+TEST_F(MainWindowLogicTest, WithoutATrayIconTheWindowStaysMinimizedOnTheTaskbar) {
+    modMain.TrayMode = OPT_TRAY;
+    m_view.trayAvailable = false;
+    m_view.state = MainView::WindowState::Minimized;
+    m_logic.formResize();
+    m_logic.formResize();
+    // Each minimize tries the icon again; the window is never hidden without one.
+    EXPECT_EQ(m_view.calls, (Calls{"add tray icon", "add tray icon"}));
+    EXPECT_FALSE(m_logic.isInTray());
+
+    // A launch that minimizes asks the window for an ordinary minimize then.
+    m_view.calls.clear();
+    m_view.state = MainView::WindowState::Normal;
+    modMain.LaunchMode = OPT_MINIMIZE;
+    showList();
+    m_logic.cboResultKeyPress(45);
+    EXPECT_EQ(m_view.calls, (Calls{"add tray icon", "minimize"}));
+}
+
+TEST_F(MainWindowLogicTest, ALaunchThatMinimizesIntoTheTrayHidesTheWindowAtOnce) {
+    modMain.TrayMode = OPT_TRAY;
+    modMain.LaunchMode = OPT_MINIMIZE;
+    showList();
+    m_logic.cboResultKeyPress(13);
+    EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "searchInTabOrder", "add tray icon", "hide",
+                                   "events run", "hideList", "showPreferences"}));
+    // Closed while hidden, as at log-off: hidden counts as minimized, so the save keeps the
+    // place stored before; the icon goes before the end.
+    m_view.calls.clear();
+    m_view.closeWindow();
+    EXPECT_EQ(m_view.calls, (Calls{"close", "remove tray icon", "events run"}));
+    EXPECT_EQ(m_ends, 1);
+}
+
 }  // namespace
 }  // namespace wendrel

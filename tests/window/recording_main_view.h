@@ -41,8 +41,27 @@ class RecordingMainView : public RecordingView, public MainView {
   public:
     MainWindowLogic* logic = nullptr;
     RecordingPlacement place{calls};
+    WindowState state = WindowState::Normal;
+    bool trayAvailable = true;
     bool trayIconShown = false;
+    bool focusShown = true;
+    std::u16string caption;
     std::u16string toolTip;
+    float outerHeight = 0.0F;
+    MainLayout layout{};
+
+    void setCaption(const std::u16string& title) override {
+        caption = title;
+        calls.push_back("caption");
+    }
+    WindowState currentWindowState() const override { return state; }
+    void applyLayout(float height, const MainLayout& widths) override {
+        outerHeight = height;
+        layout = widths;
+        calls.push_back("layout");
+        // Like a real window, giving it its height reports a resize.
+        logic->formResize();
+    }
 
     void selectResultEntry(int index) override {
         RecordingView::selectResultEntry(index);
@@ -54,14 +73,31 @@ class RecordingMainView : public RecordingView, public MainView {
     void showPreferencesDialog() override { calls.push_back("preferences dialog"); }
     void minimizeWindow() override {
         place.minimized = true;
+        state = WindowState::Minimized;
         calls.push_back("minimize");
     }
+    void hideWindow() override { calls.push_back("hide"); }
+    void showRestoredWindow() override {
+        state = WindowState::Normal;
+        place.minimized = false;
+        calls.push_back("show restored");
+        // The platform reports the restore while the window still counts as in the tray.
+        logic->formResize();
+    }
+    void activateWindowByCaption() override { calls.push_back("activate"); }
+    bool isFocusShown() const override { return focusShown; }
     void closeWindow() override {
         calls.push_back("close");
         logic->unload();
     }
     void letEventsRun() override { calls.push_back("events run"); }
     WindowPlacement& placement() override { return place; }
+    void prepareTrayIcon() override { calls.push_back("prepare tray icon"); }
+    bool addTrayIcon() override {
+        calls.push_back("add tray icon");
+        trayIconShown = trayAvailable;
+        return trayIconShown;
+    }
     bool isTrayIconShown() const override { return trayIconShown; }
     void removeTrayIcon() override {
         trayIconShown = false;
