@@ -17,8 +17,8 @@
 
 #include "platform/clipboard.h"
 #include "platform/twips.h"
-#include "settings/preferences_dialog.h"
 #include "ui/plain_text.h"
+#include "ui/preferences_dialog.h"
 #include "ui/program_icon.h"
 #include "window/main_layout.h"
 

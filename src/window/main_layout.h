@@ -1,14 +1,8 @@
 #pragma once
 
-namespace wendrel {
+#include "window/design_place.h"
 
-// A control's design place and size in twips, relative to its container.
-struct DesignPlace {
-    float left;
-    float top;
-    float width;
-    float height;
-};
+namespace wendrel {
 
 // The main window's design: the inner size and the five controls in their frame.
 inline constexpr float kDesignInnerWidth = 4455.0F;

@@ -13,7 +13,7 @@
 #include <QWindow>
 
 #include "platform/twips.h"
-#include "settings/preferences_dialog.h"
+#include "ui/preferences_dialog.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
 #include "ui_test_support.h"

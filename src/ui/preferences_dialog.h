@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QIcon>
 
+#include "window/preferences_design.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -14,10 +16,11 @@ class QRadioButton;
 
 namespace wendrel {
 
-// The Preferences dialog. It edits the settings variables only; the registry gets them at the
-// next shut-down. Every control carries its name as its object name; a member of a control
-// array carries its index after an underscore ("txtAlternate_1", "optSort_2"), so row i of the
-// sources is "lblAlternate_i", "txtAlternate_i" and "chkAlternate_i".
+// The Qt face of the Preferences dialog: draws the design and shows and reads back the form
+// that the window logic fills and applies. It edits the settings variables only; the registry
+// gets them at the next shut-down. Every control carries its name as its object name; a member of a
+// control array carries its index after an underscore ("txtAlternate_1", "optSort_2"), so row i of
+// the sources is "lblAlternate_i", "txtAlternate_i" and "chkAlternate_i".
 class frmPreferences : public QDialog {
   public:
     // A fresh dialog that takes the main window's icon when it is shown.
@@ -30,9 +33,6 @@ class frmPreferences : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    static constexpr int kRowCount = 6;
-    static constexpr int kOptionCount = 3;
-
     void buildSourceRows();
     void buildOptionFrames();
     void buildButtons();
@@ -43,12 +43,12 @@ class frmPreferences : public QDialog {
     bool m_activated = false;
 
     QGroupBox* m_fraAlternates = nullptr;
-    std::array<QLabel*, kRowCount> m_lblAlternate{};
-    std::array<QLineEdit*, kRowCount> m_txtAlternate{};
-    std::array<QCheckBox*, kRowCount> m_chkAlternate{};
-    std::array<QRadioButton*, kOptionCount> m_optSearch{};
-    std::array<QRadioButton*, kOptionCount> m_optSort{};
-    std::array<QRadioButton*, kOptionCount> m_optLaunch{};
+    std::array<QLabel*, kPreferencesRowCount> m_lblAlternate{};
+    std::array<QLineEdit*, kPreferencesRowCount> m_txtAlternate{};
+    std::array<QCheckBox*, kPreferencesRowCount> m_chkAlternate{};
+    std::array<QRadioButton*, kPreferencesOptionCount> m_optSearch{};
+    std::array<QRadioButton*, kPreferencesOptionCount> m_optSort{};
+    std::array<QRadioButton*, kPreferencesOptionCount> m_optLaunch{};
     QCheckBox* m_chkMinimize = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;

@@ -1,0 +1,89 @@
+#include "window/preferences_form.h"
+
+#include <cstdint>
+
+namespace wendrel {
+
+namespace {
+
+// The setting each source row stands for, in the rows' order.
+struct SourceRowSettings {
+    std::u16string SettingsVariables::*location;
+    int16_t SettingsVariables::*flag;
+};
+
+constexpr std::array<SourceRowSettings, kPreferencesRowCount> kSourceRows = {{
+    {&SettingsVariables::MSIEMain, &SettingsVariables::DoMSIE},
+    {&SettingsVariables::MSIEAlt, &SettingsVariables::DoMSIEEx},
+    {&SettingsVariables::NetscapeMain, &SettingsVariables::DoNetscape},
+    {&SettingsVariables::NetscapeAlt, &SettingsVariables::DoNetscapeEx},
+    {&SettingsVariables::OperaMain, &SettingsVariables::DoOpera},
+    {&SettingsVariables::OperaAlt, &SettingsVariables::DoOperaEx},
+}};
+
+// One option group: its buttons stand for these codes of one setting, in order.
+struct OptionGroup {
+    std::array<int16_t, kPreferencesOptionCount> codes;
+    int16_t SettingsVariables::*setting;
+};
+
+constexpr OptionGroup kSearchGroup{{OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH},
+                                   &SettingsVariables::SearchMode};
+constexpr OptionGroup kSortGroup{{OPT_BY_NAME, OPT_BY_URL, OPT_AS_SEARCHED},
+                                 &SettingsVariables::SortMode};
+constexpr OptionGroup kLaunchGroup{{OPT_NOTHING, OPT_MINIMIZE, OPT_QUIT},
+                                   &SettingsVariables::LaunchMode};
+
+using Options = std::array<bool, kPreferencesOptionCount>;
+
+Options fillOptions(const OptionGroup& group, const SettingsVariables& settings) {
+    Options selected{};
+    for (int i = 0; i < kPreferencesOptionCount; ++i) {
+        selected[i] = settings.*group.setting == group.codes[i];
+    }
+    return selected;
+}
+
+void applyOptions(const Options& selected, const OptionGroup& group, SettingsVariables& settings) {
+    for (int i = 0; i < kPreferencesOptionCount; ++i) {
+        if (selected[i]) {
+            settings.*group.setting = group.codes[i];
+        }
+    }
+}
+
+}  // namespace
+
+PreferencesForm fillPreferences(const SettingsVariables& settings) {
+    PreferencesForm form;
+    form.optSearch = fillOptions(kSearchGroup, settings);
+    form.optSort = fillOptions(kSortGroup, settings);
+    form.optLaunch = fillOptions(kLaunchGroup, settings);
+    form.chkMinimize = settings.TrayMode != OPT_NOTHING;
+    for (int i = 0; i < kPreferencesRowCount; ++i) {
+        form.txtAlternate[i] = settings.*kSourceRows[i].location;
+        form.chkAlternate[i] = settings.*kSourceRows[i].flag == OPT_YES;
+    }
+    return form;
+}
+
+void applyPreferences(const PreferencesForm& form, SettingsVariables& settings) {
+    applyOptions(form.optSearch, kSearchGroup, settings);
+    applyOptions(form.optSort, kSortGroup, settings);
+    applyOptions(form.optLaunch, kLaunchGroup, settings);
+    settings.TrayMode = form.chkMinimize ? OPT_TRAY : OPT_NOTHING;
+    std::u16string alternateFolder = form.txtAlternate[1];
+    if (alternateFolder.empty() || alternateFolder.back() != u'\\') {
+        alternateFolder.push_back(u'\\');
+    }
+    settings.MSIEAlt = std::move(alternateFolder);
+    // The main Favorites folder (row 0) is never read back: discovery alone sets it.
+    for (int i = 2; i < kPreferencesRowCount; ++i) {
+        settings.*kSourceRows[i].location = form.txtAlternate[i];
+    }
+    for (int i = 0; i < kPreferencesRowCount; ++i) {
+        settings.*kSourceRows[i].flag = form.chkAlternate[i] ? OPT_YES : OPT_NO;
+    }
+}
+
+}  // namespace wendrel

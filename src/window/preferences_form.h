@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "settings/settings_variables.h"
+#include "window/preferences_design.h"
+
+namespace wendrel {
+
+// What the Preferences dialog's controls hold, as plain values, index-aligned with the
+// design: the option buttons of each frame, the tray box, and the location and use flag of
+// each source row. Every toolkit's dialog shows and reads back exactly these.
+struct PreferencesForm {
+    std::array<bool, kPreferencesOptionCount> optSearch{};
+    std::array<bool, kPreferencesOptionCount> optSort{};
+    std::array<bool, kPreferencesOptionCount> optLaunch{};
+    bool chkMinimize = false;
+    std::array<std::u16string, kPreferencesRowCount> txtAlternate;
+    std::array<bool, kPreferencesRowCount> chkAlternate{};
+};
+
+// The Activate handler's fill: the controls as the settings show them. A setting that holds
+// none of its group's codes selects no button of the group.
+PreferencesForm fillPreferences(const SettingsVariables& settings);
+
+// OK: the controls written back into the settings. A group with no button selected keeps its
+// setting; the MSIE alternate folder ends with one backslash; the main Favorites folder, which
+// discovery alone sets, is never read back.
+void applyPreferences(const PreferencesForm& form, SettingsVariables& settings);
+
+}  // namespace wendrel
