@@ -30,6 +30,12 @@ BUILD_PACKAGES=(
     chromium
 )
 
+# What the Windows build and its tests need beyond that: the MinGW-w64 cross compiler (POSIX
+# threads), GoogleTest's sources to build with it, and Wine to run the tests.
+WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix googletest wine wine64
+)
+
 # What running the program needs beyond that: the desktop's opener for addresses.
 RUN_PACKAGES=(
     xdg-utils

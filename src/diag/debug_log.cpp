@@ -1,14 +1,10 @@
 #include "diag/debug_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
 #include "diag/signed_text.h"
+#include "platform/append_file.h"
 #include "platform/code_page.h"
 #include "platform/log_file.h"
 #include "settings/settings_variables.h"
@@ -60,34 +56,10 @@ void appendEscaped(std::u16string& line, std::u16string_view text) {
     }
 }
 
-// Append only, never through a symbolic link, and never blocking on something that is not a
-// plain file, so the log cannot be redirected or stall the program.
 void appendToLog(const std::string& bytes) {
-    const std::optional<std::string> path = platform::debugLogFile();
-    if (!path) {
-        return;
+    if (const std::optional<std::u16string> path = platform::debugLogFile()) {
+        platform::appendToFile(*path, bytes);
     }
-    const int fd = ::open(
-        path->c_str(),
-        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    if (fd < 0) {
-        return;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        size_t written = 0;
-        while (written < bytes.size()) {
-            const ssize_t got = ::write(fd, bytes.data() + written, bytes.size() - written);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            written += static_cast<size_t>(got);
-        }
-    }
-    ::close(fd);
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 
 namespace wendrel::platform {
 
-// Bytes in the system code page (UTF-8 here) as text. Every ill-formed sequence becomes one
-// U+FFFD; nothing else is dropped or changed, line ends included.
+// Bytes in the system code page as text. On Linux the code page is UTF-8 and every ill-formed
+// sequence becomes one U+FFFD; on Windows it is the ANSI code page (CP_ACP), whose conversion
+// decides what a byte it does not define becomes. Nothing else is dropped or changed, line ends
+// included.
 std::u16string fromCodePage(std::string_view bytes);
 
 // UTF-8 bytes as text, whatever the system code page: how today's browsers store their
 // bookmarks. Every ill-formed sequence becomes one U+FFFD.
 std::u16string fromUtf8(std::string_view bytes);
 
-// Text in the system code page (UTF-8 here). A lone surrogate becomes U+FFFD.
+// Text in the system code page. On Linux a lone surrogate becomes U+FFFD; on Windows each
+// character the ANSI code page cannot hold becomes "?", never a look-alike that it can hold.
 std::string toCodePage(std::u16string_view text);
 
 }  // namespace wendrel::platform

@@ -31,9 +31,10 @@ class HeldFolder {
 };
 
 // The entries of one folder, one name at a time, in the order the file system gives them.
-// Names beginning with "." are hidden and left out, except "." and "..". A path that ends with
-// a separator ("\" or "/") lists the folder's contents; any other path lists as the one entry
-// that the path itself names, when it exists.
+// Hidden entries are left out, while "." and ".." are given wherever the file system reports
+// them: on Linux the names beginning with "."; on Windows the entries marked hidden or system.
+// A path that ends with a separator ("\" or "/") lists the folder's contents; any other path
+// lists as the one entry that the path itself names, when it exists.
 class FolderListing {
   public:
     explicit FolderListing(std::u16string_view path);
@@ -47,7 +48,8 @@ class FolderListing {
     // ends at once; a listing that fails part-way ends there.
     std::u16string next();
 
-    // The open folder's descriptor, for opening its entries by name; -1 when none is open.
+    // The open folder's descriptor, for opening its entries by name; -1 when none is open, and
+    // always on Windows, where entries are opened by their path.
     int handle() const;
     // True when the listing itself reported the entry that next() gave last as a plain file,
     // not a link, a folder or anything else.
@@ -62,14 +64,15 @@ class FolderListing {
   private:
     void openByPath(std::u16string_view path);
 
-    void* m_dir = nullptr;  // DIR*, kept out of the header
+    void* m_dir = nullptr;  // the open listing (DIR* or the find state), kept out of the header
     std::optional<std::u16string> m_singleEntry;
     bool m_lastIsPlainFile = false;
     unsigned char m_lastType = 0;  // the listing's type of the entry given last, 0 when unknown
 };
 
-// The attribute value of the entry at the path: 16 for a folder, 32 for any other entry, plus
-// 1024 for a symbolic link. Returns an empty optional when the entry cannot be looked at.
+// The attribute value of the entry at the path. On Linux 16 for a folder, 32 for any other
+// entry, plus 1024 for a symbolic link; on Windows the file system's own attribute bits.
+// Returns an empty optional when the entry cannot be looked at.
 std::optional<uint32_t> attributesOf(std::u16string_view path);
 
 }  // namespace wendrel::platform

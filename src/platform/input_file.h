@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,8 @@
 
 namespace wendrel::platform {
 
-// One file open for reading. Only regular files open: a folder, a FIFO, a socket or a device
-// is refused at once, so reading can neither block nor run without end.
+// One file open for reading. Only regular files open: a folder, a FIFO, a socket, a pipe or a
+// device is refused at once, so reading can neither block nor run without end.
 class FolderListing;
 
 class InputFile {
@@ -37,13 +38,16 @@ class InputFile {
 
   private:
     friend class NearbyFileOpener;
-    bool adopt(int fd);
-    bool adoptListedPlainFile(int fd);
+    // A file descriptor on Linux, a file handle on Windows; -1 for none on both.
+    using NativeFile = std::intptr_t;
+
+    bool adopt(NativeFile file);
+    bool adoptListedPlainFile(NativeFile file);
     bool stillPlainFile();
     // One read call, tried again when a signal cuts it short.
     std::optional<size_t> readOnce(char* into, size_t room);
 
-    int m_fd = -1;
+    NativeFile m_file = -1;
     size_t m_size = 0;      // the file's size when it was opened; 0 until looked at
     bool m_looked = false;  // whether the open file itself was asked what it is
 };

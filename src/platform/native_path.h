@@ -6,9 +6,20 @@
 
 namespace wendrel::platform {
 
+// A path as the file system's functions take it: bytes for Linux, UTF-16 for the wide Windows
+// functions.
+#ifdef _WIN32
+using NativePath = std::wstring;
+#else
+using NativePath = std::string;
+#endif
+
 // The program's own path text ("\" separates folders) as the file system's path.
-// Returns an empty optional for a path that names no file here: one that is not absolute after
-// mapping, one holding a NUL character, or the exact text "<not found>".
-std::optional<std::string> nativePath(std::u16string_view path);
+// Returns an empty optional for a path that names no file here: one holding a NUL character,
+// the exact text "<not found>", and one that is not absolute. On Linux each "\" becomes "/" and
+// an absolute path begins with "/". On Windows the path stays as given and must begin with a
+// drive letter ("C:\") or be a UNC path ("\\server\share"); device and long-path prefixes
+// ("\\.\", "\\?\", "\??\") are refused, so no device is ever opened by name.
+std::optional<NativePath> nativePath(std::u16string_view path);
 
 }  // namespace wendrel::platform

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-// The registry: keys below two roots, each key holding named values of a numbered type, kept in
-// one SQLite file per user ($XDG_CONFIG_HOME/wendrel/registry.sqlite3, $HOME/.config when the
-// variable is unset), looked up afresh at every open. The functions take the arguments of their
-// Windows namesakes and answer with the same status codes. Key paths and value names compare
-// without regard to ASCII letter case; texts are in the system code page (UTF-8 here). Every
-// write is one transaction, so a failed write leaves the file as it was. A store file that is
-// not a SQLite database, or whose tables do not fit, is moved aside next to it (as
-// "registry.sqlite3.damaged", then "...damaged-2" and so on) and a fresh store begins.
+// The registry: keys below two roots, each key holding named values of a numbered type. The
+// functions take the arguments of their Windows namesakes and answer with the same status
+// codes; texts are in the system code page. On Windows they are the system's own registry
+// functions. On Linux the registry is one SQLite file per user
+// ($XDG_CONFIG_HOME/wendrel/registry.sqlite3, $HOME/.config when the variable is unset), looked
+// up afresh at every open; key paths and value names compare without regard to ASCII letter
+// case, texts are UTF-8, and every write is one transaction, so a failed write leaves the file as
+// it was. A store file that is not a SQLite database, or whose tables do not fit, is moved aside
+// next to it (as "registry.sqlite3.damaged", then "...damaged-2" and so on) and a fresh store
+// begins. The notes on each function below describe the Linux store; Windows answers alike.
 namespace wendrel::platform {
 
 using HKEY = std::uintptr_t;
@@ -92,7 +94,8 @@ LONG RegCloseKey(HKEY key);
 // its own value as it was. When the store cannot be held for writing (another program holds it
 // past the wait, or it is read-only), every call in between fails at once, so a locked store
 // costs one wait and not one per value. Without a store yet, or with a damaged one, the calls go
-// one by one as they would without it. One made while another lives adds nothing.
+// one by one as they would without it. One made while another lives adds nothing. On Windows,
+// which writes each value by itself, a group changes nothing.
 class RegistryWriteGroup {
   public:
     RegistryWriteGroup();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/code_page.h"
 #include "platform/lower_case.h"
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
@@ -22,8 +23,12 @@ TEST(MatchTest, FieldContainsTheQueryFoldedToLowerCase) {
         {u"abc", u"abcd", false},
         {u"aaab", u"aab", true},
         {u"\u00C9cole", u"\u00E9co", true},
-        {u"\u212Aelvin", u"kelvin", true},  // a sign that folds onto an ASCII letter
-        {u"Kelvin", u"\u212Aelvin", true},  // the typed text folds the same way
+#ifndef _WIN32
+        // A sign that folds onto an ASCII letter, and the typed text folding the same way;
+        // whether it does on Windows is the system's own mapping's choice.
+        {u"\u212Aelvin", u"kelvin", true},
+        {u"Kelvin", u"\u212Aelvin", true},
+#endif
         {u"cafe", u"caf\u00E9", false},
         {u"Tools [Admin]", u"[admin]", true},
         {u"A_Z", u"a_z", true},
@@ -64,7 +69,7 @@ TEST(MatchTest, EncodedFieldsMatchAsTheirDecodedText) {
         for (const std::string& field : fields) {
             SCOPED_TRACE(test::u8(query) + " in " + field);
             EXPECT_EQ(collector.containsQueryEncoded(field),
-                      collector.containsQuery(test::u16(field)));
+                      collector.containsQuery(platform::fromCodePage(field)));
         }
     }
 }

@@ -25,13 +25,19 @@ TEST(OpenForInput, FailsQuietlyForWhatCannotBeOpened) {
 
 TEST(WholeFileRead, KeepsLineEndsAndDecodesTheCodePage) {
     TempFolder folder;
+    // "é" in the system code page: UTF-8 on Linux, the ANSI code page 1252 here on Windows.
+#ifdef _WIN32
+    folder.write("a.url", "[InternetShortcut]\r\nURL=http://caf\xE9.example/\r\n");
+#else
     folder.write("a.url", "[InternetShortcut]\r\nURL=http://caf\xC3\xA9.example/\r\n");
+#endif
     folder.write("empty.url", "");
     EXPECT_EQ(readWholeFile(folder.programPath("a.url")),
               u"[InternetShortcut]\r\nURL=http://caf\u00E9.example/\r\n");
     EXPECT_EQ(readWholeFile(folder.programPath("empty.url")), u"");
 }
 
+#ifndef _WIN32
 TEST(WholeFileRead, LeavesNoFileOpen) {
     TempFolder folder;
     folder.write("a.url", "x");
@@ -46,6 +52,7 @@ TEST(WholeFileRead, LeavesNoFileOpen) {
     }
     EXPECT_EQ(openFiles(), before);
 }
+#endif
 
 }  // namespace
 }  // namespace wendrel

@@ -53,6 +53,14 @@ TEST(DebugLog, WritesNothingAndCreatesNoFileWhileOff) {
     EXPECT_FALSE(std::filesystem::exists(test::debugLogPath()));
 }
 
+// The log is written in the system code page: UTF-8 on Linux, the ANSI code page 1252 here
+// on Windows.
+#ifdef _WIN32
+const std::string kCafeInCodePage = "caf\xE9";
+#else
+const std::string kCafeInCodePage = "caf\xC3\xA9";
+#endif
+
 TEST(DebugLog, AppendsLinesEndedByCrLfToWhatIsThere) {
     DebugLogCapture log;
     {
@@ -64,7 +72,8 @@ TEST(DebugLog, AppendsLinesEndedByCrLfToWhatIsThere) {
     const std::string bytes = log.bytes();
     const std::regex expected(
         "earlier run\r\n"
-        R"(\$ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Input : caf\xC3\xA9)"
+        R"(\$ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Input : )" +
+        kCafeInCodePage +
         "\r\n"
         R"(\+ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] )"
         "\r\n");
@@ -106,6 +115,7 @@ TEST(DebugLog, TimedLineEndsWithClockStampTwoBlanksAfterTheColon) {
         << lines[0];
 }
 
+#ifndef _WIN32
 TEST(DebugLog, CreatedPrivateAndNeverThroughALink) {
     DebugLogCapture log;
     subDebug(LOG_INFO, u"first");
@@ -124,6 +134,7 @@ TEST(DebugLog, CreatedPrivateAndNeverThroughALink) {
     std::getline(in, content);
     EXPECT_EQ(content, "untouched");
 }
+#endif
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

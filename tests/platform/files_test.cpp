@@ -1,8 +1,12 @@
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,37 @@ namespace {
 
 using test::TempFolder;
 
+#ifdef _WIN32
+// Drive-letter and UNC paths as given; device and long-path names never.
+TEST(NativePath, TakesDriveAndUncPathsAndRefusesDevices) {
+    const struct {
+        std::u16string path;
+        std::optional<std::wstring> native;
+    } cases[] = {
+        {u"C:\\Users\\u\\Favorites\\", L"C:\\Users\\u\\Favorites\\"},
+        {u"d:/mixed\\separators", L"d:/mixed\\separators"},
+        {u"\\\\server\\share\\a.url", L"\\\\server\\share\\a.url"},
+        {u"\\\\.\\C:\\x", std::nullopt},
+        {u"\\\\.\\pipe\\name", std::nullopt},
+        {u"//./NUL", std::nullopt},
+        {u"\\\\?\\C:\\x", std::nullopt},
+        {u"\\??\\C:\\x", std::nullopt},
+        {u"\\\\server", std::nullopt},
+        {u"\\\\server\\", std::nullopt},
+        {u"\\rooted\\on\\the\\current\\drive", std::nullopt},
+        {u"C:relative", std::nullopt},
+        {u"relative\\path", std::nullopt},
+        {u"/home/user/a.url", std::nullopt},
+        {u"", std::nullopt},
+        {u"<not found>", std::nullopt},
+        {std::u16string(u"C:\\a\0b", 6), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::u8(c.path));
+        EXPECT_EQ(nativePath(c.path), c.native);
+    }
+}
+#else
 TEST(NativePath, MapsBackslashesAndRefusesWhatNamesNoFile) {
     const struct {
         std::u16string path;
@@ -40,6 +75,7 @@ TEST(NativePath, MapsBackslashesAndRefusesWhatNamesNoFile) {
         EXPECT_EQ(nativePath(c.path), c.native);
     }
 }
+#endif
 
 TEST(InputFile, ReadsEveryByteOfARegularFile) {
     TempFolder folder;
@@ -52,6 +88,23 @@ TEST(InputFile, ReadsEveryByteOfARegularFile) {
     EXPECT_EQ(file.readAll()->view(), "");
 }
 
+#ifdef _WIN32
+// Devices keep their names in every folder ("NUL", "CON"), and a pipe is reached by a path
+// of its own: none of them is a file on disk.
+TEST(InputFile, RefusesWhatIsNotAFileOnDiskWithoutBlocking) {
+    TempFolder folder;
+    folder.makeFolder("folder.url");
+    for (const std::u16string& path :
+         {folder.programPath("folder.url"), folder.programPath("NUL"), folder.programPath("CON"),
+          folder.programPath("nul.htm"), std::u16string(u"\\\\.\\pipe\\wendrel"),
+          folder.programPath("missing"), std::u16string(u"<not found>"), std::u16string()}) {
+        SCOPED_TRACE(test::u8(path));
+        InputFile file;
+        EXPECT_FALSE(file.open(path));
+        EXPECT_FALSE(file.readAll().has_value());
+    }
+}
+#else
 TEST(InputFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
     TempFolder folder;
     folder.makeFolder("folder.url");
@@ -86,6 +139,7 @@ TEST(InputFile, UnreadableFileDoesNotOpen) {
     InputFile file;
     EXPECT_FALSE(file.open(folder.programPath("locked.htm")));
 }
+#endif
 
 TEST(InputFile, EntryOfAListedFolderOpensTheSameFileAsItsPath) {
     TempFolder folder;
@@ -163,7 +217,9 @@ TEST(NearbyFileOpener, OpensWhatEachPathOpensOnItsOwn) {
     folder.write("a/b/c/three.url", "3");
     folder.write("x/four.url", "4");
     folder.makeFolder("a/b/empty");
+#ifndef _WIN32
     std::filesystem::create_directory_symlink(folder.path() / "x", folder.path() / "a/b/tox");
+#endif
     const auto at = [&](const char* relative) { return folder.programPath(relative); };
     const std::vector<std::u16string> paths = {
         at("a/one.url"),        at("a/two.url"),      at("a/b/c/three.url"),
@@ -188,6 +244,7 @@ TEST(NearbyFileOpener, OpensWhatEachPathOpensOnItsOwn) {
     }
 }
 
+#ifndef _WIN32
 // Walk order down a chain deeper than any path the system can name: each file is opened by
 // what lies between it and the one before, so even the deepest is read.
 TEST(NearbyFileOpener, ReadsAChainDeeperThanAnyPath) {
@@ -220,6 +277,7 @@ TEST(NearbyFileOpener, ReadsAChainDeeperThanAnyPath) {
     }
     test::removeDeepChain(folder.path());
 }
+#endif
 
 std::multiset<std::u16string> listAll(std::u16string_view path) {
     FolderListing listing(path);
@@ -230,6 +288,24 @@ std::multiset<std::u16string> listAll(std::u16string_view path) {
     return names;
 }
 
+#ifdef _WIN32
+void markEntry(const std::filesystem::path& path, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), attributes));
+}
+
+// Hidden and system entries are left out, folders and files alike.
+TEST(FolderListing, ListsEntriesWithDotsButNotHiddenOnes) {
+    TempFolder folder;
+    folder.write("fav/News.url", "");
+    markEntry(folder.write("fav/hidden.url", ""), FILE_ATTRIBUTE_HIDDEN);
+    markEntry(folder.write("fav/system.url", ""), FILE_ATTRIBUTE_SYSTEM);
+    folder.makeFolder("fav/Sub");
+    markEntry(folder.makeFolder("fav/Hidden folder"), FILE_ATTRIBUTE_HIDDEN);
+    const std::multiset<std::u16string> expected{u".", u"..", u"News.url", u"Sub"};
+    EXPECT_EQ(listAll(folder.programPath("fav") + u"\\"), expected);
+    EXPECT_EQ(listAll(test::toProgramPath(folder.path() / "fav") + u"/"), expected);
+}
+#else
 TEST(FolderListing, ListsEntriesWithDotsButNotHiddenOnes) {
     TempFolder folder;
     folder.write("fav/News.url", "");
@@ -240,6 +316,7 @@ TEST(FolderListing, ListsEntriesWithDotsButNotHiddenOnes) {
     EXPECT_EQ(listAll(folder.programPath("fav") + u"\\"), expected);
     EXPECT_EQ(listAll(test::toProgramPath(folder.path() / "fav") + u"/"), expected);
 }
+#endif
 
 TEST(FolderListing, PathWithoutSeparatorListsOnlyItsOwnName) {
     TempFolder folder;
@@ -251,6 +328,28 @@ TEST(FolderListing, PathWithoutSeparatorListsOnlyItsOwnName) {
     EXPECT_TRUE(listAll(u"<not found>").empty());
 }
 
+#ifdef _WIN32
+// The file system's own bits: only a folder without further marks is 16.
+TEST(FolderListing, AttributesAreTheFileSystemsOwnBits) {
+    TempFolder folder;
+    folder.write("file.url", "");
+    markEntry(folder.write("readonly.url", ""), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+    markEntry(folder.write("hidden.url", ""), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    folder.makeFolder("dir");
+    const struct {
+        const char* name;
+        std::optional<uint32_t> attributes;
+    } cases[] = {
+        {"dir", 16},        {"file.url", 32},          {"readonly.url", 33},
+        {"hidden.url", 34}, {"missing", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(attributesOf(folder.programPath(c.name)), c.attributes);
+    }
+    markEntry(folder.path() / "readonly.url", FILE_ATTRIBUTE_NORMAL);
+}
+#else
 TEST(FolderListing, AttributesMarkFoldersFilesAndLinks) {
     TempFolder folder;
     folder.write("file.url", "");
@@ -270,7 +369,29 @@ TEST(FolderListing, AttributesMarkFoldersFilesAndLinks) {
         EXPECT_EQ(attributesOf(folder.programPath(c.name)), c.attributes);
     }
 }
+#endif
 
+#ifdef _WIN32
+// The listing tells the same of each entry it gives as attributesOf tells of its path; a folder
+// is never held, so a listing from one lists by its path.
+TEST(FolderListing, EntriesCarryTheAttributesOfTheirPaths) {
+    TempFolder folder;
+    folder.write("kinds/file.url", "");
+    markEntry(folder.write("kinds/readonly.url", ""), FILE_ATTRIBUTE_READONLY);
+    folder.makeFolder("kinds/dir");
+    const std::u16string path = folder.programPath("kinds") + u"\\";
+    FolderListing listing(path, HeldFolder());
+    std::set<std::u16string> seen;
+    for (std::u16string name = listing.next(); !name.empty(); name = listing.next()) {
+        SCOPED_TRACE(test::u8(name));
+        EXPECT_EQ(listing.lastEntryAttributes(path + name), attributesOf(path + name));
+        EXPECT_FALSE(listing.holdLastEntry(name).holds());
+        seen.insert(name);
+    }
+    EXPECT_EQ(seen, (std::set<std::u16string>{u".", u"..", u"dir", u"file.url", u"readonly.url"}));
+    markEntry(folder.path() / "kinds" / "readonly.url", FILE_ATTRIBUTE_NORMAL);
+}
+#else
 // The listing tells the same of each entry it gives as attributesOf tells of its path, whether
 // it lists by path or from a held folder.
 TEST(FolderListing, EntriesCarryTheAttributesOfTheirPaths) {
@@ -321,6 +442,7 @@ TEST(FolderListing, HoldsOnlyARealFolderNeverALink) {
     }
     EXPECT_EQ(held, (std::set<std::u16string>{u".", u"..", u"dir"}));
 }
+#endif
 
 }  // namespace
 }  // namespace wendrel::platform

@@ -1,8 +1,6 @@
 #include "settings/settings_store.h"
 #include "settings/fake_window.h"
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,121 +15,21 @@
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
+// Last: on Windows it brings in the system's headers, whose macros take the registry's names.
+#include "settings/stored_values.h"
 
 namespace wendrel {
 namespace {
 
+using test::dword;
+using test::number;
+using test::Row;
+using test::StoreFile;
 using test::TempFolder;
+using test::words;
 namespace fs = std::filesystem;
 
 constexpr const char* kNotFound = "<not found>";
-
-std::string dword(uint32_t number) {
-    return {static_cast<char>(number), static_cast<char>(number >> 8),
-            static_cast<char>(number >> 16), static_cast<char>(number >> 24)};
-}
-
-std::string text(const std::string& value) {
-    return value + '\0';
-}
-
-// One stored value as the sqlite3 shell shows it.
-struct Row {
-    std::string name;
-    int type = 0;
-    std::string data;
-
-    friend bool operator==(const Row&, const Row&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Row& row) {
-        out << row.name << " type " << row.type << " bytes";
-        for (const unsigned char c : row.data) {
-            out << ' ' << static_cast<int>(c);
-        }
-        return out;
-    }
-};
-
-Row number(const char* name, uint32_t value) {
-    return {name, 4, dword(value)};
-}
-
-Row words(const char* name, const std::string& value) {
-    return {name, 1, text(value)};
-}
-
-// The settings key's values, read straight from the store file with the schema's own names.
-class StoreFile {
-  public:
-    explicit StoreFile(const fs::path& file) : m_file(file) {}
-
-    bool exists() const { return fs::exists(m_file); }
-
-    std::vector<Row> rows() const {
-        std::vector<Row> result;
-        query(
-            "SELECT name, type, data FROM reg_values WHERE root = 2147483649 AND "
-            "path = 'Software\\Wendrel' ORDER BY rowid",
-            {}, [&](sqlite3_stmt* statement) {
-                const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, 2));
-                result.push_back(
-                    {reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                     sqlite3_column_int(statement, 1),
-                     std::string(data != nullptr ? data : "",
-                                 static_cast<size_t>(sqlite3_column_bytes(statement, 2)))});
-            });
-        return result;
-    }
-
-    bool hasKey() const {
-        bool found = false;
-        query("SELECT 1 FROM reg_keys WHERE root = 2147483649 AND path = 'Software\\Wendrel'", {},
-              [&](sqlite3_stmt*) { found = true; });
-        return found;
-    }
-
-    // An edit by hand: the value deleted, or replaced by another type and bytes.
-    void edit(const std::string& name, const std::optional<Row>& replacement) const {
-        const auto bindName = [&](sqlite3_stmt* statement) {
-            sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-        };
-        if (!replacement) {
-            query("DELETE FROM reg_values WHERE name = ?1", bindName, {});
-            return;
-        }
-        query("UPDATE reg_values SET type = ?2, data = ?3 WHERE name = ?1",
-              [&](sqlite3_stmt* statement) {
-                  bindName(statement);
-                  sqlite3_bind_int(statement, 2, replacement->type);
-                  sqlite3_bind_blob(statement, 3, replacement->data.data(),
-                                    static_cast<int>(replacement->data.size()), SQLITE_TRANSIENT);
-              },
-              {});
-    }
-
-  private:
-    using Step = std::function<void(sqlite3_stmt*)>;
-
-    void query(const char* sql, const Step& bind, const Step& row) const {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        sqlite3_stmt* statement = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), SQLITE_OK);
-        if (bind) {
-            bind(statement);
-        }
-        int rc = 0;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            if (row) {
-                row(statement);
-            }
-        }
-        EXPECT_EQ(rc, SQLITE_DONE);
-        sqlite3_finalize(statement);
-        sqlite3_close(db);
-    }
-
-    fs::path m_file;
-};
 
 // The main window's place as the store sees it.
 using test::FakeWindow;
@@ -144,8 +42,14 @@ std::string dump(const SettingsVariables& v) {
     }
     for (const std::u16string* t :
          {&v.MSIEAlt, &v.NetscapeMain, &v.NetscapeAlt, &v.OperaMain, &v.OperaAlt}) {
-        out +=
-            '"' + (t->size() > 40 ? "<" + std::to_string(t->size()) + ">" : test::u8(*t)) + "\" ";
+        // A long text shows as its length alone.
+        std::string shown = test::u8(*t);
+        if (t->size() > 40) {
+            shown = '<';
+            shown += std::to_string(t->size());
+            shown += '>';
+        }
+        out += '"' + shown + "\" ";
     }
     return out;
 }
@@ -171,10 +75,8 @@ class SettingsStore : public ::testing::Test {
         modMain.NetscapeMain = test::u16(discovered);
     }
 
-    fs::path storeFile() const { return config.path() / "wendrel" / "registry.sqlite3"; }
-
     test::TemporaryStore config;
-    StoreFile store{storeFile()};
+    StoreFile store{config};
 
   private:
 };
@@ -247,8 +149,7 @@ TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) 
                                 .OperaMain = u"\\o.adr",
                                 .OperaAlt = u"\\o2.adr"};
     saveSettingsAtShutdown(FakeWindow(100, 200, 5000));
-    const fs::path earlierRuns = config.path() / "earlier runs.sqlite3";
-    fs::copy_file(storeFile(), earlierRuns);
+    const StoreFile::Snapshot earlierRuns = store.snapshot();
 
     const std::string storedDump = "2 1 5 7 14 13 14 13 13 13 \"\\alt\\\" \"" + stored +
                                    "\" \"\\n2.htm\" \"\\o.adr\" \"\\o2.adr\" ";
@@ -384,7 +285,7 @@ TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
-        fs::copy_file(earlierRuns, storeFile(), fs::copy_options::overwrite_existing);
+        store.restore(earlierRuns);
         store.edit(c.name, c.replacement);
         startUp(c.discovered);
         FakeWindow window(1111, 2222, 3333);
@@ -469,15 +370,17 @@ TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {
     }
 }
 
+#ifndef _WIN32
 TEST_F(SettingsStore, ADamagedStoreIsKeptAsideAndTheProgramStartsAsOnAFirstRun) {
-    fs::create_directories(storeFile().parent_path());
+    const fs::path storeFile = store.file();
+    fs::create_directories(storeFile.parent_path());
     const std::string garbage(8192, '\x7F');
-    { std::ofstream(storeFile(), std::ios::binary) << garbage; }
+    { std::ofstream(storeFile, std::ios::binary) << garbage; }
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
     subLoadSettings(window);
     EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
-    std::ifstream kept(storeFile().string() + ".damaged", std::ios::binary);
+    std::ifstream kept(storeFile.string() + ".damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage);
 }
 
@@ -493,6 +396,7 @@ TEST_F(SettingsStore, AKeyThatCannotBeCreatedLeavesTheFirstRunValuesInMemoryOnly
         saveSettingsAtShutdown(window);
     }
 }
+#endif
 
 }  // namespace
 }  // namespace wendrel

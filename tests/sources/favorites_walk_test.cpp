@@ -1,5 +1,9 @@
 #include "sources/favorites_walk.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +39,25 @@ TEST_F(FavoritesWalk, ListsFolderByFolderLevelByLevel) {
     EXPECT_EQ(names[3], "B\\D\\news D.url");
 }
 
+#ifdef _WIN32
+void markHidden(const std::filesystem::path& path) {
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+}
+
+TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
+    fav.write("Daily NEWS.URL", shortcut("http://daily/"));
+    fav.write("news.txt", shortcut("http://txt/"));
+    fav.write("Other.url", shortcut("http://news.example/"));
+    markHidden(fav.write("hidden news.url", shortcut("http://hidden/")));
+    fav.write("news hidden folder/visible news.url", shortcut("http://x/"));
+    markHidden(fav.path() / "news hidden folder");
+    fav.write("news folder/unrelated.url", shortcut("http://x/"));
+    fav.write("Tools.url/inside news.url", shortcut("http://inside/"));
+    const BookmarkList found = walk(u"news");
+    EXPECT_EQ(relativeNames(found), std::vector<std::string>{"Daily NEWS.URL"});
+    EXPECT_EQ(found[0].URL, u"");
+}
+#else
 TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
     fav.write("Daily NEWS.URL", shortcut("http://daily/"));
     fav.write("news.txt", shortcut("http://txt/"));
@@ -51,6 +74,7 @@ TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
     // The link's target is walked once, as a folder of its own: the link itself never.
     EXPECT_EQ(relativeNames(walk(u"linked")), std::vector<std::string>{"target\\linked.url"});
 }
+#endif
 
 TEST_F(FavoritesWalk, ByAddressReadsEveryShortcutAndAFolderNamedLikeOneIsNotFound) {
     fav.write("First.url", shortcut("http://news.example/"));

@@ -106,9 +106,15 @@ TEST(NetscapeScan, CutsEachLinkByTheCharactersAroundIt) {
         {"blanks kept, case kept, blank before the tag's end",
          "<DT><A HREF=\" Http://A/ \" LAST_MODIFIED=\"1\" > Spaced Title </A>",
          {{" Spaced Title ", " Http://A/ "}}},
+#ifdef _WIN32
+        {"title and address in the ANSI code page",
+         "<DT><A HREF=\"http://t.example/\xE9t\xE9/\">Caf\xE9 \x80</A>",
+         {{"Café €", "http://t.example/été/"}}},
+#else
         {"UTF-8 title and address",
          "<DT><A HREF=\"http://t.example/葡萄/\">Café 中国</A>",
          {{"Café 中国", "http://t.example/葡萄/"}}},
+#endif
         {"lower-case marker, blank inside the marker, HREF not first: none recognised",
          "<dt><a href=\"http://a/\">a</a>\n<DT> <A HREF=\"http://b/\">b</A>\n"
          "<DT><A ADD_DATE=\"1\" HREF=\"http://c/\">c</A>\n",

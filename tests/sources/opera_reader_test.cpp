@@ -103,9 +103,15 @@ TEST(OperaScan, TakesTheNameAndAddressLinesAfterEachMarker) {
         {"the first line holding URL= after the name is the address",
          "#URL\n\tNAME=A\n\tDISPLAY URL=http://shown/\n\tURL=http://a/\n",
          {{"A", "http://shown/"}}},
+#ifdef _WIN32
+        {"case kept, the ANSI code page kept",
+         "#URL\n\tNAME=Caf\xE9 \x80\n\tURL=HTTP://A.example/\xE9t\xE9\n",
+         {{"Café €", "HTTP://A.example/été"}}},
+#else
         {"case kept, UTF-8 kept",
          "#URL\n\tNAME=Café 中国\n\tURL=HTTP://A.example/葡萄\n",
          {{"Café 中国", "HTTP://A.example/葡萄"}}},
+#endif
         {"lower-case marker not recognised", "#url\n\tNAME=A\n\tURL=http://a/\n", {}},
         {"an entry without a name line borrows the next entry's",
          "#URL\n\tURL=http://lost/\n\n#URL\n\tNAME=B\n\tURL=http://b/\n#URL\n\tNAME=C\n\tURL=c\n",

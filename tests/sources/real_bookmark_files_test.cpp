@@ -47,6 +47,16 @@ struct Sample {
     std::string address;
 };
 
+// The samples are UTF-8, as the files are. Windows reads every file in its ANSI code page, so
+// there a sample comes back as its bytes read in that code page.
+std::string asRead(const std::string& sample) {
+#ifdef _WIN32
+    return u8(platform::fromCodePage(sample));
+#else
+    return sample;
+#endif
+}
+
 // Bookmark files that real browsers and tools wrote, read from the shared fixtures beside the
 // project when they are there; their licences keep them out of it.
 TEST(RealBookmarkFiles, EachFileGivesTheEntriesItsReaderDefines) {
@@ -114,8 +124,10 @@ TEST(RealBookmarkFiles, EachFileGivesTheEntriesItsReaderDefines) {
         EXPECT_EQ(entries, collect(c.reader.scanText, platform::fromCodePage(bytes->view())));
         for (const Sample& sample : c.samples) {
             ASSERT_LT(sample.index, entries.size());
-            EXPECT_EQ(u8(entries[sample.index].first), sample.first) << "entry " << sample.index;
-            EXPECT_EQ(u8(entries[sample.index].second), sample.address) << "entry " << sample.index;
+            EXPECT_EQ(u8(entries[sample.index].first), asRead(sample.first))
+                << "entry " << sample.index;
+            EXPECT_EQ(u8(entries[sample.index].second), asRead(sample.address))
+                << "entry " << sample.index;
         }
         for (const auto& [first, address] : entries) {
             EXPECT_FALSE(first.empty());

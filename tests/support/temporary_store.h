@@ -1,38 +1,30 @@
 #pragma once
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
-#include "settings/settings_variables.h"
 #include "support/temp_folder.h"
 
 namespace wendrel::test {
 
-// A configuration folder of the test's own: the registry store is looked up in
-// XDG_CONFIG_HOME at each open, so while this lives every store is a fresh one inside it. The
-// variable is given back as it was at the end, and the settings variables start and end as a
-// program's do.
+// A registry of the test's own, and the settings variables starting and ending as a program's
+// do. On Linux the store is looked up in XDG_CONFIG_HOME at each open, so while this lives every
+// store is a fresh one inside the folder, and the variable is given back as it was at the end.
+// On Windows both roots are redirected, for this process alone, to fresh keys of their own,
+// which are removed at the end.
 class TemporaryStore : public TempFolder {
   public:
-    TemporaryStore() {
-        if (const char* earlier = std::getenv("XDG_CONFIG_HOME")) {
-            m_earlier = earlier;
-        }
-        ::setenv("XDG_CONFIG_HOME", path().c_str(), 1);
-        modMain = SettingsVariables{};
-    }
-    ~TemporaryStore() {
-        modMain = SettingsVariables{};
-        if (m_earlier) {
-            ::setenv("XDG_CONFIG_HOME", m_earlier->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-    }
+    TemporaryStore();
+    TemporaryStore(const TemporaryStore&) = delete;
+    TemporaryStore& operator=(const TemporaryStore&) = delete;
+    ~TemporaryStore();
 
   private:
+#ifdef _WIN32
+    std::wstring m_keyPath;
+#else
     std::optional<std::string> m_earlier;
+#endif
 };
 
 }  // namespace wendrel::test

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "platform/code_page.h"
 #include "platform/folder_listing.h"
@@ -13,16 +12,10 @@
 
 namespace wendrel::platform {
 
-InputFile::~InputFile() {
-    close();
-}
-
 namespace {
 
 // Non-blocking, so that a FIFO named like a bookmark file cannot hold the open.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-constexpr size_t kListedFileGuess = 4095;  // with the byte to spare, one page
-constexpr size_t kUnlookedLimit = size_t{1} << 16;
 
 }  // namespace
 
@@ -38,85 +31,34 @@ bool InputFile::openEntry(const FolderListing& folder, std::u16string_view name,
         return open(path);
     }
     close();
-    const int fd = ::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags);
+    const NativeFile fd = ::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags);
     return folder.lastEntryIsPlainFile() ? adoptListedPlainFile(fd) : adopt(fd);
-}
-
-// A shortcut file is small: reading it straight away saves asking for its size first. Should
-// the entry have been swapped for something else since the listing, it is asked once it has
-// given more than any shortcut holds, so nothing but a plain file is ever read without end.
-bool InputFile::adoptListedPlainFile(int fd) {
-    if (fd < 0) {
-        return false;
-    }
-    m_fd = fd;
-    m_size = 0;
-    m_looked = false;
-    return true;
 }
 
 bool InputFile::stillPlainFile() {
     struct stat info {};
     m_looked = true;
-    return ::fstat(m_fd, &info) == 0 && S_ISREG(info.st_mode);
+    return ::fstat(static_cast<int>(m_file), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool InputFile::adopt(int fd) {
+bool InputFile::adopt(NativeFile fd) {
     if (fd < 0) {
         return false;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(static_cast<int>(fd), &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(static_cast<int>(fd));
         return false;
     }
-    m_fd = fd;
+    m_file = fd;
     m_size = static_cast<size_t>(info.st_size);
     m_looked = true;
     return true;
 }
 
-std::optional<FileBytes> InputFile::readAll() {
-    if (m_fd < 0) {
-        return std::nullopt;
-    }
-    try {
-        // One byte more than the file had at its opening: a read that leaves room after the
-        // whole size has met the end, so a file that did not change is read in a single call.
-        FileBytes bytes(m_looked ? m_size + 1 : kListedFileGuess + 1);
-        for (;;) {
-            const size_t wanted = bytes.capacity() - bytes.size();
-            const std::optional<size_t> got = readOnce(bytes.data() + bytes.size(), wanted);
-            if (!got) {
-                return std::nullopt;
-            }
-            bytes.setSize(bytes.size() + *got);
-            if (*got == 0 || (*got < wanted && bytes.size() >= m_size)) {
-                return bytes;
-            }
-            if (!m_looked && bytes.size() > kUnlookedLimit && !stillPlainFile()) {
-                return std::nullopt;
-            }
-            if (bytes.size() == bytes.capacity()) {
-                bytes.grow();
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
-
-std::optional<size_t> InputFile::readSome(char* into, size_t room) {
-    // Read piece by piece, a file is asked what it is before its first piece.
-    if (m_fd < 0 || (!m_looked && !stillPlainFile())) {
-        return std::nullopt;
-    }
-    return readOnce(into, room);
-}
-
 std::optional<size_t> InputFile::readOnce(char* into, size_t room) {
     for (;;) {
-        const ssize_t got = ::read(m_fd, into, room);
+        const ssize_t got = ::read(static_cast<int>(m_file), into, room);
         if (got >= 0) {
             return static_cast<size_t>(got);
         }
@@ -127,9 +69,9 @@ std::optional<size_t> InputFile::readOnce(char* into, size_t room) {
 }
 
 void InputFile::close() {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (m_file >= 0) {
+        ::close(static_cast<int>(m_file));
+        m_file = -1;
     }
 }
 

@@ -13,7 +13,7 @@ namespace wendrel::platform {
 
 namespace {
 
-constexpr const char* kLogName = "/wdldebug.log";
+constexpr char16_t kLogName[] = u"\\wdldebug.log";
 
 // Creates every missing folder on the way with mode 0700, as the base directory specification
 // asks of the state folder; true when the folder is there at the end.
@@ -32,18 +32,22 @@ bool makeFolders(const std::string& folder) {
 
 }  // namespace
 
-std::optional<std::string> debugLogFile() {
-    if (const std::optional<std::string> folder = nativePath(programFolder());
+std::optional<std::u16string> debugLogFile() {
+    const std::u16string program = programFolder();
+    if (const std::optional<std::string> folder = nativePath(program);
         folder && ::access(folder->c_str(), W_OK | X_OK) == 0) {
-        return *folder + kLogName;
+        return program + kLogName;
     }
     const std::u16string state = stateFolder();
-    const std::optional<std::string> folder =
-        state.empty() ? std::nullopt : nativePath(state + u"\\wendrel");
+    if (state.empty()) {
+        return std::nullopt;
+    }
+    const std::u16string logFolder = state + u"\\wendrel";
+    const std::optional<std::string> folder = nativePath(logFolder);
     if (!folder || !makeFolders(*folder)) {
         return std::nullopt;
     }
-    return *folder + kLogName;
+    return logFolder + kLogName;
 }
 
 }  // namespace wendrel::platform

@@ -6,7 +6,7 @@
 
 namespace wendrel::platform {
 
-std::optional<std::string> nativePath(std::u16string_view path) {
+std::optional<NativePath> nativePath(std::u16string_view path) {
     if (path == u"<not found>" || path.find(u'\0') != std::u16string_view::npos) {
         return std::nullopt;
     }

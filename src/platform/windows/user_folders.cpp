@@ -1,0 +1,36 @@
+#include "platform/user_folders.h"
+
+#include <windows.h>
+
+#include <knownfolders.h>
+#include <shlobj.h>
+
+namespace wendrel::platform {
+
+namespace {
+
+// A folder the shell knows, without a final separator; empty when it has none.
+std::u16string knownFolder(const KNOWNFOLDERID& id) {
+    wchar_t* path = nullptr;
+    std::u16string folder;
+    if (SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path) == S_OK) {
+        folder = reinterpret_cast<const char16_t*>(path);
+        while (folder.size() > 3 && folder.back() == u'\\') {
+            folder.pop_back();
+        }
+    }
+    CoTaskMemFree(path);
+    return folder;
+}
+
+}  // namespace
+
+std::u16string homeFolder() {
+    return knownFolder(FOLDERID_Profile);
+}
+
+std::u16string configFolder() {
+    return knownFolder(FOLDERID_RoamingAppData);
+}
+
+}  // namespace wendrel::platform
