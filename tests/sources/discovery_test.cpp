@@ -47,21 +47,26 @@ TEST(Unescape, DropsEachSeparatorThatFollowsAnAppendedCharacter) {
 
 class Discovery : public ::testing::Test {
   protected:
-    // The browsers are looked for in a home of the test's own, not the machine's.
+    // The browsers are looked for in a home of the test's own, not the machine's. On Windows
+    // the home is the shell's own folder, so the cases of today's browsers run on Linux only.
     void SetUp() override {
         modMain = SettingsVariables{};
+#ifndef _WIN32
         if (const char* earlier = std::getenv("HOME")) {
             earlierHome = earlier;
         }
         ::setenv("HOME", home.path().c_str(), 1);
+#endif
     }
     void TearDown() override {
         modMain = SettingsVariables{};
+#ifndef _WIN32
         if (earlierHome) {
             ::setenv("HOME", earlierHome->c_str(), 1);
         } else {
             ::unsetenv("HOME");
         }
+#endif
     }
 
     // A REG_SZ value as another program would leave it: the text with its NUL.
@@ -83,7 +88,9 @@ class Discovery : public ::testing::Test {
         plant(HKEY_LOCAL_MACHINE, std::string(kUsers) + "\\default", "DirRoot", folder);
     }
 
-    std::string profileFolder() const { return u8(profile.programPath()); }
+    std::string profileFolder() const {
+        return u8(profile.programPath());
+    }
 
     test::TemporaryStore config;
     TempFolder profile;
@@ -193,6 +200,7 @@ TEST_F(Discovery, NetscapeIsNotFoundWithoutItsUserOrProfileFolder) {
     EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
 }
 
+#ifndef _WIN32
 TEST_F(Discovery, WithoutANetscapeUserTheChromiumFamilyIsLookedFor) {
     discoverBrowserLocations();
     EXPECT_EQ(u8(modMain.NetscapeMain), "<not found>") << "no browser at all";
@@ -227,6 +235,7 @@ TEST_F(Discovery, WithoutANetscapeUserFirefoxComesBeforeTheChromiumFamily) {
     discoverBrowserLocations();
     EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
 }
+#endif
 
 }  // namespace
 }  // namespace wendrel
