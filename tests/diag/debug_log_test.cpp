@@ -1,7 +1,9 @@
 #include "diag/debug_log.h"
 
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,11 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#ifndef _WIN32
+#include "support/child_process.h"
+#endif
 
 namespace wendrel {
 namespace {
@@ -57,8 +61,10 @@ TEST(DebugLog, WritesNothingAndCreatesNoFileWhileOff) {
 // on Windows.
 #ifdef _WIN32
 const std::string kCafeInCodePage = "caf\xE9";
+const std::string kNoBreakSpaceInCodePage = "\xA0";
 #else
 const std::string kCafeInCodePage = "caf\xC3\xA9";
+const std::string kNoBreakSpaceInCodePage = "\xC2\xA0";
 #endif
 
 TEST(DebugLog, AppendsLinesEndedByCrLfToWhatIsThere) {
@@ -94,7 +100,8 @@ TEST(DebugLog, OneCallWritesOneLineWithItsControlCharactersShownEscaped) {
         {std::u16string(u"nul\0end", 7), "nul\\x00end"},
         {u"\x1B[2Jcleared\x7F", "\\x1B[2Jcleared\\x7F"},
         {u"next\u0085line\u2028and\u2029para", "next\\x85line\\u2028and\\u2029para"},
-        {u"C:\\Fav\\caf\u00E9 \u00A0<b>", "C:\\Fav\\caf\xC3\xA9 \xC2\xA0<b>"},
+        {u"C:\\Fav\\caf\u00E9 \u00A0<b>",
+         "C:\\Fav\\" + kCafeInCodePage + " " + kNoBreakSpaceInCodePage + "<b>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
@@ -134,7 +141,6 @@ TEST(DebugLog, CreatedPrivateAndNeverThroughALink) {
     std::getline(in, content);
     EXPECT_EQ(content, "untouched");
 }
-#endif
 
 std::string fileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -200,6 +206,7 @@ TEST(DebugLog, AProgramFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
     }
     EXPECT_FALSE(std::filesystem::exists(test::debugLogPath()));
 }
+#endif
 
 }  // namespace
 }  // namespace wendrel
