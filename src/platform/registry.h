@@ -110,7 +110,8 @@ class RegistryWriteGroup {
 // While it lives, the registry calls of this thread wait for a store that another program holds
 // only once: after one call has waited in vain (ERROR_LOCK_VIOLATION), every later call fails at
 // once with the same status, without touching the store. A start that meets a held store thus
-// costs one wait, not one per value it reads. One made while another lives adds nothing.
+// costs one wait, not one per value it reads. One made while another lives adds nothing. On
+// Windows, whose registry no other program holds, it changes nothing.
 class RegistryWaitOnce {
   public:
     RegistryWaitOnce();

@@ -107,4 +107,9 @@ RegistryWriteGroup::RegistryWriteGroup() = default;
 
 RegistryWriteGroup::~RegistryWriteGroup() = default;
 
+// The system's registry is never held by another program, so no call waits on it.
+RegistryWaitOnce::RegistryWaitOnce() = default;
+
+RegistryWaitOnce::~RegistryWaitOnce() = default;
+
 }  // namespace wendrel::platform
