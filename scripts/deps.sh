@@ -31,9 +31,10 @@ BUILD_PACKAGES=(
 )
 
 # What the Windows build and its tests need beyond that: the MinGW-w64 cross compiler (POSIX
-# threads), GoogleTest's sources to build with it, and Wine to run the tests.
+# threads), GoogleTest's sources to build with it, Wine to run the tests, and a display with a
+# notification area (Xvfb, trayer, xdotool to see it is up) for the tray icon's test.
 WINDOWS_PACKAGES=(
-    g++-mingw-w64-x86-64-posix googletest wine wine64
+    g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb trayer xdotool
 )
 
 # What running the program needs beyond that: the desktop's opener for addresses.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its tests for 64-bit Windows with MinGW-w64 and runs them under
-# Wine, in a Wine prefix of their own inside the build folder that is removed afterwards.
-# Installs missing Debian packages first (as root).
+# Cross-builds the core, the Windows desktop services and their tests for 64-bit Windows with
+# MinGW-w64 and runs them under Wine, in a Wine prefix of their own inside the build folder that
+# is removed afterwards, on a display of their own with a notification area (Xvfb and trayer),
+# so that the tray icon has somewhere to go. Installs missing Debian packages first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -20,12 +21,49 @@ cmake --build "$build_dir"
 # A fresh prefix, without the .NET and HTML engines a first start would offer to install.
 WINEPREFIX="$(cd "$build_dir" && pwd)/wine-prefix"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-end_wine() {
-    # Ends the wine server of this prefix alone, and every program still running in it.
+started=()
+finish() {
+    # Ends the wine server of this prefix alone, with every program still running in it, then
+    # the display's programs that this script started, by their ids.
     wineserver -k 2>/dev/null || true
+    local pid
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${started[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
     rm -rf "$WINEPREFIX"
 }
-trap end_wine EXIT
+trap finish EXIT
+
+# True once the command succeeds, trying for at most the given seconds.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+display_number="$build_dir/display-number"
+: >"$display_number"
+# -displayfd lets the server take the first free display number itself; 96 dots per inch, as
+# the twips tests expect.
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 -dpi 96 \
+    3>"$display_number" >"$build_dir/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 15 test -s "$display_number" || { cat "$build_dir/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$display_number")"
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
+    >"$build_dir/trayer.log" 2>&1 &
+started+=($!)
+wait_for 15 xdotool search --onlyvisible --name '^panel$' >/dev/null ||
+    { echo "trayer did not start" >&2; exit 1; }
+export WENDREL_NOTIFICATION_AREA=trayer
+
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 # One wine server for the whole run, started before the prefix is made: without it every test

@@ -1,10 +1,9 @@
 #pragma once
 
-class QWidget;
-
 namespace wendrel::platform {
 
-// The screen's twips per pixel: 1440 divided by its logical dots per inch (15 at 96 dpi).
+// The screen's twips per pixel: 1440 divided by its logical dots per inch (15 at 96 dpi). On
+// Windows the dots per inch are the screen's LOGPIXELSX.
 float twipsPerPixel();
 
 // A length or position in twips as whole pixels, rounded to the nearest.
@@ -13,7 +12,15 @@ int twipsToPixels(float twips);
 // Whole pixels as twips.
 float pixelsToTwips(int pixels);
 
+}  // namespace wendrel::platform
+
+#ifndef _WIN32
+class QWidget;
+
+namespace wendrel::platform {
+
 // Sets a control's place and size, given in twips relative to its container.
 void placeInTwips(QWidget& control, float left, float top, float width, float height);
 
 }  // namespace wendrel::platform
+#endif

@@ -7,31 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/address_scheme.h"
 #include "platform/native_path.h"
 
 namespace wendrel::platform {
 
 namespace {
-
-bool isAsciiLetter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-
-// A scheme as xdg-open itself tells an address from a file name: letters first, then letters,
-// "+", "-" or "." (one with a digit it would look for as a file). A single letter before the
-// colon is a Windows drive, which names no file here.
-bool beginsWithScheme(std::u16string_view text) {
-    const size_t colon = text.find(u':');
-    if (colon == std::u16string_view::npos || colon < 2 || !isAsciiLetter(text[0])) {
-        return false;
-    }
-    for (const char16_t c : text.substr(0, colon)) {
-        if (!isAsciiLetter(c) && c != u'+' && c != u'-' && c != u'.') {
-            return false;
-        }
-    }
-    return true;
-}
 
 // What xdg-open is given for the address: the address itself when it begins with a scheme, the
 // file's path when it is an absolute path. Anything else ("<not found>", a relative text, a

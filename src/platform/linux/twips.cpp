@@ -1,7 +1,5 @@
 #include "platform/twips.h"
 
-#include <cmath>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -21,14 +19,6 @@ float twipsPerPixel() {
         return kFallbackTwipsPerPixel;
     }
     return kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchX());
-}
-
-int twipsToPixels(float twips) {
-    return static_cast<int>(std::lround(twips / twipsPerPixel()));
-}
-
-float pixelsToTwips(int pixels) {
-    return static_cast<float>(pixels) * twipsPerPixel();
 }
 
 void placeInTwips(QWidget& control, float left, float top, float width, float height) {
