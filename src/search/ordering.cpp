@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <numeric>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,33 +25,76 @@ int64_t middle(int64_t lo, int64_t hi) {
     return (sum % 2 == 0 || down % 2 == 0) ? down : down + 1;
 }
 
-// Each Bookmark's key is derived once, into one buffer for all of them; a key depends only on
-// its field, so the order is the same as deriving it at every comparison. The keys and the
-// Bookmarks' first places change places in the partition, and the Bookmarks move once, at the
-// end.
-struct Sorter {
-    OrderedKeyList& keys;      // keys[p] belongs to the Bookmark now at p
-    std::vector<size_t> from;  // from[p]: where that Bookmark stood before the sort
+// A Bookmark's place in the sort: 16 bytes of its key inline, so that most comparisons never
+// reach the keys' buffer, and the key's number, which is also where the Bookmark stood before
+// the sort.
+struct SortItem {
+    uint64_t head[2];
+    uint32_t key;
+};
 
-    void exchange(int64_t a, int64_t b) {
-        keys.swap(a, b);
-        std::swap(from[a], from[b]);
+// The bytes that every key of the range begins with: they decide nothing, so the inline bytes
+// start after them (in a large collection many titles share their first words).
+size_t sharedPrefixLength(const OrderedKeyList& keys) {
+    if (keys.size() == 0) {
+        return 0;
+    }
+    const std::string_view first = keys[0];
+    size_t shared = first.size();
+    for (size_t k = 1; k < keys.size() && shared > 0; ++k) {
+        const std::string_view key = keys[k].substr(0, shared);
+        shared = static_cast<size_t>(std::mismatch(key.begin(), key.end(), first.begin()).first -
+                                     key.begin());
+    }
+    return shared;
+}
+
+// The key's 16 bytes after the shared prefix as two numbers whose order is the keys' order
+// where they differ; a shorter key is padded with zero bytes, so equal heads leave the keys to
+// decide.
+SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
+    const std::string_view rest = key.substr(skip);
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, rest.data(), std::min(rest.size(), sizeof bytes));
+    SortItem item{{0, 0}, number};
+    for (size_t k = 0; k < sizeof bytes; ++k) {
+        item.head[k / 8] = (item.head[k / 8] << 8) | bytes[k];
+    }
+    return item;
+}
+
+// Each Bookmark's key is derived once, into one buffer for all of them; a key depends only on
+// its field, so the order is the same as deriving it at every comparison. The items change
+// places in the partition, and the Bookmarks move once, at the end.
+struct Sorter {
+    const OrderedKeyList& keys;
+    size_t skip;                  // the bytes every key begins with
+    std::vector<SortItem> items;  // items[p]: the Bookmark now at p
+
+    bool less(const SortItem& a, const SortItem& b) const {
+        if (a.head[0] != b.head[0]) {
+            return a.head[0] < b.head[0];
+        }
+        if (a.head[1] != b.head[1]) {
+            return a.head[1] < b.head[1];
+        }
+        return orderedKeyLess(keys[a.key].substr(skip), keys[b.key].substr(skip));
     }
 
     // One partition pass over lo..hi; afterwards lo..j and i..hi remain to be sorted.
     std::pair<int64_t, int64_t> partition(int64_t lo, int64_t hi) {
         int64_t i = lo;
         int64_t j = hi;
-        const std::string_view pivot = keys[middle(lo, hi)];
+        const SortItem pivot = items[middle(lo, hi)];
         while (i <= j) {
-            while (orderedKeyLess(keys[i], pivot) && i < hi) {
+            while (less(items[i], pivot) && i < hi) {
                 ++i;
             }
-            while (orderedKeyLess(pivot, keys[j]) && j > lo) {
+            while (less(pivot, items[j]) && j > lo) {
                 --j;
             }
             if (i <= j) {
-                exchange(i, j);
+                std::swap(items[i], items[j]);
                 ++i;
                 --j;
             }
@@ -61,15 +104,8 @@ struct Sorter {
 
     // Finishes lo..hi by key alone, equal keys keeping the order the partitions left them in.
     void finishStably(int64_t lo, int64_t hi) {
-        std::vector<size_t> order(static_cast<size_t>(hi - lo + 1));
-        std::iota(order.begin(), order.end(), static_cast<size_t>(lo));
-        std::stable_sort(order.begin(), order.end(),
-                         [this](size_t a, size_t b) { return orderedKeyLess(keys[a], keys[b]); });
-        keys.reorder(static_cast<size_t>(lo), order);
-        const std::vector<size_t> before(from.begin() + lo, from.begin() + hi + 1);
-        for (size_t k = 0; k < order.size(); ++k) {
-            from[static_cast<size_t>(lo) + k] = before[order[k] - static_cast<size_t>(lo)];
-        }
+        std::stable_sort(items.begin() + lo, items.begin() + hi + 1,
+                         [this](const SortItem& a, const SortItem& b) { return less(a, b); });
     }
 
     // The two parts never overlap, so which is sorted first does not change the result: the
@@ -122,20 +158,38 @@ OrderedKeyList keysOf(const BookmarkList& list, size_t from, size_t count, int16
     return keys;
 }
 
+// Puts each Bookmark at the place the sort gave it, following each cycle of the permutation,
+// so no second list is needed.
+void placeBookmarks(BookmarkList& list, size_t lo, std::vector<size_t>& from) {
+    for (size_t start = 0; start < from.size(); ++start) {
+        size_t at = start;
+        while (from[at] != start) {
+            const size_t next = from[at];
+            std::swap(list[lo + at], list[lo + next]);
+            from[at] = at;
+            at = next;
+        }
+        from[at] = at;
+    }
+}
+
 // Sorts positions lo to hi and gives their keys in the new order.
 OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     const size_t count = static_cast<size_t>(hi - lo + 1);
     OrderedKeyList keys = keysOf(list, static_cast<size_t>(lo), count, field);
-    Sorter sorter{keys, {}};
-    sorter.from.resize(count);
-    std::iota(sorter.from.begin(), sorter.from.end(), static_cast<size_t>(lo));
-    sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
-    BookmarkList sorted;
-    sorted.reserve(count);
-    for (const size_t p : sorter.from) {
-        sorted.push_back(std::move(list[p]));
+    Sorter sorter{keys, sharedPrefixLength(keys), {}};
+    sorter.items.reserve(count);
+    for (size_t k = 0; k < count; ++k) {
+        sorter.items.push_back(sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k)));
     }
-    std::move(sorted.begin(), sorted.end(), list.begin() + lo);
+    sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
+    std::vector<size_t> from(count);
+    for (size_t p = 0; p < count; ++p) {
+        from[p] = sorter.items[p].key;
+    }
+    sorter.items = {};
+    keys.reorder(0, from);
+    placeBookmarks(list, static_cast<size_t>(lo), from);
     return keys;
 }
 
