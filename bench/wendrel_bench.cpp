@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "search/result_entries.h"
 #include "search/search_run.h"
 #include "search/search_view.h"
 #include "settings/settings_variables.h"
@@ -41,9 +42,7 @@ class BenchView : public SearchView {
     void clearSearchText() override {}
     void setSearchTextInTabOrder(bool) override {}
     void focusSearchText() override {}
-    void replaceResultEntries(std::vector<std::u16string> entries) override {
-        m_entries = std::move(entries);
-    }
+    void replaceResultEntries(const ResultEntryList& entries) override { m_entries = entries; }
     void setPreferencesButtonVisible(bool) override {}
     void setResultListVisible(bool) override {}
     void selectResultEntry(int) override {}
@@ -51,7 +50,7 @@ class BenchView : public SearchView {
 
   private:
     std::u16string m_query;
-    std::vector<std::u16string> m_entries;
+    ResultEntryList m_entries;
 };
 
 struct Options {

@@ -35,9 +35,9 @@ class TimedWindow : public frmMain {
   public:
     using frmMain::frmMain;
 
-    void replaceResultEntries(std::vector<std::u16string> entries) override {
+    void replaceResultEntries(const ResultEntryList& entries) override {
         m_fillStart = Clock::now();
-        frmMain::replaceResultEntries(std::move(entries));
+        frmMain::replaceResultEntries(entries);
     }
     void focusResultList() override {
         frmMain::focusResultList();

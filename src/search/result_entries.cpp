@@ -30,14 +30,15 @@ std::u16string joinEntry(std::u16string_view first, std::u16string_view second) 
     return entry;
 }
 
-std::u16string entryFor(Bookmark& bookmark, bool nameFirst, ShortcutAddresses& addresses) {
-    if (nameFirst) {
-        if (bookmark.URL.empty()) {
-            bookmark.URL = addresses.of(bookmark.Name);
-        }
-        return joinEntry(displayNameView(bookmark.Name), bookmark.URL);
+void fetchMissingAddresses(BookmarkList& results) {
+    ShortcutAddresses addresses;
+    for (Bookmark& bookmark : results) {
+        guardStep([&] {
+            if (bookmark.URL.empty()) {
+                bookmark.URL = addresses.of(bookmark.Name);
+            }
+        });
     }
-    return joinEntry(bookmark.URL, displayNameView(bookmark.Name));
 }
 
 std::u16string buildingComboMessage(size_t count) {
@@ -97,6 +98,18 @@ class LastKept {
 
 }  // namespace
 
+std::u16string ResultEntryList::entry(size_t i) const {
+    std::u16string text;
+    guardStep([&] {
+        if (i < size()) {
+            const Bookmark& bookmark = (*m_results)[i];
+            text = m_nameFirst ? joinEntry(displayNameView(bookmark.Name), bookmark.URL)
+                               : joinEntry(bookmark.URL, displayNameView(bookmark.Name));
+        }
+    });
+    return text;
+}
+
 void reportNoMatch(SearchView& view) {
     guardStep([&] { subDebug(LOG_FAIL, msg::kNoMatchesFound); });
     guardStep([&] { view.setSearchTextInTabOrder(true); });
@@ -132,17 +145,11 @@ void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
 
 void showResults(BookmarkList& results, SearchView& view) {
     guardStep([&] { subDebug(LOG_INFO, buildingComboMessage(results.size())); });
-    std::vector<std::u16string> entries;
-    guardStep([&] { entries.reserve(results.size()); });
     const bool nameFirst = nameFirstEntries();
-    ShortcutAddresses addresses;
-    for (Bookmark& bookmark : results) {
-        // An entry that cannot be built stays empty, so entry i still belongs to Results i.
-        if (!guardStep([&] { entries.push_back(entryFor(bookmark, nameFirst, addresses)); })) {
-            guardStep([&] { entries.emplace_back(); });
-        }
+    if (nameFirst) {
+        fetchMissingAddresses(results);
     }
-    guardStep([&] { view.replaceResultEntries(std::move(entries)); });
+    guardStep([&] { view.replaceResultEntries(ResultEntryList(results, nameFirst)); });
     // Every candidate had an empty compared key: no entry to select, so the list stays hidden.
     if (results.empty()) {
         reportNoMatch(view);

@@ -12,6 +12,25 @@ namespace wendrel {
 // The separator between the two halves of a result entry.
 inline constexpr std::u16string_view kEntrySeparator = u"  -  ";
 
+// The result list's entries, one per Bookmark of Results, each built only when the list shows
+// it: a million entries would otherwise be a million texts nobody reads. It refers to Results,
+// which the main window owns and the next search that finds something refills.
+class ResultEntryList {
+  public:
+    ResultEntryList() = default;
+    ResultEntryList(const BookmarkList& results, bool nameFirst)
+        : m_results(&results), m_nameFirst(nameFirst) {}
+
+    size_t size() const { return m_results ? m_results->size() : 0; }
+    // Entry i: the display name, the separator and the address, or the other way round. One
+    // that cannot be built, or lies beyond Results, is empty.
+    std::u16string entry(size_t i) const;
+
+  private:
+    const BookmarkList* m_results = nullptr;
+    bool m_nameFirst = true;
+};
+
 // Copies the ordered candidates into Results, leaving out each one that duplicates the last
 // one kept by the rule that SortMode (or SearchMode, when sorting as searched) chooses. The
 // ordering step's keys, when they are the rule's, spare deriving them again.
@@ -19,7 +38,8 @@ void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 
 // Fills the result list with one entry per Bookmark of Results and shows it with the first
-// entry selected. Name-first entries get their missing addresses read from the shortcut file.
+// entry selected. Name-first entries get their missing addresses read from the shortcut file
+// first, so every shown Bookmark has the address a launch needs.
 // When nothing survived de-duplication the list stays hidden and the search bar is ready again.
 void showResults(BookmarkList& results, SearchView& view);
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace wendrel {
+
+class ResultEntryList;
 
 // What a search needs from the main window: its search bar and its result list.
 class SearchView {
@@ -16,7 +17,7 @@ class SearchView {
     virtual void focusSearchText() = 0;
 
     // Empties the result list and fills it with these entries, in order, at once.
-    virtual void replaceResultEntries(std::vector<std::u16string> entries) = 0;
+    virtual void replaceResultEntries(const ResultEntryList& entries) = 0;
     virtual void setPreferencesButtonVisible(bool visible) = 0;
     virtual void setResultListVisible(bool visible) = 0;
     // Selects an entry as the user would, so the list's selection handler runs.

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
-#include <QStringListModel>
 #include <QWindow>
 
 #include <QCoreApplication>
@@ -20,6 +19,7 @@
 #include "ui/plain_text.h"
 #include "ui/preferences_dialog.h"
 #include "ui/program_icon.h"
+#include "ui/result_list_model.h"
 #include "window/main_layout.h"
 
 namespace wendrel {
@@ -90,9 +90,9 @@ void frmMain::buildControls() {
     m_cboResult = new QComboBox(m_frmFrame);
     m_cboResult->setObjectName(QStringLiteral("cboResult"));
     m_cboResult->setEditable(false);
-    // A search can bring a hundred thousand entries: they arrive as one list in one model, and
-    // the layout sets the width, so the list never measures its entries.
-    m_cboResult->setModel(new QStringListModel(m_cboResult));
+    // A search can bring a million entries: the model builds each one the list shows, and the
+    // layout sets the width, so the list never measures its entries.
+    m_cboResult->setModel(new ResultListModel(m_cboResult));
     m_cboResult->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     place(*m_cboResult, kResultDesign);
     m_cboResult->hide();
@@ -206,15 +206,10 @@ void frmMain::focusSearchText() {
     m_txtInput->setFocus();
 }
 
-void frmMain::replaceResultEntries(std::vector<std::u16string> entries) {
+void frmMain::replaceResultEntries(const ResultEntryList& entries) {
     // The selection handler runs only once the whole list is in place.
-    QStringList items;
-    items.reserve(static_cast<qsizetype>(entries.size()));
-    for (const std::u16string& entry : entries) {
-        items.push_back(QString::fromStdU16String(entry));
-    }
     const QSignalBlocker blocker(m_cboResult);
-    static_cast<QStringListModel*>(m_cboResult->model())->setStringList(std::move(items));
+    static_cast<ResultListModel*>(m_cboResult->model())->replaceEntries(entries);
 }
 
 void frmMain::setPreferencesButtonVisible(bool visible) {

@@ -58,7 +58,7 @@ class frmMain : public QWidget, public MainView {
     void clearSearchText() override;
     void setSearchTextInTabOrder(bool inTabOrder) override;
     void focusSearchText() override;
-    void replaceResultEntries(std::vector<std::u16string> entries) override;
+    void replaceResultEntries(const ResultEntryList& entries) override;
     void setPreferencesButtonVisible(bool visible) override;
     void setResultListVisible(bool visible) override;
     void selectResultEntry(int index) override;

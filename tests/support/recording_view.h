@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "search/result_entries.h"
 #include "search/search_view.h"
 #include "support/temp_folder.h"
 
@@ -30,8 +31,12 @@ class RecordingView : public virtual SearchView {
         calls.push_back(inTabOrder ? "searchInTabOrder" : "searchOutOfTabOrder");
     }
     void focusSearchText() override { calls.push_back("focusSearchText"); }
-    void replaceResultEntries(std::vector<std::u16string> newEntries) override {
-        entries = std::move(newEntries);
+    // Every entry is built at once, as the list would build each one it shows.
+    void replaceResultEntries(const ResultEntryList& newEntries) override {
+        entries.clear();
+        for (size_t i = 0; i < newEntries.size(); ++i) {
+            entries.push_back(newEntries.entry(i));
+        }
         selected = -1;
         calls.push_back("replaceResultEntries");
     }
