@@ -18,11 +18,10 @@ struct WindowTimes {
 };
 
 // How many candidates the last search collected: one that found nothing keeps only its empty
-// spare slot.
+// spare slot (a kept candidate, moved on to Results, leaves an empty one too, so Results tells
+// them apart).
 inline size_t candidateCount(const SearchLists& lists) {
-    return lists.Candidates.size() == 1 && lists.Candidates[0] == Bookmark{}
-               ? 0
-               : lists.Candidates.size();
+    return lists.Candidates.size() == 1 && lists.Results.empty() ? 0 : lists.Candidates.size();
 }
 
 // Starts the main window on a throwaway store, lets configure() set the sources, and runs the

@@ -117,7 +117,7 @@ void reportNoMatch(SearchView& view) {
     guardStep([&] { view.focusSearchText(); });
 }
 
-void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
+void undupCandidates(BookmarkList& candidates, BookmarkList& results,
                      const std::optional<CandidateKeys>& sortedKeys) {
     subDebugTimed(LOG_BEGIN, msg::kStartUndupping);
     guardStep([&] {
@@ -127,10 +127,10 @@ void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
     LastKept last(undupRule(), candidates, sortedKeys);
     for (size_t i = 0; i < candidates.size(); ++i) {
         guardStep([&] {
-            const Bookmark& candidate = candidates[i];
+            Bookmark& candidate = candidates[i];
             if (!last.duplicates(i, candidate)) {
                 last.keep(i, candidate);
-                results.back() = candidate;
+                results.back() = std::move(candidate);
                 results.emplace_back();
             }
         });

@@ -31,10 +31,11 @@ class ResultEntryList {
     bool m_nameFirst = true;
 };
 
-// Copies the ordered candidates into Results, leaving out each one that duplicates the last
-// one kept by the rule that SortMode (or SearchMode, when sorting as searched) chooses. The
+// Moves the ordered candidates into Results, leaving out each one that duplicates the last one
+// kept by the rule that SortMode (or SearchMode, when sorting as searched) chooses. A kept
+// candidate is left empty behind, a dropped one stays: a million matches are not copied. The
 // ordering step's keys, when they are the rule's, spare deriving them again.
-void undupCandidates(const BookmarkList& candidates, BookmarkList& results,
+void undupCandidates(BookmarkList& candidates, BookmarkList& results,
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 
 // Fills the result list with one entry per Bookmark of Results and shows it with the first

@@ -63,7 +63,8 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
         modMain.SortMode = c.sortMode;
         modMain.SearchMode = c.searchMode;
         BookmarkList results = {{u"stale", u"stale"}};
-        undupCandidates(c.candidates, results);
+        BookmarkList candidates = c.candidates;
+        undupCandidates(candidates, results);
         EXPECT_EQ(results, c.kept);
 
         // The keys the ordering step hands on give the same Results; keys of the other field,
@@ -78,7 +79,8 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
              {candidateKeys(c.candidates, field), candidateKeys(c.candidates, otherField),
               candidateKeys(shorter, field)}) {
             results = {{u"stale", u"stale"}};
-            undupCandidates(c.candidates, results, keys);
+            candidates = c.candidates;
+            undupCandidates(candidates, results, keys);
             EXPECT_EQ(results, c.kept);
         }
     }

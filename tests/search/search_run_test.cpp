@@ -170,8 +170,10 @@ TEST_F(SearchRun, SameFolderAsMainAndAlternateFindsEveryShortcutTwice) {
     modMain.SearchMode = OPT_BY_URL;
     view.text = u"gadgets";
     subSearch(view, lists);
+    // The first copy went on to Results; the dropped second one stays behind in Candidates.
     ASSERT_EQ(lists.Candidates.size(), 2u);
-    EXPECT_EQ(lists.Candidates[0], lists.Candidates[1]);
+    ASSERT_EQ(lists.Results.size(), 1u);
+    EXPECT_EQ(lists.Candidates[1], lists.Results[0]);
     // The both rule drops the second copy, which shares its address with the first.
     EXPECT_EQ(view.entryTexts(),
               std::vector<std::string>{"http://gadgets.example/news-feed  -  Gadgets"});
