@@ -101,13 +101,18 @@ void OrderedKeyList::append(std::u16string_view field) {
     m_spans.push_back({offset, m_bytes.size() - offset});
 }
 
+void OrderedKeyList::clear() {
+    m_bytes.clear();
+    m_spans.clear();
+}
+
 void OrderedKeyList::reorder(size_t first, const std::vector<size_t>& places) {
-    std::vector<Span> spans;
-    spans.reserve(places.size());
+    m_reordered.clear();
     for (const size_t place : places) {
-        spans.push_back(m_spans[place]);
+        m_reordered.push_back(m_spans[place]);
     }
-    std::copy(spans.begin(), spans.end(), m_spans.begin() + static_cast<std::ptrdiff_t>(first));
+    std::copy(m_reordered.begin(), m_reordered.end(),
+              m_spans.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 }  // namespace wendrel

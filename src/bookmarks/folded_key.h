@@ -29,6 +29,8 @@ bool orderedKeyLess(std::string_view a, std::string_view b);
 class OrderedKeyList {
   public:
     void reserve(size_t count, size_t bytesPerKey);
+    // Empties the list, keeping its buffers for the next keys.
+    void clear();
     void append(std::u16string_view field);
 
     size_t size() const { return m_spans.size(); }
@@ -46,6 +48,7 @@ class OrderedKeyList {
     };
     std::string m_bytes;
     std::vector<Span> m_spans;
+    std::vector<Span> m_reordered;  // kept between reorders
 };
 
 }  // namespace wendrel

@@ -25,11 +25,13 @@ int64_t middle(int64_t lo, int64_t hi) {
     return (sum % 2 == 0 || down % 2 == 0) ? down : down + 1;
 }
 
-// A Bookmark's place in the sort: 16 bytes of its key inline, so that most comparisons never
-// reach the keys' buffer, and the key's number, which is also where the Bookmark stood before
-// the sort.
+// A Bookmark's place in the sort: 24 bytes of its key inline, so that most comparisons never
+// reach the keys' buffer (late partitions hold neighbours, which share their first bytes), and
+// the key's number, which is also where the Bookmark stood before the sort.
 struct SortItem {
-    uint64_t head[2];
+    static constexpr size_t kHeadWords = 3;
+    static constexpr size_t kHeadBytes = 8 * kHeadWords;
+    uint64_t head[kHeadWords];
     uint32_t key;
 };
 
@@ -49,14 +51,14 @@ size_t sharedPrefixLength(const OrderedKeyList& keys) {
     return shared;
 }
 
-// The key's 16 bytes after the shared prefix as two numbers whose order is the keys' order
+// The key's first bytes after the shared prefix as numbers whose order is the keys' order
 // where they differ; a shorter key is padded with zero bytes, so equal heads leave the keys to
 // decide.
 SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
     const std::string_view rest = key.substr(skip);
-    unsigned char bytes[16] = {};
+    unsigned char bytes[SortItem::kHeadBytes] = {};
     std::memcpy(bytes, rest.data(), std::min(rest.size(), sizeof bytes));
-    SortItem item{{0, 0}, number};
+    SortItem item{{}, number};
     for (size_t k = 0; k < sizeof bytes; ++k) {
         item.head[k / 8] = (item.head[k / 8] << 8) | bytes[k];
     }
@@ -68,17 +70,24 @@ SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
 // places in the partition, and the Bookmarks move once, at the end.
 struct Sorter {
     const OrderedKeyList& keys;
-    size_t skip;                  // the bytes every key begins with
-    std::vector<SortItem> items;  // items[p]: the Bookmark now at p
+    size_t skip;                   // the bytes every key begins with
+    std::vector<SortItem>& items;  // items[p]: the Bookmark now at p
 
     bool less(const SortItem& a, const SortItem& b) const {
-        if (a.head[0] != b.head[0]) {
-            return a.head[0] < b.head[0];
+        for (size_t w = 0; w < SortItem::kHeadWords; ++w) {
+            if (a.head[w] != b.head[w]) {
+                return a.head[w] < b.head[w];
+            }
         }
-        if (a.head[1] != b.head[1]) {
-            return a.head[1] < b.head[1];
+        // Equal heads: the keys agree up to the end of the head, or up to the end of the
+        // shorter one, which is then the other's beginning and comes first.
+        const std::string_view keyA = keys[a.key];
+        const std::string_view keyB = keys[b.key];
+        const size_t headEnd = skip + SortItem::kHeadBytes;
+        if (keyA.size() <= headEnd || keyB.size() <= headEnd) {
+            return keyA.size() < keyB.size();
         }
-        return orderedKeyLess(keys[a.key].substr(skip), keys[b.key].substr(skip));
+        return orderedKeyLess(keyA.substr(headEnd), keyB.substr(headEnd));
     }
 
     // One partition pass over lo..hi; afterwards lo..j and i..hi remain to be sorted.
@@ -148,14 +157,15 @@ struct Sorter {
     static int depthBound(size_t count) { return 2 * std::bit_width(count) + 2; }
 };
 
-// The keys of count Bookmarks from position from on, by Name (kSortByName) or URL.
-OrderedKeyList keysOf(const BookmarkList& list, size_t from, size_t count, int16_t field) {
-    OrderedKeyList keys;
+// The keys of count Bookmarks from position from on, by Name (kSortByName) or URL, written
+// into the buffers of the keys given.
+void fillKeys(const BookmarkList& list, size_t from, size_t count, int16_t field,
+              OrderedKeyList& keys) {
+    keys.clear();
     keys.reserve(count, 64);  // room for the usual title, grown when it is not enough
     for (size_t p = from; p < from + count; ++p) {
         keys.append(field == kSortByName ? list[p].Name : list[p].URL);
     }
-    return keys;
 }
 
 // Puts each Bookmark at the place the sort gave it, following each cycle of the permutation,
@@ -173,21 +183,38 @@ void placeBookmarks(BookmarkList& list, size_t lo, std::vector<size_t>& from) {
     }
 }
 
+// The sort's working memory, kept from one search to the next: a million items mapped and
+// faulted in afresh at every search cost as much as sorting them, and the allocator keeps
+// what was given back for a while, so each search would add to the program's memory.
+struct SortRoom {
+    std::vector<SortItem> items;
+    std::vector<size_t> from;
+    OrderedKeyList keys;  // the last search's keys, once the de-duplication is done with them
+};
+
+SortRoom& sortRoom() {
+    static thread_local SortRoom room;
+    return room;
+}
+
 // Sorts positions lo to hi and gives their keys in the new order.
 OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     const size_t count = static_cast<size_t>(hi - lo + 1);
-    OrderedKeyList keys = keysOf(list, static_cast<size_t>(lo), count, field);
-    Sorter sorter{keys, sharedPrefixLength(keys), {}};
+    SortRoom& room = sortRoom();
+    OrderedKeyList keys = std::move(room.keys);
+    fillKeys(list, static_cast<size_t>(lo), count, field, keys);
+    Sorter sorter{keys, sharedPrefixLength(keys), room.items};
+    sorter.items.clear();
     sorter.items.reserve(count);
     for (size_t k = 0; k < count; ++k) {
         sorter.items.push_back(sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k)));
     }
     sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
-    std::vector<size_t> from(count);
+    std::vector<size_t>& from = room.from;
+    from.resize(count);
     for (size_t p = 0; p < count; ++p) {
         from[p] = sorter.items[p].key;
     }
-    sorter.items = {};
     keys.reorder(0, from);
     placeBookmarks(list, static_cast<size_t>(lo), from);
     return keys;
@@ -252,7 +279,13 @@ std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
 }  // namespace
 
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field) {
-    return CandidateKeys{field, keysOf(list, 0, list.size(), field)};
+    CandidateKeys keys{field, {}};
+    fillKeys(list, 0, list.size(), field, keys.keys);
+    return keys;
+}
+
+void reuseForNextSort(CandidateKeys keys) {
+    sortRoom().keys = std::move(keys.keys);
 }
 
 void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {

@@ -21,6 +21,10 @@ struct CandidateKeys {
 // The keys of the list as it stands by the field (kSortByName or kSortByUrl).
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field);
 
+// Hands the keys' buffers back for the next search's sort, which then fills memory already in
+// use instead of faulting in fresh pages.
+void reuseForNextSort(CandidateKeys keys);
+
 // Sorts positions lo to hi of the list in place by the lower-cased display form of Name
 // (field 0) or URL (any other field). The partition is the program's own, not a stable one, so
 // the order of equal keys follows from it exactly.

@@ -52,6 +52,11 @@ void showMatches(CandidateCollector& collector, SearchView& view, SearchLists& l
     std::optional<CandidateKeys> sortedKeys;
     guardStep([&] { sortedKeys = orderCandidates(lists.Candidates); });
     guardStep([&] { undupCandidates(lists.Candidates, lists.Results, sortedKeys); });
+    guardStep([&] {
+        if (sortedKeys) {
+            reuseForNextSort(std::move(*sortedKeys));
+        }
+    });
     guardStep([&] { showResults(lists.Results, view); });
 }
 
