@@ -38,31 +38,38 @@ namespace {
 
 // An ASCII unit takes one byte and any other unit three: the first above every ASCII byte, then
 // the unit's bits from the top down, so that plain byte order stays the order of the units.
-void appendOrderPreserving(std::u16string_view units, bool fold, std::string& bytes) {
+void appendOrderPreserving(std::u16string_view units, std::string& bytes) {
     const size_t start = bytes.size();
     bytes.resize(start + 3 * units.size());
     char* out = bytes.data() + start;
     for (const char16_t unit : units) {
-        const char16_t folded = fold ? asciiLower(unit) : unit;
-        if (folded < 0x80) {
-            *out++ = static_cast<char>(folded);
+        if (unit < 0x80) {
+            *out++ = static_cast<char>(unit);
             continue;
         }
-        *out++ = static_cast<char>(0x80 | (folded >> 10));
-        *out++ = static_cast<char>((folded >> 5) & 0x1F);
-        *out++ = static_cast<char>(folded & 0x1F);
+        *out++ = static_cast<char>(0x80 | (unit >> 10));
+        *out++ = static_cast<char>((unit >> 5) & 0x1F);
+        *out++ = static_cast<char>(unit & 0x1F);
     }
     bytes.resize(static_cast<size_t>(out - bytes.data()));
 }
 
 }  // namespace
 
+// Most keys are plain ASCII: folded and written in one pass, and only a key that turns out not
+// to be is taken back and lower-cased whole.
 void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
     const std::u16string_view display = displayNameView(field);
-    if (isAscii(display)) {
-        appendOrderPreserving(display, true, bytes);
-    } else {
-        appendOrderPreserving(platform::toLower(display), false, bytes);
+    const size_t start = bytes.size();
+    bytes.resize(start + display.size());
+    char* out = bytes.data() + start;
+    for (const char16_t unit : display) {
+        if (unit >= 0x80) {
+            bytes.resize(start);
+            appendOrderPreserving(platform::toLower(display), bytes);
+            return;
+        }
+        *out++ = static_cast<char>(asciiLower(unit));
     }
 }
 
