@@ -17,7 +17,8 @@ struct Bookmark {
 using BookmarkList = std::vector<Bookmark>;
 
 // The two lists the main window owns: a search refills them and they keep their contents until
-// the next one, except that each Bookmark kept for Results is moved there from Candidates.
+// the next one. Candidates stay in the order found (the sort orders their places) and each
+// Bookmark kept for Results is moved there from Candidates.
 // Results position i is entry i of the result list.
 struct SearchLists {
     BookmarkList Candidates;

@@ -188,8 +188,7 @@ void placeBookmarks(BookmarkList& list, size_t lo, std::vector<size_t>& from) {
 // what was given back for a while, so each search would add to the program's memory.
 struct SortRoom {
     std::vector<SortItem> items;
-    std::vector<size_t> from;
-    OrderedKeyList keys;  // the last search's keys, once the de-duplication is done with them
+    CandidateKeys sorted;  // the last search's, once the de-duplication is done with them
 };
 
 SortRoom& sortRoom() {
@@ -197,11 +196,14 @@ SortRoom& sortRoom() {
     return room;
 }
 
-// Sorts positions lo to hi and gives their keys in the new order.
-OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
+// Sorts positions lo to hi without moving a Bookmark: gives their keys in the new order, and
+// for each new place the Bookmark's place counted from lo.
+CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     const size_t count = static_cast<size_t>(hi - lo + 1);
     SortRoom& room = sortRoom();
-    OrderedKeyList keys = std::move(room.keys);
+    CandidateKeys sorted = std::move(room.sorted);
+    sorted.field = field;
+    OrderedKeyList& keys = sorted.keys;
     fillKeys(list, static_cast<size_t>(lo), count, field, keys);
     Sorter sorter{keys, sharedPrefixLength(keys), room.items};
     sorter.items.clear();
@@ -210,14 +212,13 @@ OrderedKeyList sortWithKeys(BookmarkList& list, int16_t field, int64_t lo, int64
         sorter.items.push_back(sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k)));
     }
     sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
-    std::vector<size_t>& from = room.from;
+    std::vector<size_t>& from = sorted.order;
     from.resize(count);
     for (size_t p = 0; p < count; ++p) {
         from[p] = sorter.items[p].key;
     }
     keys.reorder(0, from);
-    placeBookmarks(list, static_cast<size_t>(lo), from);
-    return keys;
+    return sorted;
 }
 
 bool isWholeRange(const BookmarkList& list, int64_t lo, int64_t hi) {
@@ -251,12 +252,12 @@ void logSortChoice() {
     }
 }
 
-std::optional<CandidateKeys> sortBy(BookmarkList& candidates, int16_t field) {
+std::optional<CandidateKeys> sortBy(const BookmarkList& candidates, int16_t field) {
     const int64_t last = static_cast<int64_t>(candidates.size()) - 1;
     if (!isWholeRange(candidates, 0, last)) {
-        return CandidateKeys{field, {}};
+        return CandidateKeys{field, {}, {}};
     }
-    return CandidateKeys{field, sortWithKeys(candidates, field, 0, last)};
+    return sortedKeys(candidates, field, 0, last);
 }
 
 std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
@@ -279,18 +280,20 @@ std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
 }  // namespace
 
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field) {
-    CandidateKeys keys{field, {}};
+    CandidateKeys keys{field, {}, {}};
     fillKeys(list, 0, list.size(), field, keys.keys);
     return keys;
 }
 
 void reuseForNextSort(CandidateKeys keys) {
-    sortRoom().keys = std::move(keys.keys);
+    sortRoom().sorted = std::move(keys);
 }
 
 void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     if (isWholeRange(list, lo, hi)) {
-        sortWithKeys(list, field, lo, hi);
+        CandidateKeys sorted = sortedKeys(list, field, lo, hi);
+        placeBookmarks(list, static_cast<size_t>(lo), sorted.order);
+        reuseForNextSort(std::move(sorted));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "bookmarks/bookmark.h"
 #include "bookmarks/folded_key.h"
@@ -11,18 +12,20 @@ namespace wendrel {
 inline constexpr int16_t kSortByName = 0;
 inline constexpr int16_t kSortByUrl = 1;
 
-// The keys of a list's Bookmarks by one field, key i for Bookmark i: what a sort compared, kept
-// for the de-duplication that compares the same keys next.
+// The keys of a list's Bookmarks by one field in an order: what a sort compared, kept for the
+// de-duplication that compares the same keys next. Place p of the order holds Bookmark
+// order[p], or Bookmark p when the order is empty, and key p is its key.
 struct CandidateKeys {
     int16_t field = kSortByName;
     OrderedKeyList keys;
+    std::vector<size_t> order;
 };
 
-// The keys of the list as it stands by the field (kSortByName or kSortByUrl).
+// The keys of the list in its own order by the field (kSortByName or kSortByUrl).
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field);
 
-// Hands the keys' buffers back for the next search's sort, which then fills memory already in
-// use instead of faulting in fresh pages.
+// Hands the keys' and the order's buffers back for the next search's sort, which then fills memory
+// already in use instead of faulting in fresh pages.
 void reuseForNextSort(CandidateKeys keys);
 
 // Sorts positions lo to hi of the list in place by the lower-cased display form of Name
@@ -32,7 +35,8 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
 
 // The ordering step of a search: chooses the field by SortMode and SearchMode, reads missing
 // shortcut addresses first when sorting by address after a search by name, sorts, and logs.
-// Gives the sorted candidates' keys, none when they were left in the order found.
+// The candidates stay where they are, so that a million of them are moved only once, into
+// Results: it gives their sorted order with its keys, none when they keep the order found.
 std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates);
 
 }  // namespace wendrel

@@ -125,11 +125,13 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results,
         results.reserve(candidates.size() + 1);
     });
     LastKept last(undupRule(), candidates, sortedKeys);
-    for (size_t i = 0; i < candidates.size(); ++i) {
+    const std::vector<size_t>* order =
+        sortedKeys && sortedKeys->order.size() == candidates.size() ? &sortedKeys->order : nullptr;
+    for (size_t p = 0; p < candidates.size(); ++p) {
         guardStep([&] {
-            Bookmark& candidate = candidates[i];
-            if (!last.duplicates(i, candidate)) {
-                last.keep(i, candidate);
+            Bookmark& candidate = candidates[order ? (*order)[p] : p];
+            if (!last.duplicates(p, candidate)) {
+                last.keep(p, candidate);
                 results.back() = std::move(candidate);
                 results.emplace_back();
             }

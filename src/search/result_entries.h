@@ -31,10 +31,11 @@ class ResultEntryList {
     bool m_nameFirst = true;
 };
 
-// Moves the ordered candidates into Results, leaving out each one that duplicates the last one
-// kept by the rule that SortMode (or SearchMode, when sorting as searched) chooses. A kept
-// candidate is left empty behind, a dropped one stays: a million matches are not copied. The
-// ordering step's keys, when they are the rule's, spare deriving them again.
+// Moves the candidates, in the order the ordering step gave (else as they stand), into Results,
+// leaving out each one that duplicates the last one kept by the rule that SortMode (or
+// SearchMode, when sorting as searched) chooses. A kept candidate is left empty behind, a
+// dropped one stays: a million matches are not copied. The ordering step's keys, when they are
+// the rule's, spare deriving them again.
 void undupCandidates(BookmarkList& candidates, BookmarkList& results,
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 

@@ -216,6 +216,21 @@ TEST(SortBookmarks, InputsThatDegradeThePartitionSortCompletely) {
     }
 }
 
+// The candidates in the order the ordering step gave them, each key beside its Bookmark.
+BookmarkList inOrder(const BookmarkList& candidates, const std::optional<CandidateKeys>& sorted) {
+    if (!sorted) {
+        return candidates;
+    }
+    EXPECT_EQ(sorted->order.size(), candidates.size());
+    EXPECT_EQ(sorted->keys.size(), candidates.size());
+    BookmarkList list;
+    for (size_t p = 0; p < sorted->order.size(); ++p) {
+        list.push_back(candidates[sorted->order[p]]);
+        EXPECT_EQ(sorted->keys[p], candidateKeys({list.back()}, sorted->field).keys[0]);
+    }
+    return list;
+}
+
 class OrderCandidates : public ::testing::Test {
   protected:
     void TearDown() override { modMain = SettingsVariables{}; }
@@ -240,8 +255,8 @@ TEST_F(OrderCandidates, ChoosesTheFieldAndLogsTheChoice) {
         modMain.SortMode = c.sortMode;
         modMain.SearchMode = c.searchMode;
         BookmarkList candidates = {{u"b", u"http://a"}, {u"a", u"http://b"}};
-        orderCandidates(candidates);
-        EXPECT_EQ((std::vector<std::u16string>{candidates[0].Name, candidates[1].Name}), c.order);
+        const BookmarkList sorted = inOrder(candidates, orderCandidates(candidates));
+        EXPECT_EQ((std::vector<std::u16string>{sorted[0].Name, sorted[1].Name}), c.order);
         std::vector<std::string> expected;
         if (c.choiceLine) {
             expected.push_back(c.choiceLine);
@@ -262,12 +277,12 @@ TEST_F(OrderCandidates, ByAddressAfterSearchByNameReadsMissingAddressesFirst) {
                                {folder.programPath("Zed.url"), u""},
                                {folder.programPath("Gone.url"), u""},
                                {u"Netscape title", u"http://m.example/"}};
-    orderCandidates(candidates);
-    ASSERT_EQ(candidates.size(), 4u);
-    EXPECT_EQ(candidates[0].URL, u"<not found>");
-    EXPECT_EQ(candidates[1].URL, u"http://a.example/");
-    EXPECT_EQ(candidates[2].URL, u"http://m.example/");
-    EXPECT_EQ(candidates[3].URL, u"http://z.example/");
+    const BookmarkList sorted = inOrder(candidates, orderCandidates(candidates));
+    ASSERT_EQ(sorted.size(), 4u);
+    EXPECT_EQ(sorted[0].URL, u"<not found>");
+    EXPECT_EQ(sorted[1].URL, u"http://a.example/");
+    EXPECT_EQ(sorted[2].URL, u"http://m.example/");
+    EXPECT_EQ(sorted[3].URL, u"http://z.example/");
 }
 
 }  // namespace
