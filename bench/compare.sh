@@ -13,6 +13,8 @@
 #   reads every source anew each time, as the program does; nothing is cached between runs.
 # - the peer's figure is the wall time of the whole command, process start included (about a
 #   millisecond here), with a warm page cache and LC_ALL=C.UTF-8.
+# - cases 16 and 17 search inside the real main window (offscreen) and count the search and the
+#   filling of the list; their memory lines give the peak resident size of that process.
 # - a ratio below 1 means the program was faster. The targets are in the last column.
 # It is not a test and CI does not run it: timings depend on the machine and its load.
 set -euo pipefail
@@ -132,8 +134,33 @@ for family in twice updown downup; do
         "$(awk -v a="$ms" -v b="$one_run" 'BEGIN { print a / b }')" "<= 2.0"
 done
 
+# Every title matches a one-letter query: the search, sorted by name, and the filling of the
+# list inside the real window, against extracting, sorting and de-duplicating the titles.
+window_case() {  # label, target, file, then the peer command
+    local label=$1 target=$2 file=$3 peer=$4 run theirs=() r
+    run=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$file" --query b --sort name --window --runs "$rounds" 2>/dev/null | tail -n 1)
+    for ((r = 0; r < rounds; r++)); do theirs+=("$(milliseconds_of "$peer")"); done
+    local ours b
+    ours=$(awk -v s="$(field median_ms <<<"$run")" -v f="$(field fill_ms <<<"$run")" 'BEGIN { print s + f }')
+    b=$(printf '%s\n' "${theirs[@]}" | median)
+    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "$label" "$ours" "$b" "$(awk -v a="$ours" -v b="$b" 'BEGIN { print a / b }')" \
+        "$target"
+    peak_line "$label" "$run" "$file"
+}
+peak_line() {  # label, a wendrel-bench line, the file it searched
+    local size_mib
+    size_mib=$(awk -v b="$(stat -c %s "$3")" 'BEGIN { printf "%.1f", b / 1048576 }')
+    printf '%-44s peak %s MiB for a %s MiB file (target < %s)\n' "${1%%,*}, memory" "$(field peak_rss_mib <<<"$2")" \
+        "$size_mib" "$(awk -v s="$size_mib" 'BEGIN { print 2 * s + 100 }')"
+}
+
 usage=$("$bench" --help 2>&1 || true)  # the usage ends with a failing status
 if grep -q -- --window <<<"$usage"; then
+    window_case "16 Netscape 1M, every title, sorted, window" "<= 0.25 vs rg -o | sort -f | uniq -i" \
+        "$data/links-1m.html" \
+        "rg -o '>[^<]*</A>' $data/links-1m.html | LC_ALL=C sort -f | uniq -i"
+    window_case "17 the 10 KB titles, every one, sorted, window" "(memory only)" "$data/long-titles.html" \
+        "rg -o '>[^<]*</A>' $data/long-titles.html | LC_ALL=C sort -f | uniq -i"
     window=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$data/links-100k.html" --query bookmark --window --runs "$rounds" | tail -n 1)
     printf '7 window with 100k entries: fill_ms %s, search median_ms %s (target fill <= search)\n' \
         "$(field fill_ms <<<"$window")" "$(field median_ms <<<"$window")"
