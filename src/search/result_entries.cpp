@@ -14,6 +14,18 @@ namespace wendrel {
 
 namespace {
 
+// How many places ahead the de-duplication asks for the candidates it will compare next.
+constexpr size_t kLookAhead = 16;
+
+// In sorted order the candidates and their keys lie scattered in memory: asking for one a few
+// places ahead lets the wait for it overlap the work on the present one.
+void lookAhead(const Bookmark& candidate, const OrderedKeyList& keys, size_t place) {
+    __builtin_prefetch(&candidate);
+    if (place < keys.size()) {
+        __builtin_prefetch(keys[place].data());
+    }
+}
+
 int16_t undupRule() {
     return modMain.SortMode == OPT_AS_SEARCHED ? modMain.SearchMode : modMain.SortMode;
 }
@@ -128,6 +140,9 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results,
     const std::vector<size_t>* order =
         sortedKeys && sortedKeys->order.size() == candidates.size() ? &sortedKeys->order : nullptr;
     for (size_t p = 0; p < candidates.size(); ++p) {
+        if (order && p + kLookAhead < order->size()) {
+            lookAhead(candidates[(*order)[p + kLookAhead]], sortedKeys->keys, p + kLookAhead);
+        }
         guardStep([&] {
             Bookmark& candidate = candidates[order ? (*order)[p] : p];
             if (!last.duplicates(p, candidate)) {
