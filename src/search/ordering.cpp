@@ -59,8 +59,13 @@ SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
     unsigned char bytes[SortItem::kHeadBytes] = {};
     std::memcpy(bytes, rest.data(), std::min(rest.size(), sizeof bytes));
     SortItem item{{}, number};
-    for (size_t k = 0; k < sizeof bytes; ++k) {
-        item.head[k / 8] = (item.head[k / 8] << 8) | bytes[k];
+    for (size_t w = 0; w < SortItem::kHeadWords; ++w) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + 8 * w, 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            word = __builtin_bswap64(word);
+        }
+        item.head[w] = word;
     }
     return item;
 }
