@@ -84,6 +84,11 @@ struct Sorter {
                 return a.head[w] < b.head[w];
             }
         }
+        // The pivot meets itself in every partition: a key is never less than itself, and
+        // the keys' buffer need not be asked.
+        if (a.key == b.key) {
+            return false;
+        }
         // Equal heads: the keys agree up to the end of the head, or up to the end of the
         // shorter one, which is then the other's beginning and comes first.
         const std::string_view keyA = keys[a.key];
