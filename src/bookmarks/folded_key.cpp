@@ -56,21 +56,34 @@ void appendOrderPreserving(std::u16string_view units, std::string& bytes) {
 
 }  // namespace
 
-// Most keys are plain ASCII: folded and written in one pass, and only a key that turns out not
-// to be is taken back and lower-cased whole.
+// Most keys are plain ASCII: the field is folded and written in one pass, starting again after
+// each backslash, so that what stays is the display form's; only a field that turns out not to
+// be ASCII is taken back and lower-cased whole.
 void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
-    const std::u16string_view display = displayNameView(field);
     const size_t start = bytes.size();
-    bytes.resize(start + display.size());
-    char* out = bytes.data() + start;
-    for (const char16_t unit : display) {
+    bytes.resize(start + field.size());
+    char* const begin = bytes.data() + start;
+    char* out = begin;
+    size_t displayStart = 0;
+    for (size_t k = 0; k < field.size(); ++k) {
+        const char16_t unit = field[k];
         if (unit >= 0x80) {
             bytes.resize(start);
-            appendOrderPreserving(platform::toLower(display), bytes);
+            appendOrderPreserving(platform::toLower(displayNameView(field)), bytes);
             return;
+        }
+        if (unit == u'\\') {
+            out = begin;
+            displayStart = k + 1;
+            continue;
         }
         *out++ = static_cast<char>(asciiLower(unit));
     }
+    size_t length = static_cast<size_t>(out - begin);
+    if (field.substr(displayStart).ends_with(u".url")) {
+        length -= 4;
+    }
+    bytes.resize(start + length);
 }
 
 bool orderedKeyLess(std::string_view a, std::string_view b) {

@@ -160,13 +160,14 @@ TEST(SortBookmarks, EqualKeysComeOutExactlyAsThePlainPartitionLeavesThem) {
         std::vector<std::u16string> names;
         for (size_t k = 0; k < count; ++k) {
             const unsigned value = random() % distinct;
-            // Letter case and the display form make equal keys of different texts; a long
-            // title runs past the bytes the sort keeps inline, and trailing zero units make
-            // keys that differ only where one of them has ended.
+            // Letter case and the display form make equal keys of different texts (".URL" is
+            // no shortcut's ending and stays in the key); a long title runs past the bytes the
+            // sort keeps inline, and trailing zero units make keys that differ only where one
+            // of them has ended.
             names.push_back(std::u16string(value % 2 ? u"Folder\\Key " : u"kEY ") +
                             (value % 5 ? u"" : u"of a title that runs on past the first words ") +
                             test::u16(std::to_string(value)) + std::u16string(random() % 3, u'\0') +
-                            (value % 3 ? u".url" : u""));
+                            std::vector<std::u16string>{u"", u".url", u".URL"}[value % 3]);
         }
         SCOPED_TRACE(testing::Message() << "round " << round << ", " << count << " Bookmarks, "
                                         << distinct << " keys");
