@@ -71,3 +71,5 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 timeout 180 wineboot --init
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
+# The program itself, on a display and in a prefix of its own.
+tests/e2e/windows.sh "$build_dir/bin/wendrel.exe"

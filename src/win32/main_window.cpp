@@ -1,0 +1,467 @@
+#include "win32/main_window.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "platform/clipboard.h"
+#include "platform/twips.h"
+#include "search/result_entries.h"
+#include "win32/controls.h"
+#include "win32/preferences_dialog.h"
+#include "window/main_layout.h"
+
+namespace wendrel::win32 {
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"WendrelMain";
+// The drop-down part of the list, below its selection field.
+constexpr float kDropDownHeight = 3000.0F;
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
+
+HICON programIcon() {
+    // The program's icon is the executable's first icon resource.
+    if (HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1))) {
+        return icon;
+    }
+    return LoadIconA(nullptr, IDI_APPLICATION);
+}
+
+void showControl(HWND control, bool visible) {
+    ShowWindow(control, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+bool isEnterKey(const MSG& message) {
+    return message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+           GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+}
+
+int widthInPixels(float twips) {
+    return std::max(0, platform::twipsToPixels(twips));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(platform::ShellAddressOpener& opener)
+    : m_opener(opener),
+      m_logic(*this, MainWindowLogic::Desktop{
+                         .opener = &opener,
+                         .copyToClipboard = platform::putOnClipboard,
+                         .endProgram = [] { PostQuitMessage(0); },
+                     }) {}
+
+MainWindow::~MainWindow() {
+    m_tray.reset();
+    if (m_window != nullptr) {
+        DestroyWindow(m_window);
+    }
+}
+
+bool MainWindow::create() {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    m_icon = programIcon();
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = m_icon;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = kWindowClass;
+    RegisterClassExW(&windowClass);
+
+    RECT outer{0, 0, platform::twipsToPixels(kDesignInnerWidth),
+               platform::twipsToPixels(kDesignInnerHeight)};
+    AdjustWindowRectEx(&outer, kWindowStyle, FALSE, 0);
+    m_window = CreateWindowExW(0, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                               outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                               instance, this);
+    if (m_window == nullptr) {
+        return false;
+    }
+    m_opener.setOwnerWindow(m_window);
+    createControls();
+    return true;
+}
+
+void MainWindow::createControls() {
+    const float frameLeft = kFrameDesign.left;
+    const float frameTop = kFrameDesign.top;
+    m_frmFrame = createControl(m_window, WC_BUTTONW, u"", BS_GROUPBOX | WS_VISIBLE, 0, kFrameDesign,
+                               0.0F, 0.0F, kFrameId);
+    m_cmdPrefereneces =
+        createControl(m_window, WC_BUTTONW, u"&Pref", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0,
+                      kPreferencesDesign, frameLeft, frameTop, kPreferencesId);
+    DesignPlace list = kResultDesign;
+    list.height += kDropDownHeight;
+    // Hidden at first; its selection field keeps the height of the font, not of whole entries.
+    m_cboResult = createControl(m_window, WC_COMBOBOXW, u"",
+                                CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
+                                0, list, frameLeft, frameTop, kResultId);
+    m_txtInput = createControl(m_window, WC_EDITW, u"", ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE,
+                               WS_EX_CLIENTEDGE, kInputDesign, frameLeft, frameTop, kInputId);
+    // Covered by the widened search bar, so Tab must not land on a button nobody can see.
+    m_cmdCancel = createControl(m_window, WC_BUTTONW, u"Cancel", BS_PUSHBUTTON | WS_VISIBLE, 0,
+                                kCancelDesign, frameLeft, frameTop, IDCANCEL);
+    stackBelow(m_cmdPrefereneces, HWND_TOP);
+    stackBelow(m_cboResult, m_cmdPrefereneces);
+    stackBelow(m_txtInput, m_cboResult);
+    stackBelow(m_cmdCancel, m_txtInput);
+    stackBelow(m_frmFrame, m_cmdCancel);
+
+    m_toolTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                 WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, platform::twipsToPixels(9000.0F));
+    addToolTip(m_txtInput, u"Type the name of the favorite to search");
+    addToolTip(m_cmdPrefereneces, u"Show Preferences Screen");
+    addToolTip(m_cboResult, u"");
+}
+
+void MainWindow::addToolTip(HWND control, const std::u16string& text) {
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = const_cast<wchar_t*>(wide(text));
+    SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::start(int showCommand) {
+    m_logic.formLoad();
+    ShowWindow(m_window, showCommand);
+    SetForegroundWindow(m_window);
+    SetFocus(m_txtInput);
+}
+
+bool MainWindow::preTranslate(MSG& message) {
+    if (m_logic.hasEnded()) {
+        return false;
+    }
+    const bool toInput = message.hwnd == m_txtInput;
+    const bool toList = message.hwnd == m_cboResult || IsChild(m_cboResult, message.hwnd);
+    if (isEnterKey(message) && (toInput || toList)) {
+        // The window has no default button: Enter goes to the control that has the focus.
+        if (toInput) {
+            m_logic.txtInputKeyPress(13);
+        } else {
+            m_logic.cboResultKeyPress(13);
+        }
+        return true;
+    }
+    if (message.message == WM_CHAR && message.wParam >= 0x20 && (toInput || toList)) {
+        const auto KeyAscii = static_cast<int16_t>(message.wParam);
+        if (toInput) {
+            m_logic.txtInputKeyPress(KeyAscii);
+        } else {
+            m_logic.cboResultKeyPress(KeyAscii);
+        }
+        // The key goes on to the control's own handling, unless the program has just ended.
+        return m_logic.hasEnded();
+    }
+    return IsDialogMessageW(m_window, &message) != FALSE;
+}
+
+LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr || self->m_window == nullptr) {
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    return self->onMessage(message, wParam, lParam);
+}
+
+LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDCANCEL:
+                    m_logic.cmdCancelClick();
+                    return 0;
+                case kPreferencesId:
+                    if (HIWORD(wParam) == BN_CLICKED) {
+                        m_logic.cmdPreferenecesClick();
+                    }
+                    return 0;
+                case kResultId:
+                    if (HIWORD(wParam) == CBN_SELCHANGE) {
+                        m_logic.cboResultClick();
+                    }
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        case WM_SIZE:
+            if (m_txtInput != nullptr) {
+                m_logic.formResize();
+            }
+            break;
+        case WM_MOUSEMOVE:
+            // The tray icon's notifications arrive as mouse movements over the window.
+            if (m_tray) {
+                m_tray->windowMouseMove(platform::pixelsToTwips(GET_X_LPARAM(lParam)));
+            }
+            return 0;
+        case WM_ACTIVATE:
+            // Windows gives an activated window the focus itself: the control that had it
+            // before gets it back.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                m_focusBeforeDeactivate = GetFocus();
+            } else if (m_focusBeforeDeactivate != nullptr &&
+                       IsChild(m_window, m_focusBeforeDeactivate)) {
+                SetFocus(m_focusBeforeDeactivate);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            m_logic.unload();
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return controlBackground(reinterpret_cast<HDC>(wParam));
+        case WM_ENDSESSION:
+            if (wParam != FALSE) {
+                m_logic.unload();
+            }
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+std::u16string MainWindow::searchText() const {
+    return windowText(m_txtInput);
+}
+
+void MainWindow::clearSearchText() {
+    setWindowText(m_txtInput, u"");
+}
+
+void MainWindow::setSearchTextInTabOrder(bool inTabOrder) {
+    setInTabOrder(m_txtInput, inTabOrder);
+}
+
+void MainWindow::focusSearchText() {
+    SetFocus(m_txtInput);
+}
+
+void MainWindow::replaceResultEntries(const ResultEntryList& entries) {
+    SendMessageW(m_cboResult, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(m_cboResult, CB_RESETCONTENT, 0, 0);
+    SendMessageW(m_cboResult, CB_INITSTORAGE, entries.size(), 0);
+    // A list of Windows' own keeps its texts: each entry is built once, as it is added.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::u16string entry = entries.entry(i);
+        SendMessageW(m_cboResult, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entry)));
+    }
+    SendMessageW(m_cboResult, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_cboResult, nullptr, TRUE);
+}
+
+void MainWindow::setPreferencesButtonVisible(bool visible) {
+    showControl(m_cmdPrefereneces, visible);
+}
+
+void MainWindow::setResultListVisible(bool visible) {
+    if (!visible) {
+        SendMessageW(m_cboResult, CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    showControl(m_cboResult, visible);
+}
+
+void MainWindow::selectResultEntry(int index) {
+    SendMessageW(m_cboResult, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // A selection by the program counts like one by the user.
+    m_logic.cboResultClick();
+}
+
+void MainWindow::focusResultList() {
+    SetFocus(m_cboResult);
+}
+
+void MainWindow::setCaption(const std::u16string& caption) {
+    setWindowText(m_window, caption);
+}
+
+MainView::WindowState MainWindow::currentWindowState() const {
+    if (IsZoomed(m_window)) {
+        return WindowState::Maximized;
+    }
+    if (IsIconic(m_window)) {
+        return WindowState::Minimized;
+    }
+    return WindowState::Normal;
+}
+
+void MainWindow::applyLayout(float outerHeight, const MainLayout& layout) {
+    RECT outer{};
+    GetWindowRect(m_window, &outer);
+    const int height = platform::twipsToPixels(outerHeight);
+    if (outer.bottom - outer.top != height) {
+        SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    const auto resize = [](HWND control, int width) {
+        RECT place{};
+        GetWindowRect(control, &place);
+        SetWindowPos(control, nullptr, 0, 0, width, place.bottom - place.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    resize(m_frmFrame, widthInPixels(layout.frameWidth));
+    resize(m_txtInput, widthInPixels(layout.inputWidth));
+    resize(m_cboResult, widthInPixels(layout.resultWidth));
+    RECT button{};
+    GetWindowRect(m_cmdPrefereneces, &button);
+    MapWindowPoints(nullptr, m_window, reinterpret_cast<POINT*>(&button), 2);
+    SetWindowPos(m_cmdPrefereneces, nullptr,
+                 platform::twipsToPixels(kFrameDesign.left + layout.preferencesLeft), button.top, 0,
+                 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool MainWindow::isResultListShown() const {
+    return (GetWindowLongPtrW(m_cboResult, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+int MainWindow::selectedResultEntry() const {
+    return static_cast<int>(SendMessageW(m_cboResult, CB_GETCURSEL, 0, 0));
+}
+
+void MainWindow::setResultToolTip(const std::u16string& text) {
+    m_resultToolTip = text;
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_window;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_cboResult);
+    tool.lpszText = const_cast<wchar_t*>(wide(m_resultToolTip));
+    SendMessageW(m_toolTips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void MainWindow::showPreferencesDialog() {
+    showModalPreferences(m_window, m_icon);
+}
+
+void MainWindow::minimizeWindow() {
+    ShowWindow(m_window, SW_MINIMIZE);
+}
+
+void MainWindow::hideWindow() {
+    ShowWindow(m_window, SW_HIDE);
+}
+
+void MainWindow::showRestoredWindow() {
+    ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
+}
+
+void MainWindow::activateWindowByCaption() {
+    SetForegroundWindow(m_window);
+}
+
+bool MainWindow::isFocusShown() const {
+    HWND focused = GetFocus();
+    return focused != nullptr && IsWindowVisible(focused) &&
+           (focused == m_window || IsChild(m_window, focused));
+}
+
+void MainWindow::closeWindow() {
+    SendMessageW(m_window, WM_CLOSE, 0, 0);
+}
+
+void MainWindow::letEventsRun() {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Left for the message loop, which ends the program.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        if (!preTranslate(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+void MainWindow::prepareTrayIcon() {
+    m_tray = platform::makeNotifyIcon(m_window, m_icon, [this] { m_logic.trayDoubleClick(); });
+}
+
+bool MainWindow::addTrayIcon() {
+    return m_tray && m_tray->add();
+}
+
+bool MainWindow::isTrayIconShown() const {
+    return m_tray && m_tray->isAdded();
+}
+
+void MainWindow::removeTrayIcon() {
+    if (m_tray) {
+        m_tray->remove();
+    }
+}
+
+RECT MainWindow::Placement::outerRect() const {
+    // While minimized the window's rectangle is the icon's; its normal place is what counts.
+    if (IsIconic(m_window.m_window)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        GetWindowPlacement(m_window.m_window, &placement);
+        return placement.rcNormalPosition;
+    }
+    RECT outer{};
+    GetWindowRect(m_window.m_window, &outer);
+    return outer;
+}
+
+float MainWindow::Placement::top() const {
+    return platform::pixelsToTwips(outerRect().top);
+}
+
+float MainWindow::Placement::left() const {
+    return platform::pixelsToTwips(outerRect().left);
+}
+
+float MainWindow::Placement::width() const {
+    const RECT outer = outerRect();
+    return platform::pixelsToTwips(outer.right - outer.left);
+}
+
+void MainWindow::Placement::setTop(float twips) {
+    const RECT outer = outerRect();
+    SetWindowPos(m_window.m_window, nullptr, outer.left, platform::twipsToPixels(twips), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::Placement::setLeft(float twips) {
+    const RECT outer = outerRect();
+    SetWindowPos(m_window.m_window, nullptr, platform::twipsToPixels(twips), outer.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MainWindow::Placement::setWidth(float twips) {
+    const RECT outer = outerRect();
+    SetWindowPos(m_window.m_window, nullptr, 0, 0, std::max(1, platform::twipsToPixels(twips)),
+                 outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool MainWindow::Placement::isMinimized() const {
+    return IsIconic(m_window.m_window) != FALSE;
+}
+
+// Windows gives the window its place when it is created.
+void MainWindow::Placement::whenPlaced(std::function<void()> action) {
+    action();
+}
+
+}  // namespace wendrel::win32

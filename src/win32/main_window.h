@@ -1,0 +1,113 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/address_opener.h"
+#include "platform/tray_icon.h"
+#include "window/main_view.h"
+#include "window/main_window_logic.h"
+
+namespace wendrel::win32 {
+
+// The native main window: plain Windows controls at their design places, drawn and reported
+// to the window logic. The controls are siblings in the window, stacked topmost first
+// cmdPrefereneces, cboResult, txtInput, cmdCancel, then the frame frmFrame; cmdCancel has the
+// ID IDCANCEL, so Escape presses it.
+class MainWindow : public MainView {
+  public:
+    // The controls' IDs; cmdCancel's is IDCANCEL.
+    static constexpr int kFrameId = 100;
+    static constexpr int kPreferencesId = 101;
+    static constexpr int kResultId = 102;
+    static constexpr int kInputId = 103;
+
+    explicit MainWindow(platform::ShellAddressOpener& opener);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+    ~MainWindow() override;
+
+    // Creates the window and its controls, hidden; false when Windows refuses them.
+    bool create();
+    // Start-up in its fixed order, then shows the window with the focus in the search bar.
+    void start(int showCommand);
+    // Handles what the keyboard sends to the search bar and the list before the controls see
+    // it, then the dialog keys (Tab, Escape); true when the message has been dealt with.
+    bool preTranslate(MSG& message);
+    HWND handle() const { return m_window; }
+
+    std::u16string searchText() const override;
+    void clearSearchText() override;
+    void setSearchTextInTabOrder(bool inTabOrder) override;
+    void focusSearchText() override;
+    void replaceResultEntries(const ResultEntryList& entries) override;
+    void setPreferencesButtonVisible(bool visible) override;
+    void setResultListVisible(bool visible) override;
+    void selectResultEntry(int index) override;
+    void focusResultList() override;
+
+    void setCaption(const std::u16string& caption) override;
+    WindowState currentWindowState() const override;
+    void applyLayout(float outerHeight, const MainLayout& layout) override;
+    bool isResultListShown() const override;
+    int selectedResultEntry() const override;
+    void setResultToolTip(const std::u16string& text) override;
+    void showPreferencesDialog() override;
+    void minimizeWindow() override;
+    void hideWindow() override;
+    void showRestoredWindow() override;
+    void activateWindowByCaption() override;
+    bool isFocusShown() const override;
+    void closeWindow() override;
+    void letEventsRun() override;
+    WindowPlacement& placement() override { return m_placement; }
+    void prepareTrayIcon() override;
+    bool addTrayIcon() override;
+    bool isTrayIconShown() const override;
+    void removeTrayIcon() override;
+
+  private:
+    // The window's outer place and width in twips; while minimized, those of its normal state.
+    class Placement : public WindowPlacement {
+      public:
+        explicit Placement(MainWindow& window) : m_window(window) {}
+        float top() const override;
+        float left() const override;
+        float width() const override;
+        void setTop(float twips) override;
+        void setLeft(float twips) override;
+        void setWidth(float twips) override;
+        bool isMinimized() const override;
+        void whenPlaced(std::function<void()> action) override;
+
+      private:
+        RECT outerRect() const;
+        MainWindow& m_window;
+    };
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void createControls();
+    void addToolTip(HWND control, const std::u16string& text);
+
+    platform::ShellAddressOpener& m_opener;
+    MainWindowLogic m_logic;
+    Placement m_placement{*this};
+    std::unique_ptr<platform::NotifyIcon> m_tray;
+    HICON m_icon = nullptr;
+    HWND m_window = nullptr;
+    HWND m_frmFrame = nullptr;
+    HWND m_cmdPrefereneces = nullptr;
+    HWND m_cboResult = nullptr;
+    HWND m_txtInput = nullptr;
+    HWND m_cmdCancel = nullptr;
+    HWND m_toolTips = nullptr;
+    HWND m_focusBeforeDeactivate = nullptr;
+    std::u16string m_resultToolTip;
+};
+
+}  // namespace wendrel::win32

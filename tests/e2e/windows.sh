@@ -1,0 +1,241 @@
+#!/usr/bin/env bash
+# End-to-end tests of the Windows program: the cross-built wendrel.exe under Wine, on an X
+# server of its own (Xvfb) with a window manager (openbox) and a notification area (trayer),
+# in a Wine prefix of its own that is removed afterwards, driven with xdotool as a user drives
+# it, and checked through what a user or another program sees: the windows, the tray icon, the
+# registry (wine reg), the debug log beside the program and what the shell opened.
+#
+#   tests/e2e/windows.sh PROGRAM
+#
+# PROGRAM is the built wendrel.exe; its folder gets the debug log, the folder above it the
+# screenshots (windows-e2e-output).
+set -uo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../../scripts/deps.sh"
+ensure_packages "${WINDOWS_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+
+program=${1:?usage: tests/e2e/windows.sh PROGRAM}
+if [ ! -f "$program" ]; then
+    echo "windows e2e: no program at $program" >&2
+    exit 2
+fi
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+log_file="$(dirname "$program")/wdldebug.log"
+output="$(dirname "$(dirname "$program")")/windows-e2e-output"
+rm -rf "$output"
+mkdir -p "$output"
+work=$(mktemp -d "${TMPDIR:-/tmp}/wendrel-wine-e2e.XXXXXX")
+caption='Wendrel v4.2'
+settings_key='HKCU\Software\Wendrel'
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+started=()
+cleanup() {
+    local i
+    # Every Windows program of this prefix, then what this script started, the display last.
+    wineserver -k 2>/dev/null
+    for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+        kill "${started[i]}" 2>/dev/null
+        wait "${started[i]}" 2>/dev/null
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# Polls until the command succeeds; false when the deadline (seconds) passes first.
+wait_for() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@" >/dev/null 2>&1; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+: >"$work/display"
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 -dpi 96 \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 15 test -s "$work/display" || { cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+openbox >"$work/openbox.log" 2>&1 &
+started+=($!)
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
+    >"$work/trayer.log" 2>&1 &
+started+=($!)
+wait_for 15 xdotool search --onlyvisible --name '^panel$' || { echo "no trayer" >&2; exit 1; }
+
+# One wine server for the whole run, started for the prefix before it is made.
+mkdir -p "$WINEPREFIX"
+wineserver -p
+timeout 180 wineboot --init >"$work/wineboot.log" 2>&1
+
+# A Favorites folder of the test's own, found through "Shell Folders", and a stand-in for the
+# browser: the shell opens a wdltest: address by writing it into a file.
+favorites="$WINEPREFIX/drive_c/wdlfav"
+mkdir -p "$favorites/News"
+printf '[InternetShortcut]\r\nURL=wdltest://daily.example/news\r\n' >"$favorites/News/Daily.url"
+printf '[InternetShortcut]\r\nURL=wdltest://weather.example/\r\n' >"$favorites/Weather.url"
+opened="$WINEPREFIX/drive_c/opened.txt"
+# wine reg, its answer in reg.out with Unix line ends.
+reg() {
+    local status
+    timeout 60 wine reg "$@" >"$work/reg.raw" 2>&1
+    status=$?
+    tr -d '\r' <"$work/reg.raw" >"$work/reg.out"
+    return $status
+}
+reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' \
+    /v Favorites /d 'C:\wdlfav' /f
+reg add 'HKCR\wdltest' /ve /d 'URL:wdltest' /f
+reg add 'HKCR\wdltest' /v 'URL Protocol' /d '' /f
+reg add 'HKCR\wdltest\shell\open\command' /ve \
+    /d 'C:\windows\system32\cmd.exe /c echo %1> C:\opened.txt' /f
+
+# ---------------------------------------------------------------------------------------------
+# The program
+
+program_pid=
+main_window=
+
+start_program() {
+    rm -f "$log_file"
+    (cd "$(dirname "$program")" && exec wine "$program") >"$work/wine.log" 2>&1 &
+    program_pid=$!
+    started+=("$program_pid")
+    wait_for 30 xdotool search --onlyvisible --name "^$caption\$" || return 1
+    main_window=$(xdotool search --onlyvisible --name "^$caption\$" | head -n1)
+    xdotool windowactivate --sync "$main_window" >/dev/null 2>&1
+    sleep 0.3
+}
+
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+
+# Types a text into the focused control and presses Enter.
+enter() {
+    [ -z "$1" ] || xdotool type --delay 20 -- "$1"
+    xdotool key Return
+    sleep 0.4
+}
+
+visible() { xdotool search --onlyvisible --name "^$1\$"; }
+
+logged() { grep -qF -- "$1" "$log_file" 2>/dev/null; }
+
+stored() { reg query "$settings_key" /v "$1" && grep -q "$2" "$work/reg.out"; }
+
+# ---------------------------------------------------------------------------------------------
+# Scenarios: each starts the program and leaves it ended.
+
+scenario_first_run() {
+    start_program || return 1
+    xdotool key Escape
+    wait_for 10 program_ended || return 1
+    reg query "$settings_key" || return 1
+    local values
+    values=$(grep -c 'REG_' "$work/reg.out")
+    [ "$values" -eq 19 ] || { echo "  $values values stored"; return 1; }
+    stored Present 0x1 && stored Sort 0x3
+}
+
+scenario_search_and_open() {
+    start_program || return 1
+    rm -f "$opened"
+    enter '\enable_debug'
+    enter 'daily'
+    logged 'Searching by NAME' || return 1
+    import -window root "$output/list.png" 2>/dev/null
+    # Enter on the entry opens it through the shell and comes back to the search bar.
+    enter ''
+    wait_for 15 test -s "$opened" || { echo "  nothing opened"; return 1; }
+    grep -qF 'wdltest://daily.example/news' "$opened" || return 1
+    logged 'Launching: wdltest://daily.example/news' || return 1
+    # By address: the search bar has the focus again.
+    enter '\u'
+    enter 'weather.example'
+    logged 'Searching by URL' || return 1
+    logged 'Input : weather.example' || return 1
+    xdotool key Escape
+    sleep 0.3
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
+scenario_preferences() {
+    start_program || return 1
+    enter '\p'
+    wait_for 10 visible Preferences || { echo "  no dialog"; return 1; }
+    import -window root "$output/preferences.png" 2>/dev/null
+    # Escape is the dialog's Cancel: the main window stays.
+    xdotool key Escape
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$'" || return 1
+    program_ended && return 1
+    # Enter presses OK: the MSIE alternate folder gains its backslash, kept at shut-down.
+    enter '\p'
+    wait_for 10 visible Preferences || return 1
+    xdotool key Return
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$'" || return 1
+    xdotool key Escape
+    wait_for 10 program_ended || return 1
+    reg query "$settings_key" /v MSIEAlt && grep -q 'REG_SZ.*\\$' "$work/reg.out"
+}
+
+scenario_tray() {
+    start_program || return 1
+    enter '\mt'
+    local before after
+    before=$(xdotool getwindowgeometry "$main_window" | grep Position)
+    xdotool windowminimize "$main_window"
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$caption\$'" ||
+        { echo "  not hidden"; return 1; }
+    import -window root "$output/tray.png" 2>/dev/null
+    # The icon is the first in trayer's panel at the top right of the screen.
+    local icon
+    icon=$(xdotool search --onlyvisible --name '' 2>/dev/null | while read -r w; do
+        xdotool getwindowgeometry "$w" | grep -q 'Geometry: 2[0-9]x2[0-9]' &&
+            xdotool getwindowgeometry "$w" | grep -q 'Position: 1[0-9][0-9][0-9],' && echo "$w"
+    done | head -n1)
+    [ -n "$icon" ] || { echo "  no tray icon"; return 1; }
+    # A single click does nothing; a double-click brings the window back at its place.
+    xdotool mousemove --window "$icon" 8 8 click 1
+    sleep 0.5
+    visible "$caption" && return 1
+    xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
+    wait_for 10 visible "$caption" || { echo "  not restored"; return 1; }
+    sleep 0.5
+    after=$(xdotool getwindowgeometry "$main_window" | grep Position)
+    [ "$before" = "$after" ] || { echo "  $before, then $after"; return 1; }
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
+scenario_reset() {
+    start_program || return 1
+    enter '\r'
+    wait_for 10 program_ended || return 1
+    ! reg query "$settings_key"
+}
+
+passed=0
+failed=0
+for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences tray reset}; do
+    echo "--- $scenario"
+    if "scenario_$scenario"; then
+        echo "PASS $scenario"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $scenario"
+        failed=$((failed + 1))
+        cp "$log_file" "$output/$scenario.log" 2>/dev/null
+        import -window root "$output/$scenario-failed.png" 2>/dev/null
+    fi
+    wineserver -k 2>/dev/null
+    wineserver -p
+done
+echo "Screenshots: $output"
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
