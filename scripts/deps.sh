@@ -26,8 +26,9 @@ BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
     sqlite3 dbus-daemon
-    # A real browser of the Chromium family writes the Bookmarks file and Local State the tests read.
-    chromium
+    # Real browsers write the stores the tests read: Chromium's Bookmarks file and Local State,
+    # Firefox's profile with its places.sqlite and WAL.
+    chromium firefox-esr
 )
 
 # What the Windows build and its tests need beyond that: the MinGW-w64 cross compiler (POSIX
@@ -46,7 +47,7 @@ RUN_PACKAGES=(
 # the tools that drive and watch the program, and what builds and checks the Debian package.
 E2E_PACKAGES=(
     xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file firefox-esr
 )
 
 # What bench/compare.sh compares the program with, beyond the base system's grep and find:
