@@ -392,6 +392,7 @@ scenarios=(
     preferences_enter "Enter in the Preferences dialog after choosing an option or typing a path keeps the edits"
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
     file_size_limit "under a file size limit below the store and the log, both fail quietly and the program ends normally"
+    firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
     installed_package "the Debian package installs, and the installed program starts"
 )
 

@@ -692,3 +692,97 @@ installed_package() {
     press Escape
     expect_program_end
 }
+
+# Firefox's own environment in the scenario's home: the same home and configuration folder.
+firefox_environment() {
+    firefox_vars=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$dir/home" XDG_CONFIG_HOME="$dir/config"
+        XDG_CACHE_HOME="$dir/home/.cache" MOZ_HEADLESS=1 MOZ_CRASHREPORTER_DISABLE=1 LANG=C.UTF-8)
+}
+
+# Whether Firefox has written its default bookmarks yet, seen through a copy of the store read
+# with the sqlite3 shell (the shell could not open the original while Firefox holds it).
+firefox_bookmarks_written() {
+    rm -rf "$dir/store-copy"
+    mkdir -p "$dir/store-copy"
+    cp "$firefox_profile/places.sqlite" "$firefox_profile/places.sqlite-wal" "$dir/store-copy/" \
+        2>/dev/null || return 1
+    [ "$(sqlite3 "$dir/store-copy/places.sqlite" \
+        "SELECT count(*) FROM moz_bookmarks WHERE type = 1 AND title = 'Get Help'" 2>/dev/null)" = 1 ]
+}
+
+firefox_written_or_ended() {
+    firefox_bookmarks_written || ! kill -0 "$firefox_pid" 2>/dev/null
+}
+
+# Ends Firefox and every process it started: they share the process group it leads.
+stop_firefox() {
+    [ -n "${firefox_pid:-}" ] || return 0
+    kill -TERM -- "-$firefox_pid" 2>/dev/null
+    local deadline=$((SECONDS + 20))
+    while kill -0 "$firefox_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do
+        sleep 0.1
+    done
+    kill -KILL -- "-$firefox_pid" 2>/dev/null
+    wait "$firefox_pid" 2>/dev/null
+    forget_process "$firefox_pid"
+    firefox_pid=''
+}
+
+firefox_profile_checks() {
+    # Firefox makes a profile and names it in its profiles.ini, as on a user's first start.
+    firefox_environment
+    env -i "${firefox_vars[@]}" timeout 60 firefox-esr --headless -CreateProfile default \
+        >>"$dir/firefox.log" 2>&1
+    local ini
+    ini=$(find "$dir/home" "$dir/config" -name profiles.ini -print -quit)
+    [ -n "$ini" ] || { note "firefox-esr wrote no profiles.ini"; return 1; }
+    firefox_profile="$(dirname "$ini")/$(sed -n 's/^Path=//p' "$ini" | head -n 1)"
+    # Then it runs on that profile, holding its store locked, until the scenario ends it; as
+    # the leader of a process group of its own, so that what it starts ends with it.
+    env -i "${firefox_vars[@]}" setsid firefox-esr --headless --no-remote \
+        --profile "$firefox_profile" about:blank >>"$dir/firefox.log" 2>&1 &
+    firefox_pid=$!
+    started+=("$firefox_pid")
+    wait_for 90 firefox_written_or_ended
+    if ! kill -0 "$firefox_pid" 2>/dev/null; then
+        note "firefox-esr could not start: $(tail -n 3 "$dir/firefox.log")"
+        return 77
+    fi
+    firefox_bookmarks_written ||
+        { note "Firefox wrote no default bookmarks in 90 seconds"; return 1; }
+
+    # The first start, without settings, finds the store; the search shows its bookmarks.
+    [ ! -e "$store" ] || { note "the store exists before the first start"; return 1; }
+    start_program || return 1
+    enter_line get
+    # Both of Firefox's bookmarks whose names hold the fragment, in the list's order.
+    press minus
+    expect_opened 1 https://support.mozilla.org/products/firefox || return 1
+    press Down minus
+    expect_opened 2 https://www.mozilla.org/contribute/ || return 1
+    press Home alt+Down
+    wait_for 5 popup_shown || { note "no list of Firefox's bookmarks"; return 1; }
+    screenshot firefox-list
+    press Return
+    wait_for 5 popup_closed || { note "the list did not close"; return 1; }
+    # Enter opens the entry picked in the list.
+    press Return
+    expect_opened 3 https://support.mozilla.org/products/firefox || return 1
+    kill -0 "$firefox_pid" 2>/dev/null || { note "Firefox ended while it was searched"; return 1; }
+    [ ! -e "$firefox_profile/places.sqlite-shm" ] || { note "a -shm file appeared"; return 1; }
+
+    press Escape
+    expect_program_end || return 1
+    local places_text=${firefox_profile//\//\\}\\places.sqlite
+    expect_stored NetscapeMain "1|$(text_hex "$places_text")" || return 1
+    expect_stored DoNetscape "4|0D000000"
+}
+
+firefox_profile() {
+    command -v firefox-esr >/dev/null || { note "firefox-esr is not installed"; return 77; }
+    firefox_pid=''
+    firefox_profile_checks
+    local status=$?
+    stop_firefox
+    return $status
+}
