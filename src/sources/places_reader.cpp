@@ -2,55 +2,53 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
+#include "platform/native_path.h"
 #include "settings/option_codes.h"
+#include "sources/snapshot_vfs.h"
 #include "sources/sqlite_wal.h"
 
 namespace wendrel {
 
 namespace {
 
-// How often a copy torn by a checkpoint or a restart of the WAL is read again before the
-// store is passed over for this search.
+// How often a store whose WAL changed while it was read is read again before it is passed
+// over for this search.
 constexpr int kReadTries = 3;
 
-// The bookmarks in the order of an HTML export. Each node's sort key extends its folder's by
-// its position and id, eight hex digits each, so ordering by the key walks every folder depth
-// first by position. The roots are never taken as children, so even a damaged tree whose
-// parents run in a circle ends.
+// The bookmarks in the order of an HTML export. Each folder's sort key extends its parent's by
+// its position and id, eight hex digits each, and each bookmark's extends its folder's in the
+// same way, so ordering by the key walks every folder depth first by position. Only folders
+// are walked; their bookmarks are joined to them once, beside the walk. The roots are never
+// taken as children, so even a damaged tree whose parents run in a circle ends.
 constexpr const char* kBookmarksInExportOrder = R"sql(
 WITH RECURSIVE
   roots(guid, rank) AS (VALUES ('menu________', '0'), ('toolbar_____', '1'),
                                ('unfiled_____', '2'), ('mobile______', '3')),
-  tree(id, type, fk, title, sortkey, depth) AS (
-    SELECT b.id, b.type, b.fk, b.title, r.rank, 0
-      FROM roots r JOIN moz_bookmarks b ON b.guid = r.guid
+  folders(id, sortkey, depth) AS (
+    SELECT b.id, r.rank, 0 FROM roots r JOIN moz_bookmarks b ON b.guid = r.guid
     UNION ALL
-    SELECT c.id, c.type, c.fk, c.title,
-           t.sortkey || printf('%08x%08x', c.position & 4294967295, c.id & 4294967295),
-           t.depth + 1
-      FROM tree t JOIN moz_bookmarks c ON c.parent = t.id
-     WHERE t.type = 2 AND t.depth < 1000
+    SELECT c.id, f.sortkey || printf('%08x%08x', c.position & 4294967295, c.id & 4294967295),
+           f.depth + 1
+      FROM folders f JOIN moz_bookmarks c ON c.parent = f.id
+     WHERE c.type = 2 AND f.depth < 1000
        AND coalesce(c.guid, '') NOT IN (SELECT guid FROM roots))
-SELECT t.title, p.url FROM tree t JOIN moz_places p ON p.id = t.fk
- WHERE t.type = 1
- ORDER BY t.sortkey
+SELECT b.title, p.url
+  FROM folders f JOIN moz_bookmarks b ON b.parent = f.id JOIN moz_places p ON p.id = b.fk
+ WHERE b.type = 1
+ ORDER BY f.sortkey || printf('%08x%08x', b.position & 4294967295, b.id & 4294967295)
 )sql";
 
 // Sorting stays in memory: nothing is written anywhere, not even a temporary file.
 constexpr const char* kConnectionSetup = "PRAGMA temp_store = MEMORY";
-
-struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
-using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -64,25 +62,6 @@ void distrustSchema(sqlite3* connection) {
     sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
-}
-
-// The image opened read-only in memory; it must outlive the connection.
-Connection openImage(platform::FileBytes& image) {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
-    Connection connection(raw);
-    if (opened != SQLITE_OK) {
-        return nullptr;
-    }
-    distrustSchema(raw);
-    if (sqlite3_exec(raw, kConnectionSetup, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_deserialize(raw, "main", reinterpret_cast<unsigned char*>(image.data()),
-                            static_cast<sqlite3_int64>(image.size()),
-                            static_cast<sqlite3_int64>(image.capacity()),
-                            SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
-        return nullptr;
-    }
-    return connection;
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -113,62 +92,84 @@ bool visitBookmarks(sqlite3* connection, const StoreLinkVisitor& visitor) {
     }
 }
 
-bool readImage(platform::FileBytes database, std::string_view wal,
-               const StoreLinkVisitor& visitor) {
-    std::optional<platform::FileBytes> image = databaseImage(std::move(database), wal);
-    if (!image) {
+// The snapshot's bookmarks, read through a connection of its own that is closed before this
+// returns.
+bool readSnapshot(const DatabaseSnapshot& snapshot, const StoreLinkVisitor& visitor) {
+    const Connection connection = openSnapshot(snapshot);
+    if (!connection) {
         return false;
     }
-    const Connection connection = openImage(*image);
-    return connection && visitBookmarks(connection.get(), visitor);
+    distrustSchema(connection.get());
+    return sqlite3_exec(connection.get(), kConnectionSetup, nullptr, nullptr, nullptr) ==
+               SQLITE_OK &&
+           visitBookmarks(connection.get(), visitor);
 }
 
-// The WAL is only ever appended to, except when it begins anew after a checkpoint has copied
-// every frame into the database. So a WAL read before and after the database that is still
-// the same file, at most grown, holds every page that a checkpoint may have been writing
-// meanwhile, and laying it over the database mends whatever the database read caught midway.
-bool sameWalGrownAtMost(const std::optional<platform::FileBytes>& before,
-                        const std::optional<platform::FileBytes>& after) {
+bool sameWal(const std::optional<platform::FileBytes>& before,
+             const std::optional<platform::FileBytes>& after) {
     if (!before || !after) {
         return !before && !after;
     }
-    return after->view().starts_with(before->view());
+    return before->view() == after->view();
 }
 
-struct StoreCopy {
-    platform::FileBytes database;
-    std::optional<platform::FileBytes> wal;
-};
+// The bookmarks of one read, kept until the read is known to be whole: their texts one after the
+// other in one buffer, so keeping them costs no allocation per bookmark.
+class HeldLinks {
+  public:
+    void add(std::string_view title, std::string_view address) {
+        m_texts.append(title).append(address);
+        m_ends.push_back(m_texts.size() - address.size());
+        m_ends.push_back(m_texts.size());
+    }
 
-std::optional<StoreCopy> readStoreCopy(std::u16string_view path) {
-    const std::u16string walPath = std::u16string(path) + u"-wal";
-    for (int attempt = 0; attempt < kReadTries; ++attempt) {
-        const std::optional<platform::FileBytes> walBefore = readWholeFileBytes(walPath);
-        std::optional<platform::FileBytes> database = readWholeFileBytes(path);
-        if (!database) {
-            return std::nullopt;
-        }
-        std::optional<platform::FileBytes> walAfter = readWholeFileBytes(walPath);
-        if (sameWalGrownAtMost(walBefore, walAfter)) {
-            return StoreCopy{std::move(*database), std::move(walAfter)};
+    void handTo(const StoreLinkVisitor& visitor) const {
+        const std::string_view texts = m_texts;
+        size_t start = 0;
+        for (size_t i = 0; i + 1 < m_ends.size(); i += 2) {
+            const std::string_view title = texts.substr(start, m_ends[i] - start);
+            const std::string_view address = texts.substr(m_ends[i], m_ends[i + 1] - m_ends[i]);
+            guardStep([&] { visitor(title, address); });
+            start = m_ends[i + 1];
         }
     }
-    return std::nullopt;
-}
+
+  private:
+    std::string m_texts;
+    std::vector<size_t> m_ends;  // where each title and each address ends
+};
 
 }  // namespace
 
 bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                     const std::function<void()>& scanBegins) {
-    std::optional<StoreCopy> copy = readStoreCopy(path);
-    if (!copy) {
+    const std::optional<platform::NativePath> native = platform::nativePath(path);
+    if (!native) {
         return false;
     }
     if (scanBegins) {
         scanBegins();
     }
-    const std::string_view wal = copy->wal ? copy->wal->view() : std::string_view{};
-    return readImage(std::move(copy->database), wal, visitor);
+    const std::u16string walPath = std::u16string(path) + u"-wal";
+    for (int attempt = 0; attempt < kReadTries; ++attempt) {
+        const std::optional<platform::FileBytes> walBefore = readWholeFileBytes(walPath);
+        const std::optional<WalOverlay> overlay =
+            walBefore ? walOverlay(walBefore->view()) : std::nullopt;
+        HeldLinks links;
+        const bool read = readSnapshot(
+            {*native, {}, overlay ? &*overlay : nullptr},
+            [&](std::string_view title, std::string_view address) { links.add(title, address); });
+        // Pages read from the database file are those of the snapshot as long as the WAL did
+        // not change meanwhile: only frames added since could have been copied into the file.
+        if (sameWal(walBefore, readWholeFileBytes(walPath))) {
+            if (!read) {
+                return false;
+            }
+            links.handTo(visitor);
+            return true;
+        }
+    }
+    return false;
 }
 
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
@@ -199,10 +200,8 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
 
 bool readPlacesBytes(std::string_view database, std::string_view wal,
                      const StoreLinkVisitor& visitor) {
-    platform::FileBytes file(database.size());
-    std::copy(database.begin(), database.end(), file.data());
-    file.setSize(database.size());
-    return readImage(std::move(file), wal, visitor);
+    const std::optional<WalOverlay> overlay = walOverlay(wal);
+    return readSnapshot({{}, database, overlay ? &*overlay : nullptr}, visitor);
 }
 
 }  // namespace wendrel

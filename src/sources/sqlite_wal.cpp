@@ -1,6 +1,5 @@
 #include "sources/sqlite_wal.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace wendrel {
@@ -12,9 +11,6 @@ constexpr size_t kFrameHeaderSize = 24;
 constexpr uint32_t kMagicLittleEndian = 0x377f0682;
 constexpr uint32_t kMagicBigEndian = 0x377f0683;
 constexpr uint32_t kWalVersion = 3007000;
-// The database header's write and read versions: 2 is WAL mode, 1 a rollback journal.
-constexpr size_t kWriteVersionAt = 18;
-constexpr size_t kReadVersionAt = 19;
 
 uint32_t bigEndian32(const unsigned char* at) {
     return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
@@ -93,58 +89,25 @@ std::optional<WalCommit> lastWalCommit(std::string_view wal) {
     return commit;
 }
 
-namespace {
-
-void markRollbackJournal(platform::FileBytes& image) {
-    if (image.size() > kReadVersionAt && image.data()[kWriteVersionAt] == 2) {
-        image.data()[kWriteVersionAt] = 1;
-    }
-    if (image.size() > kReadVersionAt && image.data()[kReadVersionAt] == 2) {
-        image.data()[kReadVersionAt] = 1;
-    }
-}
-
-// The file's bytes at the committed size: cut, or grown with zeros where no frame writes.
-platform::FileBytes resized(platform::FileBytes file, size_t size) {
-    if (size > file.capacity()) {
-        platform::FileBytes larger(size);
-        std::copy_n(file.data(), file.size(), larger.data());
-        larger.setSize(file.size());
-        file = std::move(larger);
-    }
-    if (size > file.size()) {
-        std::fill(file.data() + file.size(), file.data() + size, char{0});
-    }
-    file.setSize(size);
-    return file;
-}
-
-}  // namespace
-
-std::optional<platform::FileBytes> databaseImage(platform::FileBytes file, std::string_view wal) {
+std::optional<WalOverlay> walOverlay(std::string_view wal) {
     const std::optional<WalCommit> commit = lastWalCommit(wal);
-    if (commit) {
-        const size_t pageSize = commit->pageSize;
-        const size_t size = size_t{commit->databasePages} * pageSize;
-        // Every page beyond the file's end was written to the WAL when the database grew.
-        if (size > file.size() + commit->frameCount * pageSize) {
-            return std::nullopt;
-        }
-        file = resized(std::move(file), size);
-        const size_t frameSize = kFrameHeaderSize + pageSize;
-        const auto* frames = reinterpret_cast<const unsigned char*>(wal.data()) + kWalHeaderSize;
-        // In WAL order, so the last committed frame of each page is the one that stays.
-        for (size_t i = 0; i < commit->frameCount; ++i) {
-            const unsigned char* frame = frames + i * frameSize;
-            const size_t page = bigEndian32(frame);
-            if (page <= commit->databasePages) {
-                std::memcpy(file.data() + (page - 1) * pageSize, frame + kFrameHeaderSize,
-                            pageSize);
-            }
+    if (!commit) {
+        return std::nullopt;
+    }
+    WalOverlay overlay;
+    overlay.pageSize = commit->pageSize;
+    overlay.databasePages = commit->databasePages;
+    const size_t frameSize = kFrameHeaderSize + commit->pageSize;
+    const char* frames = wal.data() + kWalHeaderSize;
+    // In WAL order, so the last committed frame of each page is the one that stays.
+    for (size_t i = 0; i < commit->frameCount; ++i) {
+        const char* frame = frames + i * frameSize;
+        const uint32_t page = bigEndian32(reinterpret_cast<const unsigned char*>(frame));
+        if (page <= commit->databasePages) {
+            overlay.pages[page] = frame + kFrameHeaderSize;
         }
     }
-    markRollbackJournal(file);
-    return file;
+    return overlay;
 }
 
 }  // namespace wendrel

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "platform/file_bytes.h"
+#include <unordered_map>
 
 namespace wendrel {
 
@@ -22,10 +21,16 @@ struct WalCommit {
 // foreign or damaged header, no valid commit frame yet).
 std::optional<WalCommit> lastWalCommit(std::string_view wal);
 
-// The database as a reader sees it: the file's bytes with the pages of the WAL's committed
-// frames laid over them, cut or grown to the committed size, and marked as a database with a
-// rollback journal, so that it opens without its WAL. An empty optional when the WAL claims a
-// database larger than the file and the WAL together could hold. Throws std::bad_alloc.
-std::optional<platform::FileBytes> databaseImage(platform::FileBytes file, std::string_view wal);
+// The pages the WAL's committed frames hold, each as its last committed frame gives it, pointing
+// into the WAL's bytes: laid over the database file's pages, they are the database a reader sees,
+// databasePages long.
+struct WalOverlay {
+    uint32_t pageSize = 0;
+    uint32_t databasePages = 0;
+    std::unordered_map<uint32_t, const char*> pages;  // by page number, the first being 1
+};
+
+// The WAL's committed pages; an empty optional when it holds no committed frame.
+std::optional<WalOverlay> walOverlay(std::string_view wal);
 
 }  // namespace wendrel

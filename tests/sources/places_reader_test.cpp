@@ -165,7 +165,8 @@ TEST_F(PlacesReader, SecondSearchSeesWhatChangedSinceTheFirst) {
 // The WAL as SQLite recovers it from the file alone: only committed frames whose salts and
 // running checksums hold count, up to the last commit frame.
 TEST_F(PlacesReader, TakesOnlyTheCommittedFramesOfTheWal) {
-    store.checkpoint();  // the schema and the roots are in the database file now
+    // The schema and the roots are in the database file now, and the WAL begins empty.
+    store.exec("PRAGMA wal_checkpoint(TRUNCATE)");
     store.addBookmark(PlacesStore::kMenu, 0, "First", "https://1.example/");
     const size_t firstCommitEnd = fileBytes(store.walFile()).size();
     store.addBookmark(PlacesStore::kMenu, 1, "Second", "https://2.example/");
@@ -207,6 +208,35 @@ TEST_F(PlacesReader, TakesOnlyTheCommittedFramesOfTheWal) {
             copy.write("places.sqlite-wal", *c.wal);
         }
         EXPECT_EQ(readPlaces(copy.path() / "places.sqlite"), c.links);
+    }
+}
+
+// A checkpoint copies the WAL's pages into the database file one after the other; a read that
+// catches the file partly copied has every page it may be missing in the WAL, still whole.
+TEST_F(PlacesReader, DatabaseCaughtMidCheckpointIsReadWholeWithItsWal) {
+    store.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    for (int i = 0; i < 300; ++i) {
+        const std::string n = std::to_string(i);
+        store.addBookmark(i % 2 ? PlacesStore::kMenu : PlacesStore::kToolbar, i,
+                          "Bookmark " + n + std::string(100, 'b'), "https://" + n + ".example/");
+    }
+    const std::string before = fileBytes(store.file());
+    const std::string wal = fileBytes(store.walFile());
+    store.checkpoint();
+    const std::string after = fileBytes(store.file());
+    ASSERT_GT(after.size(), before.size());  // the store grew in the WAL
+    const std::optional<Links> whole = readPlaces(store.file());
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->size(), 300u);
+
+    for (const size_t pages : {size_t{1}, after.size() / 32768 / 2, after.size() / 32768 - 1}) {
+        SCOPED_TRACE(std::to_string(pages) + " pages copied");
+        const size_t copied = pages * 32768;
+        test::TempFolder copy;
+        copy.write("places.sqlite",
+                   after.substr(0, copied) + (copied < before.size() ? before.substr(copied) : ""));
+        copy.write("places.sqlite-wal", wal);
+        EXPECT_EQ(readPlaces(copy.path() / "places.sqlite"), whole);
     }
 }
 
@@ -418,18 +448,42 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
     }
 }
 
+// A damaged store, or another program's database, is a file that cannot be read.
 TEST_F(PlacesSlot, StoreThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
     store.addBookmark(PlacesStore::kMenu, 0, "news", "https://news.example/");
     store.checkpoint();
     std::string damaged = fileBytes(store.file());
     damaged.replace(200, 40000, 40000, '\xFF');
-    test::TempFolder copy;
-    copy.write("places.sqlite", damaged);
-    test::DebugLogCapture log;
-    EXPECT_TRUE(search(copy.path() / "places.sqlite", u"news", OPT_BY_BOTH).empty());
-    EXPECT_EQ(log.linesWithoutStamps(),
-              (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
-                                        "- Netscape file parsed: <stamp>"}));
+    std::string foreign;
+    {
+        test::TempFolder other;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((other.path() / "notes.db").c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db,
+                     "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, title TEXT);"
+                     "INSERT INTO moz_bookmarks (title) VALUES ('news')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        foreign = fileBytes(other.path() / "notes.db");
+    }
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"damaged", damaged},
+        {"another program's database with a table of the same name", foreign},
+        {"only the header", damaged.substr(0, 100)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder copy;
+        copy.write("places.sqlite", c.bytes);
+        test::DebugLogCapture log;
+        EXPECT_TRUE(search(copy.path() / "places.sqlite", u"news", OPT_BY_BOTH).empty());
+        EXPECT_EQ(log.linesWithoutStamps(),
+                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
+                                            "- Netscape file parsed: <stamp>"}));
+    }
 }
 
 // Opera's locations read the hotlist and Chromium's format, not Firefox's: a places.sqlite there

@@ -1,0 +1,301 @@
+#include "sources/snapshot_vfs.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace wendrel {
+
+namespace {
+
+constexpr const char* kVfsName = "wendrel-snapshot";
+// The database header's write and read versions: 2 is WAL mode, 1 a rollback journal.
+constexpr int64_t kWriteVersionAt = 18;
+constexpr int64_t kReadVersionAt = 19;
+
+// The snapshot whose connection is being opened on this thread, for the file layer's open.
+thread_local const DatabaseSnapshot* t_opening = nullptr;
+
+struct SnapshotFile {
+    sqlite3_file base;  // first, as SQLite takes the object for its sqlite3_file
+    int fd;             // the database file, or -1 when the snapshot's bytes are in memory
+    const DatabaseSnapshot* source;
+};
+
+sqlite3_vfs* systemVfs() {
+    return sqlite3_vfs_find(nullptr);
+}
+
+SnapshotFile& snapshotFile(sqlite3_file* file) {
+    return *reinterpret_cast<SnapshotFile*>(file);
+}
+
+// Reads of the database itself, beneath the WAL; bytes past its end read as zeros.
+int readDatabase(SnapshotFile& file, char* into, int amount, sqlite3_int64 offset) {
+    size_t got = 0;
+    const size_t wanted = static_cast<size_t>(amount);
+    if (file.fd >= 0) {
+        while (got < wanted) {
+            const ssize_t read = ::pread(file.fd, into + got, wanted - got,
+                                         static_cast<off_t>(offset) + static_cast<off_t>(got));
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read < 0) {
+                return SQLITE_IOERR_READ;
+            }
+            if (read == 0) {
+                break;
+            }
+            got += static_cast<size_t>(read);
+        }
+    } else {
+        const std::string_view bytes = file.source->bytes;
+        const size_t from = std::min(static_cast<size_t>(offset), bytes.size());
+        got = std::min(wanted, bytes.size() - from);
+        std::memcpy(into, bytes.data() + from, got);
+    }
+    std::memset(into + got, 0, wanted - got);
+    return got == wanted ? SQLITE_OK : SQLITE_IOERR_SHORT_READ;
+}
+
+// The database opens as one with a rollback journal, so SQLite looks for no WAL of its own.
+void markRollbackJournal(char* into, int amount, sqlite3_int64 offset) {
+    for (const int64_t at : {kWriteVersionAt, kReadVersionAt}) {
+        if (offset <= at && at < offset + amount && into[at - offset] == 2) {
+            into[at - offset] = 1;
+        }
+    }
+}
+
+int snapshotRead(sqlite3_file* handle, void* buffer, int amount, sqlite3_int64 offset) {
+    SnapshotFile& file = snapshotFile(handle);
+    char* into = static_cast<char*>(buffer);
+    const WalOverlay* wal = file.source->wal;
+    int result = SQLITE_OK;
+    for (int done = 0; done < amount;) {
+        const sqlite3_int64 at = offset + done;
+        int piece = amount - done;
+        const char* fromWal = nullptr;
+        if (wal != nullptr) {
+            const sqlite3_int64 within = at % wal->pageSize;
+            piece = static_cast<int>(std::min<sqlite3_int64>(piece, wal->pageSize - within));
+            if (const auto page = wal->pages.find(static_cast<uint32_t>(at / wal->pageSize + 1));
+                page != wal->pages.end()) {
+                fromWal = page->second + within;
+            }
+        }
+        if (fromWal != nullptr) {
+            std::memcpy(into + done, fromWal, static_cast<size_t>(piece));
+        } else if (const int read = readDatabase(file, into + done, piece, at); read != SQLITE_OK) {
+            if (read != SQLITE_IOERR_SHORT_READ) {
+                return read;
+            }
+            result = read;
+        }
+        done += piece;
+    }
+    markRollbackJournal(into, amount, offset);
+    return result;
+}
+
+int snapshotFileSize(sqlite3_file* handle, sqlite3_int64* size) {
+    SnapshotFile& file = snapshotFile(handle);
+    if (const WalOverlay* wal = file.source->wal) {
+        *size = sqlite3_int64{wal->databasePages} * wal->pageSize;
+        return SQLITE_OK;
+    }
+    if (file.fd >= 0) {
+        struct stat info {};
+        if (::fstat(file.fd, &info) != 0) {
+            return SQLITE_IOERR_FSTAT;
+        }
+        *size = static_cast<sqlite3_int64>(info.st_size);
+        return SQLITE_OK;
+    }
+    *size = static_cast<sqlite3_int64>(file.source->bytes.size());
+    return SQLITE_OK;
+}
+
+int snapshotClose(sqlite3_file* handle) {
+    SnapshotFile& file = snapshotFile(handle);
+    if (file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
+    }
+    return SQLITE_OK;
+}
+
+int refuseWrite(sqlite3_file*, const void*, int, sqlite3_int64) {
+    return SQLITE_READONLY;
+}
+int refuseTruncate(sqlite3_file*, sqlite3_int64) {
+    return SQLITE_READONLY;
+}
+int nothingToSync(sqlite3_file*, int) {
+    return SQLITE_OK;
+}
+// No lock is ever taken: the browser that holds the file is never made to wait.
+int noLock(sqlite3_file*, int) {
+    return SQLITE_OK;
+}
+int noReservedLock(sqlite3_file*, int* reserved) {
+    *reserved = 0;
+    return SQLITE_OK;
+}
+int noFileControl(sqlite3_file*, int, void*) {
+    return SQLITE_NOTFOUND;
+}
+int sectorSize(sqlite3_file*) {
+    return 4096;
+}
+// Immutable: SQLite then looks for no journal and takes no lock of its own.
+int immutable(sqlite3_file*) {
+    return SQLITE_IOCAP_IMMUTABLE;
+}
+
+const sqlite3_io_methods kSnapshotMethods = {
+    1,
+    snapshotClose,
+    snapshotRead,
+    refuseWrite,
+    refuseTruncate,
+    nothingToSync,
+    snapshotFileSize,
+    noLock,
+    noLock,
+    noReservedLock,
+    noFileControl,
+    sectorSize,
+    immutable,
+    nullptr,  // no shared memory: there is no WAL index
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // no memory mapping of a file that the browser may change
+    nullptr,
+};
+
+// Opened without blocking and only when it is a plain file, so that neither a FIFO nor a
+// device named like the store can hold the search.
+int openDatabaseFile(SnapshotFile& file) {
+    file.fd = ::open(file.source->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat info {};
+    if (file.fd >= 0 && ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        return SQLITE_OK;
+    }
+    if (file.fd >= 0) {
+        ::close(file.fd);
+        file.fd = -1;
+    }
+    return SQLITE_CANTOPEN;
+}
+
+// Only the main database opens; a journal, a WAL or a temporary file never does.
+int snapshotOpen(sqlite3_vfs*, sqlite3_filename, sqlite3_file* handle, int flags, int* outFlags) {
+    handle->pMethods = nullptr;
+    if ((flags & SQLITE_OPEN_MAIN_DB) == 0 || t_opening == nullptr) {
+        return SQLITE_CANTOPEN;
+    }
+    SnapshotFile& file = snapshotFile(handle);
+    file.fd = -1;
+    file.source = t_opening;
+    if (!file.source->path.empty()) {
+        if (const int opened = openDatabaseFile(file); opened != SQLITE_OK) {
+            return opened;
+        }
+    }
+    if (outFlags != nullptr) {
+        *outFlags = SQLITE_OPEN_READONLY;
+    }
+    handle->pMethods = &kSnapshotMethods;
+    return SQLITE_OK;
+}
+
+int refuseDelete(sqlite3_vfs*, const char*, int) {
+    return SQLITE_IOERR_DELETE;
+}
+// No journal, WAL or -shm file is there for SQLite to find.
+int nothingThere(sqlite3_vfs*, const char*, int, int* exists) {
+    *exists = 0;
+    return SQLITE_OK;
+}
+int fullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    sqlite3_snprintf(size, out, "%s", name);
+    return SQLITE_OK;
+}
+void* dlOpen(sqlite3_vfs*, const char*) {
+    return nullptr;
+}
+void dlError(sqlite3_vfs*, int size, char* out) {
+    sqlite3_snprintf(size, out, "no extensions");
+}
+void (*dlSym(sqlite3_vfs*, void*, const char*))(void) {
+    return nullptr;
+}
+void dlClose(sqlite3_vfs*, void*) {}
+int randomness(sqlite3_vfs*, int size, char* out) {
+    return systemVfs()->xRandomness(systemVfs(), size, out);
+}
+int sleepFor(sqlite3_vfs*, int microseconds) {
+    return systemVfs()->xSleep(systemVfs(), microseconds);
+}
+int currentTime(sqlite3_vfs*, double* now) {
+    return systemVfs()->xCurrentTime(systemVfs(), now);
+}
+int lastError(sqlite3_vfs*, int, char*) {
+    return 0;
+}
+
+sqlite3_vfs* snapshotVfs() {
+    static sqlite3_vfs vfs = {
+        1,
+        static_cast<int>(sizeof(SnapshotFile)),
+        4096,
+        nullptr,
+        kVfsName,
+        nullptr,
+        snapshotOpen,
+        refuseDelete,
+        nothingThere,
+        fullPathname,
+        dlOpen,
+        dlError,
+        dlSym,
+        dlClose,
+        randomness,
+        sleepFor,
+        currentTime,
+        lastError,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    static std::once_flag registered;
+    std::call_once(registered, [] { sqlite3_vfs_register(&vfs, 0); });
+    return &vfs;
+}
+
+}  // namespace
+
+Connection openSnapshot(const DatabaseSnapshot& snapshot) {
+    sqlite3_vfs* vfs = snapshotVfs();
+    sqlite3* raw = nullptr;
+    t_opening = &snapshot;
+    const int opened = sqlite3_open_v2(snapshot.path.empty() ? "snapshot" : snapshot.path.c_str(),
+                                       &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs->zName);
+    t_opening = nullptr;
+    Connection connection(raw);
+    if (opened != SQLITE_OK) {
+        return nullptr;
+    }
+    return connection;
+}
+
+}  // namespace wendrel
