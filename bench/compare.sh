@@ -29,7 +29,9 @@ bench=$PWD/build/bin/wendrel-bench
 gen=$PWD/build/bin/wendrel-gen
 
 data=$(mktemp -d)
-trap 'rm -rf "$data"' EXIT
+writer=''
+# The process that holds the places store is ended by its own id.
+trap '[ -z "$writer" ] || { kill "$writer"; wait "$writer"; } 2>/dev/null; rm -rf "$data"' EXIT
 echo "Generating collections in $data ..."
 "$gen" netscape "$data/links-100k.html" 100000
 "$gen" netscape "$data/links-1m.html" 1000000
@@ -39,6 +41,8 @@ echo "Generating collections in $data ..."
 "$gen" netscape-long "$data/long-titles.html" 20000 10240
 "$gen" favorites "$data/favorites" 20000 500
 "$gen" chain "$data/chain" 1900
+mkdir "$data/firefox" "$data/unlocked"
+"$gen" places "$data/firefox/places.sqlite" 100000 300000
 # Links whose titles sort as their numbers: two runs of 100,000 that share their keys (the same
 # export twice, or an export and a reversed copy), and one sorted run of 200,000 to hold them to.
 runs_of_links() {  # file, then "up" or "down" for each run of n links
@@ -116,6 +120,31 @@ case_line "14 Opera 1M, 0.5% by name" "<= 1.0 vs rg -c -i -F -j1" \
 case_line "15 Netscape, 20,000 titles of 10 KB, no match" "<= 1.5 vs rg -c -i -F -j1" \
     "--netscape $data/long-titles.html --query zephyr" \
     "rg -c -i -F -j1 zephyr $data/long-titles.html || true"
+
+# Firefox's store as the running browser holds it: another process has it locked exclusively and
+# has committed changes that are only in its WAL. The peer runs the reader's own query with the
+# sqlite3 shell on an unlocked copy holding the same bookmarks, its WAL checkpointed.
+"$gen" places-writer "$data/firefox/places.sqlite" >"$data/writer-ready" &
+writer=$!
+for ((r = 0; r < 300; r++)); do
+    [ -s "$data/writer-ready" ] && break
+    sleep 0.1
+done
+[ -s "$data/writer-ready" ] || { echo "the places store's writer did not start" >&2; exit 1; }
+cp "$data/firefox/places.sqlite" "$data/firefox/places.sqlite-wal" "$data/unlocked/"
+sqlite3 "$data/unlocked/places.sqlite" "PRAGMA journal_mode = DELETE" >/dev/null
+sed -n '/kBookmarksInExportOrder = R"sql(/,/^)sql";/p' src/sources/places_reader.cpp | sed '1d;$d' \
+    >"$data/bookmarks.sql"
+case_line "18 Firefox places.sqlite 100k + 300k history, locked, WAL" "<= 1.0 vs sqlite3 on a copy" \
+    "--netscape $data/firefox/places.sqlite --query zephyr" \
+    "sqlite3 $data/unlocked/places.sqlite <$data/bookmarks.sql"
+# The changes only in the WAL are found: the reader finds what the shell lists.
+wal_found=$(field candidates <<<"$last_bench")
+listed=$(grep -c -i zephyr "$data/peer-output" || true)
+[ "$wal_found" = "$listed" ] || echo "   the reader found $wal_found bookmarks, the shell lists $listed"
+kill "$writer"
+wait "$writer" 2>/dev/null
+writer=''
 
 small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
 large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)

@@ -1,10 +1,12 @@
 // Writes large, deterministic bookmark collections for the benchmark: a Netscape export as a
-// current browser writes it, an Opera hotlist, a Chromium-family Bookmarks file, and a
-// Favorites tree of shortcut files.
+// current browser writes it, an Opera hotlist, a Chromium-family Bookmarks file, Firefox's
+// places.sqlite, and a Favorites tree of shortcut files.
 //
 //   wendrel-gen netscape FILE LINKS [SEED]
 //   wendrel-gen opera FILE ENTRIES [SEED]
 //   wendrel-gen chromium FILE BOOKMARKS [SEED]
+//   wendrel-gen places FILE BOOKMARKS HISTORY [SEED]
+//   wendrel-gen places-writer FILE
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
 //   wendrel-gen chain DIR LEVELS [SEED]
 //   wendrel-gen netscape-long FILE LINKS TITLE_BYTES [SEED]
@@ -15,65 +17,26 @@
 //
 // One title in two hundred holds the word "zephyr", so a search for it matches about 0.5% of
 // the titles; every title holds the word "bookmark".
+//
+// A places.sqlite holds BOOKMARKS bookmarks in Firefox's schema, in folders of a hundred under
+// the menu, toolbar and other bookmarks, and HISTORY visited pages that are not bookmarked
+// beside them, every page with its visit. places-writer then holds that store as a running
+// Firefox does, with changes only in its WAL: see places_collection.h.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "collection_generator.h"
+#include "places_collection.h"
+
 namespace {
 
-const std::vector<std::string> kWords = {
-    "news",    "daily",   "linux",  "recipe", "garden", "music", "travel", "museum", "library",
-    "weather", "science", "market", "review", "forum",  "guide", "photo",  "video",  "sport",
-    "history", "code",    "kernel", "atlas",  "poetry", "chess", "cinema", "coffee", "design"};
-
-class Generator {
-  public:
-    explicit Generator(uint32_t seed) : m_random(seed) {}
-
-    std::string word() { return kWords[m_random() % kWords.size()]; }
-
-    std::string title(size_t index) {
-        std::string text = "Bookmark " + word() + " " + word();
-        if (index % 200 == 7) {
-            text += " zephyr";
-        }
-        return text + " " + std::to_string(index);
-    }
-
-    std::string address(size_t index) {
-        return "https://www." + word() + std::to_string(m_random() % 1000) + ".example/" + word() +
-               "/" + std::to_string(index) + "?ref=" + word();
-    }
-
-    std::string base64(size_t length) {
-        static const char kAlphabet[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string text(length, 'A');
-        for (char& c : text) {
-            c = kAlphabet[m_random() % 64];
-        }
-        return text;
-    }
-
-    uint32_t number() { return m_random(); }
-
-    std::string guid() {
-        char text[37];
-        std::snprintf(text, sizeof text, "%08x-%04x-4%03x-a%03x-%08x%04x", number(),
-                      number() & 0xFFFF, number() & 0xFFF, number() & 0xFFF, number(),
-                      number() & 0xFFFF);
-        return text;
-    }
-
-  private:
-    std::mt19937 m_random;
-};
+using wendrel::bench::Generator;
 
 void writeNetscape(const char* file, size_t links, Generator& gen) {
     std::ofstream out(file, std::ios::binary);
@@ -225,6 +188,8 @@ int usage() {
                  "usage: wendrel-gen netscape FILE LINKS [SEED]\n"
                  "       wendrel-gen opera FILE ENTRIES [SEED]\n"
                  "       wendrel-gen chromium FILE BOOKMARKS [SEED]\n"
+                 "       wendrel-gen places FILE BOOKMARKS HISTORY [SEED]\n"
+                 "       wendrel-gen places-writer FILE\n"
                  "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
                  "       wendrel-gen chain DIR LEVELS [SEED]\n"
                  "       wendrel-gen netscape-long FILE LINKS TITLE_BYTES [SEED]\n");
@@ -234,6 +199,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "places-writer") {
+        return wendrel::bench::holdPlacesAsFirefox(argv[2]);
+    }
     if (argc < 4) {
         return usage();
     }
@@ -254,6 +222,11 @@ int main(int argc, char** argv) {
         Generator gen(argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 1);
         writeLongTitles(argv[2], count, std::strtoull(argv[4], nullptr, 10), gen);
         return 0;
+    }
+    if (kind == "places" && argc >= 5) {
+        Generator gen(argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 1);
+        return wendrel::bench::writePlaces(argv[2], count, std::strtoull(argv[4], nullptr, 10),
+                                           gen);
     }
     if (kind == "chain") {
         Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);

@@ -1,0 +1,217 @@
+#include "places_collection.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "support/firefox_places_schema.h"
+
+namespace wendrel::bench {
+
+namespace {
+
+constexpr int64_t kRoots[] = {2, 3, 5};            // menu, toolbar, other bookmarks
+constexpr int64_t kFirstVisit = 1600000000000000;  // microseconds, as Firefox stores times
+
+bool run(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::fprintf(stderr, "wendrel-gen: %s\n", error ? error : sqlite3_errmsg(db));
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+// One prepared insert, bound by position and stepped once per row.
+class Insert {
+  public:
+    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
+    Insert(const Insert&) = delete;
+    Insert& operator=(const Insert&) = delete;
+    ~Insert() { sqlite3_finalize(m_statement); }
+
+    Insert& bind(int column, int64_t value) {
+        sqlite3_bind_int64(m_statement, column, value);
+        return *this;
+    }
+    Insert& bind(int column, const std::string& value) {
+        sqlite3_bind_text(m_statement, column, value.data(), static_cast<int>(value.size()),
+                          SQLITE_TRANSIENT);
+        return *this;
+    }
+    Insert& bindNull(int column) {
+        sqlite3_bind_null(m_statement, column);
+        return *this;
+    }
+    bool step() {
+        const bool done = sqlite3_step(m_statement) == SQLITE_DONE;
+        sqlite3_reset(m_statement);
+        return done;
+    }
+
+  private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+std::string hostOf(const std::string& address) {
+    const size_t start = address.find("://") + 3;
+    return address.substr(start, address.find('/', start) - start);
+}
+
+// Firefox's rev_host: the host reversed, with a dot after it.
+std::string reversedHost(const std::string& host) {
+    return std::string(host.rbegin(), host.rend()) + ".";
+}
+
+// Firefox's guids are twelve characters; these are numbered, so they never collide.
+std::string guid(char kind, size_t index) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%011zu", kind, index);
+    return text;
+}
+
+class PlacesWriter {
+  public:
+    PlacesWriter(sqlite3* db, Generator& gen) : m_db(db), m_gen(gen) {}
+
+    // A visited page with its origin and one visit; bookmarked pages count the bookmark.
+    int64_t addPage(const std::string& address, const std::string& title, bool bookmarked) {
+        const int64_t visited = kFirstVisit + static_cast<int64_t>(m_gen.number()) * 1000;
+        const int64_t place = ++m_places;
+        const std::string host = hostOf(address);
+        m_page.bind(1, place)
+            .bind(2, address)
+            .bind(3, title)
+            .bind(4, reversedHost(host))
+            .bind(5, 1 + m_gen.number() % 20)
+            .bind(6, m_gen.number() % 2000)
+            .bind(7, visited)
+            .bind(8, guid('p', place))
+            .bind(9, bookmarked ? 1 : 0)
+            .bind(10, m_gen.number())
+            .bind(11, originOf(host));
+        m_visit.bind(1, place).bind(2, visited);
+        return m_page.step() && m_visit.step() ? place : 0;
+    }
+
+    int64_t addItem(int type, int64_t place, int64_t parent, int64_t position,
+                    const std::string& title) {
+        const int64_t id = ++m_items;
+        const int64_t added = kFirstVisit + static_cast<int64_t>(m_gen.number()) * 1000;
+        m_item.bind(1, id).bind(2, type).bind(4, parent).bind(5, position).bind(6, title);
+        m_item.bind(7, added).bind(8, added + 60).bind(9, guid('b', id));
+        if (place != 0) {
+            m_item.bind(3, place);
+        } else {
+            m_item.bindNull(3);
+        }
+        return m_item.step() ? id : 0;
+    }
+
+  private:
+    int64_t originOf(const std::string& host) {
+        const auto [at, added] = m_origins.try_emplace(host, m_origins.size() + 1);
+        if (added) {
+            m_origin.bind(1, at->second).bind(2, host).bind(3, m_gen.number() % 2000).step();
+        }
+        return at->second;
+    }
+
+    sqlite3* m_db;
+    Generator& m_gen;
+    Insert m_page{m_db,
+                  "INSERT INTO moz_places (id, url, title, rev_host, visit_count, frecency, "
+                  "last_visit_date, guid, foreign_count, url_hash, origin_id) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"};
+    Insert m_visit{m_db,
+                   "INSERT INTO moz_historyvisits (from_visit, place_id, visit_date, "
+                   "visit_type, session) VALUES (0, ?1, ?2, 1, 0)"};
+    Insert m_origin{m_db,
+                    "INSERT INTO moz_origins (id, prefix, host, frecency) "
+                    "VALUES (?1, 'https://', ?2, ?3)"};
+    Insert m_item{m_db,
+                  "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, dateAdded, "
+                  "lastModified, guid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
+    std::map<std::string, int64_t> m_origins;
+    int64_t m_places = 0;
+    int64_t m_items = 6;  // the roots
+};
+
+// The bookmarks, in folders of a hundred taking turns among the roots, then the pages of the
+// history that are not bookmarked.
+bool writeRows(PlacesWriter& writer, size_t bookmarks, size_t history, Generator& gen) {
+    int64_t folder = 0;
+    for (size_t i = 0; i < bookmarks; ++i) {
+        if (i % 100 == 0) {
+            const size_t index = i / 100;
+            folder = writer.addItem(2, 0, kRoots[index % 3], static_cast<int64_t>(index / 3),
+                                    "Folder " + gen.word() + " " + std::to_string(index));
+        }
+        const std::string title = gen.title(i);
+        const int64_t place = writer.addPage(gen.address(i), title, true);
+        if (folder == 0 || place == 0 ||
+            writer.addItem(1, place, folder, static_cast<int64_t>(i % 100), title) == 0) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < history; ++i) {
+        if (writer.addPage(gen.address(bookmarks + i), "Visited " + gen.word(), false) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int writePlaces(const char* file, size_t bookmarks, size_t history, Generator& gen) {
+    std::remove(file);
+    std::remove((std::string(file) + "-wal").c_str());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file, &db) != SQLITE_OK) {
+        std::fprintf(stderr, "wendrel-gen: cannot create %s\n", file);
+        sqlite3_close(db);
+        return 1;
+    }
+    bool written =
+        run(db,
+            "PRAGMA page_size = 32768; PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF;"
+            "PRAGMA cache_size = -262144;") &&
+        run(db, std::string("BEGIN;") + test::kFirefoxPlacesSchema);
+    if (written) {
+        PlacesWriter writer(db, gen);
+        written = writeRows(writer, bookmarks, history, gen);
+    }
+    written = written && run(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
+    sqlite3_close(db);
+    return written ? 0 : 1;
+}
+
+int holdPlacesAsFirefox(const char* file) {
+    sqlite3* db = nullptr;
+    const bool held =
+        sqlite3_open(file, &db) == SQLITE_OK &&
+        run(db,
+            "PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_autocheckpoint = 0; BEGIN;"
+            "UPDATE moz_bookmarks SET title = title || ' zephyr', lastModified = "
+            "lastModified + 1 WHERE type = 1 AND id % 2000 = 3;"
+            "INSERT INTO moz_historyvisits (from_visit, place_id, visit_date, visit_type, "
+            "session) SELECT 0, id, last_visit_date + 1, 1, 0 FROM moz_places "
+            "WHERE id % 20000 = 1; COMMIT;");
+    if (!held) {
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;) {
+        ::pause();
+    }
+}
+
+}  // namespace wendrel::bench

@@ -1,0 +1,24 @@
+#pragma once
+
+// Firefox's places.sqlite for the benchmark: generated in the browser's own schema, then held
+// as the running browser holds it.
+
+#include <cstddef>
+
+#include "collection_generator.h"
+
+namespace wendrel::bench {
+
+// Writes a places.sqlite in Firefox's schema and in WAL mode, as Firefox keeps it, with every
+// page in the database file: BOOKMARKS bookmarks in folders of a hundred under the menu, the
+// toolbar and the other bookmarks, and HISTORY visited pages beside them that are not
+// bookmarked; every page has its origin and one visit. Returns the exit code.
+int writePlaces(const char* file, size_t bookmarks, size_t history, Generator& gen);
+
+// Holds the store as a running Firefox does: opens it in exclusive locking mode, commits
+// changes that stay in its WAL (one bookmark in a thousand gains "zephyr" in its title and a
+// thousand pages a new visit), prints "ready" and keeps the lock until a signal ends it.
+// Returns the exit code when it cannot.
+int holdPlacesAsFirefox(const char* file);
+
+}  // namespace wendrel::bench
