@@ -31,11 +31,18 @@ BUILD_PACKAGES=(
     chromium firefox-esr
 )
 
-# What the Windows build and its tests need beyond that: the MinGW-w64 cross compiler (POSIX
-# threads), GoogleTest's sources to build with it, Wine to run the tests, and a display with a
-# notification area (Xvfb, trayer, xdotool to see it is up) for the tray icon's test.
-WINDOWS_PACKAGES=(
-    g++-mingw-w64-x86-64-posix googletest wine wine64 xvfb trayer xdotool
+# What the Windows build needs: CMake and Ninja, the MinGW-w64 cross compiler (POSIX threads),
+# rsvg-convert and icotool to draw the program's icon from its SVG, and makensis for the
+# installer.
+WINDOWS_BUILD_PACKAGES=(
+    cmake ninja-build g++-mingw-w64-x86-64-posix librsvg2-bin icoutils nsis
+)
+
+# What the Windows tests need beyond that: GoogleTest's sources to build with the cross
+# compiler, Wine to run the tests, and a display with a notification area (Xvfb, trayer,
+# xdotool to see it is up) for the tray icon's test.
+WINDOWS_TEST_PACKAGES=(
+    googletest wine wine64 xvfb trayer xdotool
 )
 
 # What running the program needs beyond that: the desktop's opener for addresses.

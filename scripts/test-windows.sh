@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
-# Cross-builds the core, the Windows desktop services and their tests for 64-bit Windows with
-# MinGW-w64 and runs them under Wine, in a Wine prefix of their own inside the build folder that
-# is removed afterwards, on a display of their own with a notification area (Xvfb and trayer),
-# so that the tray icon has somewhere to go. Installs missing Debian packages first (as root).
+# Cross-builds the Windows program, its installer, and the tests of the core and the Windows
+# desktop services with MinGW-w64 (scripts/build-windows.sh), then runs them under Wine: the
+# tests with ctest, the program end to end (tests/e2e/windows.sh), then the installer and
+# uninstaller (tests/windows_install). The tests and the installer run in a Wine prefix of their
+# own inside the build folder that is removed afterwards, on a display of their own with a
+# notification area (Xvfb and trayer), so that the tray icon has somewhere to go.
+# Installs missing Debian packages first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 build_dir=${WENDREL_WINDOWS_BUILD_DIR:-build-windows}
 # Debian's googletest package holds GoogleTest's sources; the cross build compiles them.
 googletest_source=${WENDREL_GOOGLETEST_SOURCE:-/usr/src/googletest}
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DWENDREL_BUILD_DESKTOP=OFF \
-    -DWENDREL_GOOGLETEST_SOURCE="$googletest_source" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR=wine
-cmake --build "$build_dir"
+WENDREL_WINDOWS_BUILD_DIR=$build_dir \
+    WENDREL_CMAKE_ARGS="-DWENDREL_BUILD_TESTS=ON -DWENDREL_GOOGLETEST_SOURCE=$googletest_source -DCMAKE_CROSSCOMPILING_EMULATOR=wine" \
+    scripts/build-windows.sh
 
 # A fresh prefix, without the .NET and HTML engines a first start would offer to install.
 WINEPREFIX="$(cd "$build_dir" && pwd)/wine-prefix"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Nor menu entries in the Unix desktop for what the installer adds to the Start menu.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 started=()
 finish() {
     # Ends the wine server of this prefix alone, with every program still running in it, then
@@ -73,3 +74,4 @@ timeout 180 wineboot --init
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" --timeout 600
 # The program itself, on a display and in a prefix of its own.
 tests/e2e/windows.sh "$build_dir/bin/wendrel.exe"
+tests/windows_install/run.sh "$build_dir"
