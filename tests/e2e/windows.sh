@@ -13,7 +13,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/deps.sh"
-ensure_packages "${WINDOWS_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
+ensure_packages "${WINDOWS_TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
 
 program=${1:?usage: tests/e2e/windows.sh PROGRAM}
 if [ ! -f "$program" ]; then
