@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "settings/settings_variables.h"
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
@@ -83,6 +85,20 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
             undupCandidates(candidates, results, keys);
             EXPECT_EQ(results, c.kept);
         }
+
+        // Candidates stored in another order and the sort's order of their places give the
+        // same Results; each kept one is moved out, each dropped one stays where it was.
+        CandidateKeys sorted = candidateKeys(c.candidates, field);
+        BookmarkList stored(c.candidates.rbegin(), c.candidates.rend());
+        for (size_t p = 0; p < stored.size(); ++p) {
+            sorted.order.push_back(stored.size() - 1 - p);
+        }
+        results = {{u"stale", u"stale"}};
+        undupCandidates(stored, results, sorted);
+        EXPECT_EQ(results, c.kept);
+        const size_t left = static_cast<size_t>(std::count_if(
+            stored.begin(), stored.end(), [](const Bookmark& b) { return b != Bookmark{}; }));
+        EXPECT_EQ(left + c.kept.size(), c.candidates.size());
     }
 }
 
