@@ -143,7 +143,7 @@ wal_found=$(field candidates <<<"$last_bench")
 listed=$(grep -c -i zephyr "$data/peer-output" || true)
 [ "$wal_found" = "$listed" ] || echo "   the reader found $wal_found bookmarks, the shell lists $listed"
 kill "$writer"
-wait "$writer" 2>/dev/null
+wait "$writer" 2>/dev/null || true  # it ends by the signal, which is its status
 writer=''
 
 small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
