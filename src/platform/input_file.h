@@ -34,6 +34,13 @@ class InputFile {
     // Reads up to room bytes into the buffer: how many it read, 0 at the end of the file, or
     // an empty optional when the read failed.
     std::optional<size_t> readSome(char* into, size_t room);
+    // Reads up to room bytes from the given place in the file, for a reader that asks for parts
+    // of it in any order: how many it read, 0 past the end, or an empty optional when the read
+    // failed.
+    std::optional<size_t> readAt(uint64_t offset, char* into, size_t room);
+    // The file's size now, which may have changed since it was opened when another program
+    // writes it; an empty optional when it cannot be asked.
+    std::optional<uint64_t> currentSize();
     void close();
 
   private:

@@ -143,8 +143,7 @@ class HeldLinks {
 
 bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                     const std::function<void()>& scanBegins) {
-    const std::optional<platform::NativePath> native = platform::nativePath(path);
-    if (!native) {
+    if (!platform::nativePath(path)) {
         return false;
     }
     if (scanBegins) {
@@ -157,7 +156,7 @@ bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
             walBefore ? walOverlay(walBefore->view()) : std::nullopt;
         HeldLinks links;
         const bool read = readSnapshot(
-            {*native, {}, overlay ? &*overlay : nullptr},
+            {std::u16string(path), {}, overlay ? &*overlay : nullptr},
             [&](std::string_view title, std::string_view address) { links.add(title, address); });
         // Pages read from the database file are those of the snapshot as long as the WAL did
         // not change meanwhile: only frames added since could have been copied into the file.
@@ -201,7 +200,14 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
 bool readPlacesBytes(std::string_view database, std::string_view wal,
                      const StoreLinkVisitor& visitor) {
     const std::optional<WalOverlay> overlay = walOverlay(wal);
-    return readSnapshot({{}, database, overlay ? &*overlay : nullptr}, visitor);
+    HeldLinks links;
+    if (!readSnapshot(
+            {{}, database, overlay ? &*overlay : nullptr},
+            [&](std::string_view title, std::string_view address) { links.add(title, address); })) {
+        return false;
+    }
+    links.handTo(visitor);
+    return true;
 }
 
 }  // namespace wendrel

@@ -1,13 +1,12 @@
 #include "sources/snapshot_vfs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <optional>
+
+#include "platform/input_file.h"
 
 namespace wendrel {
 
@@ -22,8 +21,8 @@ constexpr int64_t kReadVersionAt = 19;
 thread_local const DatabaseSnapshot* t_opening = nullptr;
 
 struct SnapshotFile {
-    sqlite3_file base;  // first, as SQLite takes the object for its sqlite3_file
-    int fd;             // the database file, or -1 when the snapshot's bytes are in memory
+    sqlite3_file base;              // first, as SQLite takes the object for its sqlite3_file
+    platform::InputFile* database;  // the database file, or null when its bytes are in memory
     const DatabaseSnapshot* source;
 };
 
@@ -39,20 +38,17 @@ SnapshotFile& snapshotFile(sqlite3_file* file) {
 int readDatabase(SnapshotFile& file, char* into, int amount, sqlite3_int64 offset) {
     size_t got = 0;
     const size_t wanted = static_cast<size_t>(amount);
-    if (file.fd >= 0) {
+    if (file.database != nullptr) {
         while (got < wanted) {
-            const ssize_t read = ::pread(file.fd, into + got, wanted - got,
-                                         static_cast<off_t>(offset) + static_cast<off_t>(got));
-            if (read < 0 && errno == EINTR) {
-                continue;
-            }
-            if (read < 0) {
+            const std::optional<size_t> read = file.database->readAt(
+                static_cast<uint64_t>(offset) + got, into + got, wanted - got);
+            if (!read) {
                 return SQLITE_IOERR_READ;
             }
-            if (read == 0) {
+            if (*read == 0) {
                 break;
             }
-            got += static_cast<size_t>(read);
+            got += *read;
         }
     } else {
         const std::string_view bytes = file.source->bytes;
@@ -110,12 +106,12 @@ int snapshotFileSize(sqlite3_file* handle, sqlite3_int64* size) {
         *size = sqlite3_int64{wal->databasePages} * wal->pageSize;
         return SQLITE_OK;
     }
-    if (file.fd >= 0) {
-        struct stat info {};
-        if (::fstat(file.fd, &info) != 0) {
+    if (file.database != nullptr) {
+        const std::optional<uint64_t> now = file.database->currentSize();
+        if (!now) {
             return SQLITE_IOERR_FSTAT;
         }
-        *size = static_cast<sqlite3_int64>(info.st_size);
+        *size = static_cast<sqlite3_int64>(*now);
         return SQLITE_OK;
     }
     *size = static_cast<sqlite3_int64>(file.source->bytes.size());
@@ -124,10 +120,8 @@ int snapshotFileSize(sqlite3_file* handle, sqlite3_int64* size) {
 
 int snapshotClose(sqlite3_file* handle) {
     SnapshotFile& file = snapshotFile(handle);
-    if (file.fd >= 0) {
-        ::close(file.fd);
-        file.fd = -1;
-    }
+    delete file.database;
+    file.database = nullptr;
     return SQLITE_OK;
 }
 
@@ -181,19 +175,15 @@ const sqlite3_io_methods kSnapshotMethods = {
     nullptr,
 };
 
-// Opened without blocking and only when it is a plain file, so that neither a FIFO nor a
-// device named like the store can hold the search.
+// Only a plain file opens, so that neither a FIFO nor a device named like the store can hold the
+// search.
 int openDatabaseFile(SnapshotFile& file) {
-    file.fd = ::open(file.source->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat info {};
-    if (file.fd >= 0 && ::fstat(file.fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        return SQLITE_OK;
+    auto database = std::make_unique<platform::InputFile>();
+    if (!database->open(file.source->path)) {
+        return SQLITE_CANTOPEN;
     }
-    if (file.fd >= 0) {
-        ::close(file.fd);
-        file.fd = -1;
-    }
-    return SQLITE_CANTOPEN;
+    file.database = database.release();
+    return SQLITE_OK;
 }
 
 // Only the main database opens; a journal, a WAL or a temporary file never does.
@@ -203,7 +193,7 @@ int snapshotOpen(sqlite3_vfs*, sqlite3_filename, sqlite3_file* handle, int flags
         return SQLITE_CANTOPEN;
     }
     SnapshotFile& file = snapshotFile(handle);
-    file.fd = -1;
+    file.database = nullptr;
     file.source = t_opening;
     if (!file.source->path.empty()) {
         if (const int opened = openDatabaseFile(file); opened != SQLITE_OK) {
@@ -288,8 +278,9 @@ Connection openSnapshot(const DatabaseSnapshot& snapshot) {
     sqlite3_vfs* vfs = snapshotVfs();
     sqlite3* raw = nullptr;
     t_opening = &snapshot;
-    const int opened = sqlite3_open_v2(snapshot.path.empty() ? "snapshot" : snapshot.path.c_str(),
-                                       &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs->zName);
+    // The name is only SQLite's: the file layer opens the snapshot's own path.
+    const int opened =
+        sqlite3_open_v2("snapshot", &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs->zName);
     t_opening = nullptr;
     Connection connection(raw);
     if (opened != SQLITE_OK) {

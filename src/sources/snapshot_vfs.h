@@ -13,7 +13,7 @@ namespace wendrel {
 // What a snapshot connection reads: the database file at a path, or the bytes of one already in
 // memory, with the committed pages of its WAL laid over it.
 struct DatabaseSnapshot {
-    std::string path;        // the file system's path of the database, when it is a file
+    std::u16string path;     // the program's path text of the database, when it is a file
     std::string_view bytes;  // the database's bytes, when there is no path
     const WalOverlay* wal = nullptr;
 };

@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     size_t visited = 0;
-    wendrel::readPlacesBytes(database, wal, [&](std::string_view, std::string_view) { ++visited; });
+    const bool read = wendrel::readPlacesBytes(
+        database, wal, [&](std::string_view, std::string_view) { ++visited; });
+    if (!read && visited != 0) {
+        __builtin_trap();
+    }
     return 0;
 }

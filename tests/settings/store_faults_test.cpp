@@ -44,7 +44,9 @@ std::string printable(const std::string& text) {
     if (text.size() <= 60) {
         return '"' + text + '"';
     }
-    return "<" + std::to_string(text.size()) + " bytes: " + text.substr(0, 20) + "...>";
+    std::string shown = "<";
+    shown.append(std::to_string(text.size())).append(" bytes: ").append(text, 0, 20);
+    return shown.append("...>");
 }
 
 std::string fileBytes(const fs::path& path) {

@@ -68,6 +68,27 @@ std::optional<size_t> InputFile::readOnce(char* into, size_t room) {
     }
 }
 
+std::optional<size_t> InputFile::readAt(uint64_t offset, char* into, size_t room) {
+    for (;;) {
+        const ssize_t got =
+            ::pread(static_cast<int>(m_file), into, room, static_cast<off_t>(offset));
+        if (got >= 0) {
+            return static_cast<size_t>(got);
+        }
+        if (errno != EINTR) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::optional<uint64_t> InputFile::currentSize() {
+    struct stat info {};
+    if (::fstat(static_cast<int>(m_file), &info) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(info.st_size);
+}
+
 void InputFile::close() {
     if (m_file >= 0) {
         ::close(static_cast<int>(m_file));

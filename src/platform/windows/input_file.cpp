@@ -89,6 +89,28 @@ std::optional<size_t> InputFile::readOnce(char* into, size_t room) {
     return got;
 }
 
+// The place goes in the OVERLAPPED record; on a handle opened for plain reads that also moves the
+// file's own position, which only readSome would see, and no reader mixes the two.
+std::optional<size_t> InputFile::readAt(uint64_t offset, char* into, size_t room) {
+    OVERLAPPED place{};
+    place.Offset = static_cast<DWORD>(offset);
+    place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(asHandle(m_file), into, static_cast<DWORD>(std::min(room, kMostPerRead)), &got,
+                  &place)) {
+        return GetLastError() == ERROR_HANDLE_EOF ? std::optional<size_t>(0) : std::nullopt;
+    }
+    return got;
+}
+
+std::optional<uint64_t> InputFile::currentSize() {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(asHandle(m_file), &size)) {
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(size.QuadPart);
+}
+
 void InputFile::close() {
     if (m_file >= 0) {
         CloseHandle(asHandle(m_file));
