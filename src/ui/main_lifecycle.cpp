@@ -34,6 +34,7 @@ void frmMain::start() {
     create();
     windowHandle()->installEventFilter(this);
     show();
+    watchFrameAfterShow();
     activateWindow();
     m_txtInput->setFocus();
 }
@@ -114,6 +115,7 @@ void frmMain::showRestoredWindow() {
     // that only once it is on the screen: for a short while every such report sends it back.
     m_keepPlace = KeepPlace{};
     keepPlaceAfterRestore();
+    watchFrameAfterShow();
 }
 
 bool frmMain::isFocusShown() const {

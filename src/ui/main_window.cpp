@@ -62,6 +62,13 @@ frmMain::frmMain(Services services)
                      }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(programIcon());
+    m_frameWatch.setInterval(std::chrono::milliseconds(50));
+    connect(&m_frameWatch, &QTimer::timeout, this, [this] {
+        frameMayHaveChanged();
+        if (--m_frameChecksLeft <= 0) {
+            m_frameWatch.stop();
+        }
+    });
     resize(platform::twipsToPixels(kDesignInnerWidth), platform::twipsToPixels(kDesignInnerHeight));
     buildControls();
 }
@@ -165,6 +172,11 @@ void frmMain::frameMayHaveChanged() {
     if (frameExtraHeight() != m_laidOutFrameExtra) {
         m_logic.formResize();
     }
+}
+
+void frmMain::watchFrameAfterShow() {
+    m_frameChecksLeft = 40;  // two seconds
+    m_frameWatch.start();
 }
 
 void frmMain::applyWantedWidth() {

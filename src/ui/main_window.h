@@ -9,6 +9,7 @@
 
 #include <QDeadlineTimer>
 #include <QPoint>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/address_opener.h"
@@ -118,6 +119,7 @@ class frmMain : public QWidget, public MainView {
     void windowPlaced();
     void frameMayHaveChanged();
     void applyWantedWidth();
+    void watchFrameAfterShow();
     int frameExtraHeight() const;
     int frameExtraWidth() const;
 
@@ -135,6 +137,10 @@ class frmMain : public QWidget, public MainView {
     };
     std::optional<KeepPlace> m_keepPlace;
     int m_laidOutFrameExtra = 0;
+    // For a short while after the window is shown again: the window manager may give back the
+    // frame in a report that neither moves nor resizes the window, which no event tells of.
+    QTimer m_frameWatch;
+    int m_frameChecksLeft = 0;
     std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
     // Until the system has placed the window: the stored edges, in pixels, and what waits for
     // the place.
