@@ -34,6 +34,10 @@ class CandidateCollector {
     // The same test on fields still in the system code page: the answer is the one matches()
     // gives for the decoded fields, but a field of plain ASCII is searched without decoding.
     bool matchesEncoded(std::string_view nameText, std::string_view address) const;
+    // True when matchesEncoded() on fields in valid UTF-8 gives the answer matches() gives for
+    // them decoded: the query is plain ASCII without "i" or "k", the only letters that
+    // characters beyond ASCII fold onto.
+    bool matchesUtf8AsBytes() const { return m_queryIsAscii && !m_queryHasWideFoldedLetter; }
 
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.

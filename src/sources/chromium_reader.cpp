@@ -2,9 +2,11 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <new>
 #include <optional>
-#include <vector>
 
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
@@ -27,12 +29,39 @@ constexpr size_t kFirstRoom = size_t{1} << 16;
 // Far more than anyone's bookmarks take: the room that a larger file needed is given back.
 constexpr size_t kLargestKeptRoom = size_t{128} << 20;
 
+// Room for a file's bytes that begins at a page boundary whatever the allocator does: the system
+// copies a file several times faster into such memory than into memory a few bytes off it. Its
+// growth does not clear the bytes that the read overwrites anyway.
+class TextRoom {
+  public:
+    char* data() { return m_data.get(); }
+    size_t size() const { return m_size; }
+
+    // Gives room for at least size bytes, keeping the first kept ones; throws std::bad_alloc.
+    void growTo(size_t size, size_t kept) {
+        Bytes larger(static_cast<char*>(::operator new[](size, kPageAlignment)));
+        std::copy_n(m_data.get(), kept, larger.get());
+        m_data = std::move(larger);
+        m_size = size;
+    }
+
+  private:
+    static constexpr std::align_val_t kPageAlignment{4096};
+    struct FreeAligned {
+        void operator()(char* bytes) const { ::operator delete[](bytes, kPageAlignment); }
+    };
+    using Bytes = std::unique_ptr<char[], FreeAligned>;
+
+    Bytes m_data;
+    size_t m_size = 0;
+};
+
 // What parsing a file needs, kept from one file to the next: fresh memory of several times the
 // file's size would cost more to map and clear than the parse itself. Nothing read is kept for
 // the next search: every read and every parse fills it anew from its start.
 struct ParseRoom {
     simdjson::dom::parser parser;
-    std::vector<char> text;  // the file's bytes, then the parser's padding
+    TextRoom text;  // the file's bytes, then the parser's padding
 };
 
 ParseRoom& parseRoom() {
@@ -43,7 +72,7 @@ ParseRoom& parseRoom() {
 void giveBackRoomOfALargeFile() {
     ParseRoom& room = parseRoom();
     if (room.text.size() > kLargestKeptRoom) {
-        room.text = std::vector<char>();
+        room.text = TextRoom();
         room.parser = simdjson::dom::parser();
     }
 }
@@ -51,7 +80,7 @@ void giveBackRoomOfALargeFile() {
 // Reads every byte of the file into the room, leaving the padding the parser reads ahead into.
 // Returns the number of bytes, or an empty optional when the file cannot be opened or read to
 // its end; memory that runs out throws, and the caller's step is abandoned.
-std::optional<size_t> readPadded(std::u16string_view path, std::vector<char>& text) {
+std::optional<size_t> readPadded(std::u16string_view path, TextRoom& text) {
     platform::InputFile file;
     if (!fnOpenForInput(path, file)) {
         return std::nullopt;
@@ -59,8 +88,8 @@ std::optional<size_t> readPadded(std::u16string_view path, std::vector<char>& te
     size_t filled = 0;
     for (;;) {
         if (text.size() < filled + kFirstRoom + simdjson::SIMDJSON_PADDING) {
-            text.resize(
-                std::max(text.size() * 2, filled + kFirstRoom + simdjson::SIMDJSON_PADDING));
+            text.growTo(std::max(text.size() * 2, filled + kFirstRoom + simdjson::SIMDJSON_PADDING),
+                        filled);
         }
         const std::optional<size_t> got =
             file.readSome(text.data() + filled, text.size() - simdjson::SIMDJSON_PADDING - filled);
@@ -106,7 +135,8 @@ NodeFields fieldsOf(const object& node) {
 
 // The parser refuses a document nested deeper than its limit, so the depth of this walk is
 // bounded by what it accepted.
-void visitNode(const object& node, const StoreLinkVisitor& visitor) {
+template <typename Visitor>
+void visitNode(const object& node, Visitor& visitor) {
     const NodeFields fields = fieldsOf(node);
     if (fields.type == "url") {
         visitor(fields.name, fields.url);
@@ -125,7 +155,8 @@ void visitNode(const object& node, const StoreLinkVisitor& visitor) {
 // The whole text is parsed and checked before the first bookmark is handed on, so a file that
 // is malformed anywhere gives nothing rather than its first part. Padded text is parsed where
 // it stands; other text is copied into the parser's own padded room first.
-bool parseAndVisit(std::string_view json, bool padded, const StoreLinkVisitor& visitor) {
+template <typename Visitor>
+bool parseAndVisit(std::string_view json, bool padded, Visitor&& visitor) {
     if (json.starts_with(kByteOrderMark)) {
         json.remove_prefix(kByteOrderMark.size());
     }
@@ -146,6 +177,15 @@ bool parseAndVisit(std::string_view json, bool padded, const StoreLinkVisitor& v
     return true;
 }
 
+// Without an escape in the text, every title and address stands in it as its own bytes, and
+// one that holds the query holds the query's bytes: a text with neither has no bookmark to
+// offer, whether it is well-formed or not, and its parse is spared. The search for the query's
+// bytes comes first, as it stops at the first one and a search that finds anything has them.
+bool holdsNoMatch(std::string_view json, const QueryBytes& query) {
+    return query.usable() && query.find(json, 0) == std::string_view::npos &&
+           json.find('\\') == std::string_view::npos;
+}
+
 }  // namespace
 
 bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visitor) {
@@ -156,19 +196,28 @@ namespace {
 
 void readAndOffer(std::u16string_view path, std::u16string_view parsingLine,
                   CandidateCollector& collector) {
-    std::vector<char>& text = parseRoom().text;
+    TextRoom& text = parseRoom().text;
     std::optional<size_t> size;
     guardStep([&] { size = readPadded(path, text); });
     if (!size) {
         return;
     }
     subDebugTimed(LOG_BEGIN, parsingLine);
+    const std::string_view json(text.data(), *size);
+    if (holdsNoMatch(json, collector.queryBytes())) {
+        return;
+    }
+    // The parser has checked every text as UTF-8, so for such a query a bookmark whose bytes do
+    // not match is passed over before its fields are looked at again or decoded.
+    const bool bytesDecide = collector.matchesUtf8AsBytes();
     guardStep([&] {
-        parseAndVisit({text.data(), *size}, true,
-                      [&](std::string_view title, std::string_view address) {
-                          // A bookmark that cannot be taken costs only itself.
-                          guardStep([&] { offerStoreLink(title, address, collector); });
-                      });
+        parseAndVisit(json, true, [&](std::string_view title, std::string_view address) {
+            if (bytesDecide && !collector.matchesEncoded(title, address)) {
+                return;
+            }
+            // A bookmark that cannot be taken costs only itself.
+            guardStep([&] { offerStoreLink(title, address, collector); });
+        });
     });
 }
 

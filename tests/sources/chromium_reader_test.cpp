@@ -304,12 +304,75 @@ TEST_F(ChromiumFileInSlot, MalformedFileIsReadButOffersNothing) {
     files.write("Bookmarks", whole.substr(0, whole.size() - 2));
     modMain.DoNetscape = OPT_YES;
     modMain.NetscapeMain = files.programPath("Bookmarks");
-    test::DebugLogCapture log;
-    EXPECT_EQ(visit(u"news"), BookmarkList{});
-    EXPECT_EQ(log.linesWithoutStamps(),
-              (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
-                                        "+ Parsing Netscape File: <stamp>",
-                                        "- Netscape file parsed: <stamp>"}));
+    // With the query's bytes in the file and without them: the same lines either way.
+    for (const std::u16string query : {u"news", u"zephyr"}) {
+        SCOPED_TRACE(u8(query));
+        test::DebugLogCapture log;
+        EXPECT_EQ(visit(query), BookmarkList{});
+        EXPECT_EQ(log.linesWithoutStamps(),
+                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
+                                            "+ Parsing Netscape File: <stamp>",
+                                            "- Netscape file parsed: <stamp>"}));
+    }
+}
+
+// The file is searched for the query's bytes before it is parsed, and a bookmark's bytes before
+// it is decoded: a match that only the decoded text shows is found all the same.
+TEST_F(ChromiumFileInSlot, MatchesInEscapedOrFoldedTextAreFound) {
+    const struct {
+        const char* label;
+        std::string name;
+        std::string url;
+        std::u16string query;
+        int16_t searchMode;
+        Bookmark found;
+    } cases[] = {
+        {"an escaped letter in a name",
+         R"(Daily N\u0065ws)",
+         "http://daily.example/",
+         u"news",
+         OPT_BY_NAME,
+         {u"Daily News", u"http://daily.example/"}},
+        {"an escaped capital",
+         R"(\u004EEWS today)",
+         "http://daily.example/",
+         u"news",
+         OPT_BY_NAME,
+         {u"NEWS today", u"http://daily.example/"}},
+        {"escaped slashes in an address",
+         "Slashes",
+         R"(http:\/\/a.example\/path)",
+         u"example/path",
+         OPT_BY_URL,
+         {u"Slashes", u"http://a.example/path"}},
+        {"an escaped letter beyond ASCII",
+         R"(Caf\u00e9 du port)",
+         "http://c/",
+         u"café",
+         OPT_BY_NAME,
+         {u"Café du port", u"http://c/"}},
+        {"an ASCII query inside a name beyond ASCII",
+         "Café Zürich",
+         "http://c/",
+         u"caf",
+         OPT_BY_NAME,
+         {u"Café Zürich", u"http://c/"}},
+        {"the Kelvin sign, which folds onto k",
+         "\xE2\x84\xAA"
+         "elvin scale",
+         "http://k/",
+         u"kelvin",
+         OPT_BY_NAME,
+         {u"\u212Aelvin scale", u"http://k/"}},
+    };
+    modMain.DoOpera = OPT_YES;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        modMain.OperaMain =
+            writeStore("Bookmarks", {link("Other", "http://other.example/"), link(c.name, c.url)});
+        EXPECT_EQ(visit(c.query, c.searchMode), BookmarkList{c.found});
+        EXPECT_EQ(visit(u"zephyr", c.searchMode), BookmarkList{});
+    }
 }
 
 TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
