@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 #include "platform/address_opener.h"
 #include "ui/main_window.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 
 namespace wendrel::bench {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace wendrel {
 
@@ -12,17 +11,6 @@ struct Bookmark {
     std::u16string URL;
 
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
-};
-
-using BookmarkList = std::vector<Bookmark>;
-
-// The two lists the main window owns: a search refills them and they keep their contents until
-// the next one. Candidates stay in the order found (the sort orders their places) and each
-// Bookmark kept for Results is moved there from Candidates.
-// Results position i is entry i of the result list.
-struct SearchLists {
-    BookmarkList Candidates;
-    BookmarkList Results;
 };
 
 // The address a shortcut file yields when it cannot be read.

@@ -69,7 +69,8 @@ CandidateCollector::CandidateCollector(std::u16string query, BookmarkList& candi
       m_skips(horspoolSkips(m_query)),
       m_queryBytes(m_query),
       m_candidates(candidates) {
-    m_candidates.assign(1, Bookmark{});
+    m_candidates.clear();
+    m_candidates.append({}, {});
 }
 
 bool CandidateCollector::containsQuery(std::u16string_view field) const {
@@ -132,20 +133,33 @@ bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_v
                      nameText, address);
 }
 
-void CandidateCollector::add(std::u16string name, std::optional<std::u16string> url) {
+void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url) {
     m_found = true;
-    Bookmark& spare = m_candidates.back();
-    spare.Name = std::move(name);
-    if (url) {
-        spare.URL = std::move(*url);
+    m_candidates.pop_back();
+    m_candidates.append(name, url.value_or(std::u16string_view{}));
+    m_candidates.append({}, {});
+}
+
+void CandidateCollector::addAscii(std::string_view name, std::string_view url) {
+    m_found = true;
+    m_candidates.pop_back();
+    m_candidates.appendAscii(name, url);
+    m_candidates.append({}, {});
+}
+
+void CandidateCollector::addEncoded(std::string_view name, std::string_view url) {
+    if (isAscii(name) && isAscii(url)) {
+        addAscii(name, url);
+    } else {
+        add(platform::fromCodePage(name), platform::fromCodePage(url));
     }
-    m_candidates.emplace_back();
 }
 
 void CandidateCollector::rollBack(const Mark& mark) {
-    m_candidates.resize(mark.slots);
+    m_candidates.truncate(mark.slots);
     if (!m_candidates.empty()) {
-        m_candidates.back() = Bookmark{};
+        m_candidates.pop_back();
+        m_candidates.append({}, {});
     }
     m_found = mark.found;
 }

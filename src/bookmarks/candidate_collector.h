@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 #include "bookmarks/query_bytes.h"
 
 namespace wendrel {
@@ -41,7 +41,11 @@ class CandidateCollector {
 
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.
-    void add(std::u16string name, std::optional<std::u16string> url);
+    void add(std::u16string_view name, std::optional<std::u16string_view> url);
+    // The same for fields of plain ASCII, kept as they stand.
+    void addAscii(std::string_view name, std::string_view url);
+    // The same for fields still in the system code page, decoded unless they are plain ASCII.
+    void addEncoded(std::string_view name, std::string_view url);
 
     bool found() const { return m_found; }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "bookmarks/display_name.h"
 #include "platform/ascii.h"
@@ -13,26 +14,6 @@ namespace wendrel {
 
 using platform::asciiLower;
 using platform::isAscii;
-
-void assignFoldedDisplayKey(std::u16string_view field, std::u16string& key) {
-    const std::u16string_view display = displayNameView(field);
-    if (!isAscii(display)) {
-        key = platform::toLower(display);
-        return;
-    }
-    key.resize(display.size());
-    std::transform(display.begin(), display.end(), key.begin(), asciiLower<char16_t>);
-}
-
-bool hasFoldedDisplayKey(std::u16string_view field, std::u16string_view key) {
-    const std::u16string_view display = displayNameView(field);
-    if (!isAscii(display)) {
-        return platform::toLower(display) == key;
-    }
-    return display.size() == key.size() &&
-           std::equal(display.begin(), display.end(), key.begin(),
-                      [](char16_t a, char16_t b) { return asciiLower(a) == b; });
-}
 
 namespace {
 
@@ -54,25 +35,25 @@ void appendOrderPreserving(std::u16string_view units, std::string& bytes) {
     bytes.resize(static_cast<size_t>(out - bytes.data()));
 }
 
-}  // namespace
-
 // Most keys are plain ASCII: the field is folded and written in one pass, starting again after
 // each backslash, so that what stays is the display form's; only a field that turns out not to
 // be ASCII is taken back and lower-cased whole.
-void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
+template <typename Char>
+void appendFoldedKeyBytes(std::basic_string_view<Char> field, std::string& bytes) {
     const size_t start = bytes.size();
     bytes.resize(start + field.size());
     char* const begin = bytes.data() + start;
     char* out = begin;
     size_t displayStart = 0;
     for (size_t k = 0; k < field.size(); ++k) {
-        const char16_t unit = field[k];
+        const auto unit = static_cast<std::make_unsigned_t<Char>>(field[k]);
         if (unit >= 0x80) {
             bytes.resize(start);
-            appendOrderPreserving(platform::toLower(displayNameView(field)), bytes);
+            const std::u16string wide(field.begin(), field.end());
+            appendOrderPreserving(platform::toLower(displayNameView(wide)), bytes);
             return;
         }
-        if (unit == u'\\') {
+        if (unit == '\\') {
             out = begin;
             displayStart = k + 1;
             continue;
@@ -80,13 +61,26 @@ void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
         *out++ = static_cast<char>(asciiLower(unit));
     }
     size_t length = static_cast<size_t>(out - begin);
-    if (field.substr(displayStart).ends_with(u".url")) {
+    const std::basic_string_view<Char> display = field.substr(displayStart);
+    if (display.size() >= 4 && display[display.size() - 4] == '.' &&
+        display[display.size() - 3] == 'u' && display[display.size() - 2] == 'r' &&
+        display[display.size() - 1] == 'l') {
         length -= 4;
     }
     bytes.resize(start + length);
 }
 
-bool orderedKeyLess(std::string_view a, std::string_view b) {
+}  // namespace
+
+void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
+    appendFoldedKeyBytes(field, bytes);
+}
+
+void appendOrderedKeyBytes(const FieldText& field, std::string& bytes) {
+    field.visit([&](auto units) { appendFoldedKeyBytes(units, bytes); });
+}
+
+int compareOrderedKeys(std::string_view a, std::string_view b) {
     const size_t common = std::min(a.size(), b.size());
     size_t i = 0;
     for (; i + 8 <= common; i += 8) {
@@ -99,15 +93,15 @@ bool orderedKeyLess(std::string_view a, std::string_view b) {
                 x = __builtin_bswap64(x);
                 y = __builtin_bswap64(y);
             }
-            return x < y;
+            return x < y ? -1 : 1;
         }
     }
     for (; i < common; ++i) {
         if (a[i] != b[i]) {
-            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
         }
     }
-    return a.size() < b.size();
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 void OrderedKeyList::reserve(size_t count, size_t bytesPerKey) {
@@ -115,10 +109,14 @@ void OrderedKeyList::reserve(size_t count, size_t bytesPerKey) {
     m_bytes.reserve(count * bytesPerKey);
 }
 
-void OrderedKeyList::append(std::u16string_view field) {
+void OrderedKeyList::append(const FieldText& field) {
     const size_t offset = m_bytes.size();
     appendOrderedKeyBytes(field, m_bytes);
-    m_spans.push_back({offset, m_bytes.size() - offset});
+    const bool cut = m_bytes.size() - offset > kKeptBytes;
+    if (cut) {
+        m_bytes.resize(offset + kKeptBytes);
+    }
+    m_spans.push_back({offset, static_cast<uint32_t>(m_bytes.size() - offset), cut});
 }
 
 void OrderedKeyList::clear() {

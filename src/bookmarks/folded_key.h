@@ -1,42 +1,48 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "bookmarks/bookmark_list.h"
+
 namespace wendrel {
 
-// Makes key the key that ordering and de-duplication compare: the display form of a name or an
-// address folded to lower case. The key's own buffer is reused.
-void assignFoldedDisplayKey(std::u16string_view field, std::u16string& key);
-
-// True when the field's key is the given key, worked out without building the field's key
-// where the field is plain ASCII.
-bool hasFoldedDisplayKey(std::u16string_view field, std::u16string_view key);
-
-// Appends the field's key to the bytes in a form whose plain byte order is the code unit order
-// of the keys; a unit of plain ASCII takes one byte.
+// Appends the key that ordering and de-duplication compare, the display form of a name or an
+// address folded to lower case, to the bytes in a form whose plain byte order is the code unit
+// order of the keys; a unit of plain ASCII takes one byte.
 void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes);
+void appendOrderedKeyBytes(const FieldText& field, std::string& bytes);
 
-// Plain byte order of two such keys, as std::string_view's own, a word at a time: the keys are
-// short, and in a large collection many share their first words.
-bool orderedKeyLess(std::string_view a, std::string_view b);
+// Plain byte order of two such keys, as std::string_view's own (negative, zero or positive), a
+// word at a time: the keys are short, and in a large collection many share their first words.
+int compareOrderedKeys(std::string_view a, std::string_view b);
+inline bool orderedKeyLess(std::string_view a, std::string_view b) {
+    return compareOrderedKeys(a, b) < 0;
+}
 
 // The ordered keys of a list of fields, all in one buffer. Sorting exchanges the keys' places
-// and never their bytes.
+// and never their bytes. A key longer than kKeptBytes keeps only its beginning and is marked
+// cut: keys that agree that far are told apart from their fields, so a list of very long
+// titles does not hold each title a second time.
 class OrderedKeyList {
   public:
+    static constexpr size_t kKeptBytes = 256;
+
     void reserve(size_t count, size_t bytesPerKey);
     // Empties the list, keeping its buffers for the next keys.
     void clear();
-    void append(std::u16string_view field);
+    void append(const FieldText& field);
 
     size_t size() const { return m_spans.size(); }
     std::string_view operator[](size_t i) const {
         return std::string_view(m_bytes).substr(m_spans[i].offset, m_spans[i].length);
     }
+    // True when key i holds only the first kKeptBytes of the field's key.
+    bool isCut(size_t i) const { return m_spans[i].cut; }
     void swap(size_t a, size_t b) { std::swap(m_spans[a], m_spans[b]); }
     // Puts the keys at first, first + 1, ... in the order given by their present places.
     void reorder(size_t first, const std::vector<size_t>& places);
@@ -44,11 +50,25 @@ class OrderedKeyList {
   private:
     struct Span {
         size_t offset;
-        size_t length;
+        uint32_t length;
+        bool cut;
     };
     std::string m_bytes;
     std::vector<Span> m_spans;
     std::vector<Span> m_reordered;  // kept between reorders
 };
+
+// How two kept keys compare as the whole keys would: the kept bytes decide where they differ,
+// a cut key comes after the whole key it begins with, and two cut keys that agree are compared
+// whole through wholeOrder(), which gives their order as compareOrderedKeys() would.
+template <typename WholeOrder>
+int compareKeptKeys(std::string_view a, bool cutA, std::string_view b, bool cutB,
+                    WholeOrder&& wholeOrder) {
+    const int kept = compareOrderedKeys(a, b);
+    if (kept != 0 || cutA == cutB) {
+        return kept != 0 || !cutA ? kept : wholeOrder();
+    }
+    return cutA ? 1 : -1;
+}
 
 }  // namespace wendrel

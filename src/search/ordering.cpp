@@ -74,6 +74,9 @@ SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
 // its field, so the order is the same as deriving it at every comparison. The items change
 // places in the partition, and the Bookmarks move once, at the end.
 struct Sorter {
+    const BookmarkList& list;
+    int16_t field;
+    size_t lo;  // the list's position of key number 0
     const OrderedKeyList& keys;
     size_t skip;                   // the bytes every key begins with
     std::vector<SortItem>& items;  // items[p]: the Bookmark now at p
@@ -90,14 +93,13 @@ struct Sorter {
             return false;
         }
         // Equal heads: the keys agree up to the end of the head, or up to the end of the
-        // shorter one, which is then the other's beginning and comes first.
+        // shorter one.
         const std::string_view keyA = keys[a.key];
         const std::string_view keyB = keys[b.key];
-        const size_t headEnd = skip + SortItem::kHeadBytes;
-        if (keyA.size() <= headEnd || keyB.size() <= headEnd) {
-            return keyA.size() < keyB.size();
-        }
-        return orderedKeyLess(keyA.substr(headEnd), keyB.substr(headEnd));
+        const size_t from = std::min({skip + SortItem::kHeadBytes, keyA.size(), keyB.size()});
+        return compareKeptKeys(
+                   keyA.substr(from), keys.isCut(a.key), keyB.substr(from), keys.isCut(b.key),
+                   [&] { return compareWholeKeys(list, field, lo + a.key, lo + b.key); }) < 0;
     }
 
     // One partition pass over lo..hi; afterwards lo..j and i..hi remain to be sorted.
@@ -174,7 +176,7 @@ void fillKeys(const BookmarkList& list, size_t from, size_t count, int16_t field
     keys.clear();
     keys.reserve(count, 64);  // room for the usual title, grown when it is not enough
     for (size_t p = from; p < from + count; ++p) {
-        keys.append(field == kSortByName ? list[p].Name : list[p].URL);
+        keys.append(field == kSortByName ? list.name(p) : list.url(p));
     }
 }
 
@@ -185,7 +187,7 @@ void placeBookmarks(BookmarkList& list, size_t lo, std::vector<size_t>& from) {
         size_t at = start;
         while (from[at] != start) {
             const size_t next = from[at];
-            std::swap(list[lo + at], list[lo + next]);
+            list.swapPlaces(lo + at, lo + next);
             from[at] = at;
             at = next;
         }
@@ -215,7 +217,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     sorted.field = field;
     OrderedKeyList& keys = sorted.keys;
     fillKeys(list, static_cast<size_t>(lo), count, field, keys);
-    Sorter sorter{keys, sharedPrefixLength(keys), room.items};
+    Sorter sorter{list, field, static_cast<size_t>(lo), keys, sharedPrefixLength(keys), room.items};
     sorter.items.clear();
     sorter.items.reserve(count);
     for (size_t k = 0; k < count; ++k) {
@@ -237,10 +239,10 @@ bool isWholeRange(const BookmarkList& list, int64_t lo, int64_t hi) {
 
 void fetchMissingAddresses(BookmarkList& candidates) {
     ShortcutAddresses addresses;
-    for (Bookmark& bookmark : candidates) {
+    for (size_t i = 0; i < candidates.size(); ++i) {
         guardStep([&] {
-            if (bookmark.URL.empty()) {
-                bookmark.URL = addresses.of(bookmark.Name);
+            if (candidates.url(i).empty()) {
+                candidates.setUrl(i, addresses.of(candidates.name(i).text()));
             }
         });
     }
@@ -288,6 +290,16 @@ std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
 }
 
 }  // namespace
+
+int compareWholeKeys(const BookmarkList& list, int16_t field, size_t a, size_t b) {
+    thread_local std::string keyA;
+    thread_local std::string keyB;
+    keyA.clear();
+    keyB.clear();
+    appendOrderedKeyBytes(field == kSortByName ? list.name(a) : list.url(a), keyA);
+    appendOrderedKeyBytes(field == kSortByName ? list.name(b) : list.url(b), keyB);
+    return compareOrderedKeys(keyA, keyB);
+}
 
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field) {
     CandidateKeys keys{field, {}, {}};

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 #include "bookmarks/folded_key.h"
 
 namespace wendrel {
@@ -20,6 +20,10 @@ struct CandidateKeys {
     OrderedKeyList keys;
     std::vector<size_t> order;
 };
+
+// The order of the whole keys of Bookmarks a and b of the list by the field, for keys kept cut
+// that agree as far as they were kept.
+int compareWholeKeys(const BookmarkList& list, int16_t field, size_t a, size_t b);
 
 // The keys of the list in its own order by the field (kSortByName or kSortByUrl).
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field);

@@ -19,8 +19,9 @@ constexpr size_t kLookAhead = 16;
 
 // In sorted order the candidates and their keys lie scattered in memory: asking for one a few
 // places ahead lets the wait for it overlap the work on the present one.
-void lookAhead(const Bookmark& candidate, const OrderedKeyList& keys, size_t place) {
-    __builtin_prefetch(&candidate);
+void lookAhead(const BookmarkList& candidates, size_t candidate, const OrderedKeyList& keys,
+               size_t place) {
+    candidates.prefetch(candidate);
     if (place < keys.size()) {
         __builtin_prefetch(keys[place].data());
     }
@@ -44,10 +45,10 @@ std::u16string joinEntry(std::u16string_view first, std::u16string_view second) 
 
 void fetchMissingAddresses(BookmarkList& results) {
     ShortcutAddresses addresses;
-    for (Bookmark& bookmark : results) {
+    for (size_t i = 0; i < results.size(); ++i) {
         guardStep([&] {
-            if (bookmark.URL.empty()) {
-                bookmark.URL = addresses.of(bookmark.Name);
+            if (results.url(i).empty()) {
+                results.setUrl(i, addresses.of(results.name(i).text()));
             }
         });
     }
@@ -66,46 +67,65 @@ class LastKept {
     LastKept(int16_t rule, const BookmarkList& candidates,
              const std::optional<CandidateKeys>& sortedKeys)
         : m_rule(rule),
+          m_field(rule == OPT_BY_URL ? kSortByUrl : kSortByName),
+          m_candidates(candidates),
           m_keys(sortedKeys && sortedKeys->keys.size() == candidates.size() &&
-                         sortedKeys->field == keyField(rule)
+                         sortedKeys->field == m_field
                      ? &sortedKeys->keys
                      : nullptr) {}
 
-    bool duplicates(size_t i, const Bookmark& candidate) const {
+    // Whether candidate i, at place p of the order, duplicates the last one kept.
+    bool duplicates(size_t p, size_t i) const {
         switch (m_rule) {
             case OPT_BY_NAME:
-                return sameKey(i, candidate.Name);
             case OPT_BY_URL:
-                return sameKey(i, candidate.URL);
+                return sameKey(p, i);
             default:
-                return sameKey(i, candidate.Name) || candidate.URL == m_lastAddress;
+                return sameKey(p, i) || m_candidates.url(i) == m_lastAddress;
         }
     }
 
-    void keep(size_t i, const Bookmark& candidate) {
+    void keep(size_t p, size_t i) {
+        m_lastIndex = i;
         if (m_keys) {
-            m_lastSortedKey = (*m_keys)[i];
+            m_lastSortedKey = (*m_keys)[p];
+            m_lastCut = m_keys->isCut(p);
         } else {
-            assignFoldedDisplayKey(m_rule == OPT_BY_URL ? candidate.URL : candidate.Name,
-                                   m_lastKey);
+            m_lastKey.clear();
+            appendOrderedKeyBytes(field(i), m_lastKey);
         }
         if (m_rule != OPT_BY_NAME && m_rule != OPT_BY_URL) {
-            m_lastAddress = candidate.URL;
+            m_lastAddress = m_candidates.url(i);
         }
     }
 
   private:
-    static int16_t keyField(int16_t rule) { return rule == OPT_BY_URL ? kSortByUrl : kSortByName; }
+    FieldText field(size_t i) const {
+        return m_field == kSortByUrl ? m_candidates.url(i) : m_candidates.name(i);
+    }
 
-    bool sameKey(size_t i, std::u16string_view field) const {
-        return m_keys ? (*m_keys)[i] == m_lastSortedKey : hasFoldedDisplayKey(field, m_lastKey);
+    bool sameKey(size_t p, size_t i) const {
+        if (!m_keys) {
+            m_key.clear();
+            appendOrderedKeyBytes(field(i), m_key);
+            return m_key == m_lastKey;
+        }
+        return compareKeptKeys((*m_keys)[p], m_keys->isCut(p), m_lastSortedKey, m_lastCut, [&] {
+                   return compareWholeKeys(m_candidates, m_field, i, m_lastIndex);
+               }) == 0;
     }
 
     int16_t m_rule;
+    int16_t m_field;
+    const BookmarkList& m_candidates;
     const OrderedKeyList* m_keys;
-    std::string_view m_lastSortedKey;  // empty, as an empty field's key is, before the first
-    std::u16string m_lastKey;
-    std::u16string m_lastAddress;
+    // Before the first is kept, the last key is empty, as an empty field's key is.
+    std::string_view m_lastSortedKey;
+    bool m_lastCut = false;
+    size_t m_lastIndex = 0;
+    std::string m_lastKey;
+    mutable std::string m_key;
+    FieldText m_lastAddress;
 };
 
 }  // namespace
@@ -114,7 +134,7 @@ std::u16string ResultEntryList::entry(size_t i) const {
     std::u16string text;
     guardStep([&] {
         if (i < size()) {
-            const Bookmark& bookmark = (*m_results)[i];
+            const Bookmark bookmark = (*m_results)[i];
             text = m_nameFirst ? joinEntry(displayNameView(bookmark.Name), bookmark.URL)
                                : joinEntry(bookmark.URL, displayNameView(bookmark.Name));
         }
@@ -133,30 +153,24 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results,
                      const std::optional<CandidateKeys>& sortedKeys) {
     subDebugTimed(LOG_BEGIN, msg::kStartUndupping);
     guardStep([&] {
-        results.assign(1, Bookmark{});
-        results.reserve(candidates.size() + 1);
+        results.clear();
+        results.reserve(candidates.size());
     });
     LastKept last(undupRule(), candidates, sortedKeys);
     const std::vector<size_t>* order =
         sortedKeys && sortedKeys->order.size() == candidates.size() ? &sortedKeys->order : nullptr;
     for (size_t p = 0; p < candidates.size(); ++p) {
         if (order && p + kLookAhead < order->size()) {
-            lookAhead(candidates[(*order)[p + kLookAhead]], sortedKeys->keys, p + kLookAhead);
+            lookAhead(candidates, (*order)[p + kLookAhead], sortedKeys->keys, p + kLookAhead);
         }
         guardStep([&] {
-            Bookmark& candidate = candidates[order ? (*order)[p] : p];
-            if (!last.duplicates(p, candidate)) {
-                last.keep(p, candidate);
-                results.back() = std::move(candidate);
-                results.emplace_back();
+            const size_t i = order ? (*order)[p] : p;
+            if (!last.duplicates(p, i)) {
+                last.keep(p, i);
+                results.appendShared(candidates, i);
             }
         });
     }
-    guardStep([&] {
-        if (!results.empty()) {
-            results.pop_back();
-        }
-    });
     subDebugTimed(LOG_END, msg::kUndupped);
 }
 

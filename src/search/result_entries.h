@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 #include "search/ordering.h"
 #include "search/search_view.h"
 
@@ -31,11 +31,11 @@ class ResultEntryList {
     bool m_nameFirst = true;
 };
 
-// Moves the candidates, in the order the ordering step gave (else as they stand), into Results,
+// Puts the candidates, in the order the ordering step gave (else as they stand), into Results,
 // leaving out each one that duplicates the last one kept by the rule that SortMode (or
-// SearchMode, when sorting as searched) chooses. A kept candidate is left empty behind, a
-// dropped one stays: a million matches are not copied. The ordering step's keys, when they are
-// the rule's, spare deriving them again.
+// SearchMode, when sorting as searched) chooses. Results shares the kept candidates' text with
+// Candidates, which stay as they are: a million matches are not copied. The ordering step's
+// keys, when they are the rule's, spare deriving them again.
 void undupCandidates(BookmarkList& candidates, BookmarkList& results,
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 #include "search/search_view.h"
 
 namespace wendrel {

@@ -79,8 +79,7 @@ void offerStoreLink(std::string_view title, std::string_view address,
                     CandidateCollector& collector) {
     if (isPlainAscii(title) && isPlainAscii(address)) {
         if (collector.matchesEncoded(title, address)) {
-            collector.add(std::u16string(title.begin(), title.end()),
-                          std::u16string(address.begin(), address.end()));
+            collector.addAscii(title, address);
         }
         return;
     }

@@ -102,7 +102,7 @@ void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector&
         const std::string_view address =
             bytes.substr(span.openingQuote + 1, span.addressEnd - span.openingQuote - 1);
         if (collector.matchesEncoded(title, address)) {
-            collector.add(platform::fromCodePage(title), platform::fromCodePage(address));
+            collector.addEncoded(title, address);
         }
         return;
     }

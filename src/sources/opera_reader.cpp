@@ -107,7 +107,7 @@ void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollecto
     const std::string_view address = field(bytes, span.addressStart, span.addressEnd);
     const std::string_view name = field(bytes, span.nameStart, span.nameEnd);
     if (collector.matchesEncoded(name, address)) {
-        collector.add(platform::fromCodePage(name), platform::fromCodePage(address));
+        collector.addEncoded(name, address);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 #include "platform/address_opener.h"
 #include "window/commands.h"
 #include "window/main_view.h"

@@ -99,7 +99,7 @@ TEST(MatchTest, SearchModeChoosesTheFields) {
 TEST(AddStep, FillsTheSpareSlotAndGrowsANewOne) {
     BookmarkList candidates = {{u"old", u"old"}, {u"older", u""}};
     CandidateCollector collector(u"q", candidates);
-    EXPECT_EQ(candidates, BookmarkList(1));
+    EXPECT_EQ(candidates, BookmarkList{Bookmark{}});
     EXPECT_FALSE(collector.found());
     collector.add(u"C:\\Fav\\a.url", std::nullopt);
     collector.add(u"title", u"http://t/");

@@ -49,7 +49,7 @@ void plainQuicksort(BookmarkList& list, int64_t lo, int64_t hi) {
             --j;
         }
         if (i <= j) {
-            std::swap(list[i], list[j]);
+            list.swapPlaces(static_cast<size_t>(i), static_cast<size_t>(j));
             ++i;
             --j;
         }
@@ -145,7 +145,9 @@ TEST(SortBookmarks, SortsFarMoreThanSixteenBitPositionsCompletely) {
                         {}});
     }
     // Sorted input is the partition's easy case; a run of equal keys its hard one.
-    list.insert(list.end(), 20000, Bookmark{u"same", {}});
+    for (int i = 0; i < 20000; ++i) {
+        list.push_back({u"same", {}});
+    }
     subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);
     EXPECT_TRUE(sortedByName(list));
     subSortBookmarks(list, 0, 0, static_cast<int64_t>(list.size()) - 1);

@@ -87,18 +87,20 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
         }
 
         // Candidates stored in another order and the sort's order of their places give the
-        // same Results; each kept one is moved out, each dropped one stays where it was.
+        // same Results, and the candidates stay as they were.
         CandidateKeys sorted = candidateKeys(c.candidates, field);
-        BookmarkList stored(c.candidates.rbegin(), c.candidates.rend());
+        BookmarkList stored;
+        for (size_t p = c.candidates.size(); p-- > 0;) {
+            stored.push_back(c.candidates[p]);
+        }
+        const BookmarkList storedBefore = stored;
         for (size_t p = 0; p < stored.size(); ++p) {
             sorted.order.push_back(stored.size() - 1 - p);
         }
         results = {{u"stale", u"stale"}};
         undupCandidates(stored, results, sorted);
         EXPECT_EQ(results, c.kept);
-        const size_t left = static_cast<size_t>(std::count_if(
-            stored.begin(), stored.end(), [](const Bookmark& b) { return b != Bookmark{}; }));
-        EXPECT_EQ(left + c.kept.size(), c.candidates.size());
+        EXPECT_EQ(stored, storedBefore);
     }
 }
 

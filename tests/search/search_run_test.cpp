@@ -130,7 +130,7 @@ TEST_F(SearchRun, NoMatchClearsTheSearchBarAndKeepsTheEarlierResults) {
     EXPECT_EQ(view.calls,
               (std::vector<std::string>{"searchInTabOrder", "clearSearchText", "focusSearchText"}));
     EXPECT_EQ(view.text, u"");
-    EXPECT_EQ(lists.Candidates, BookmarkList(1));
+    EXPECT_EQ(lists.Candidates, BookmarkList{Bookmark{}});
     EXPECT_EQ(lists.Results.size(), 2u);
     EXPECT_EQ(view.entries, earlierEntries);
 }

@@ -13,9 +13,9 @@
 #include <QWindow>
 
 #include "platform/twips.h"
-#include "ui/preferences_dialog.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#include "ui/preferences_dialog.h"
 #include "ui_test_support.h"
 
 namespace wendrel {

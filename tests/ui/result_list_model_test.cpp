@@ -36,7 +36,7 @@ TEST(ResultListModel, ARowBeyondARefilledResultsIsEmpty) {
     BookmarkList results = {{u"a", u"u1"}, {u"b", u"u2"}};
     ResultListModel model;
     model.replaceEntries(ResultEntryList(results, true));
-    results.assign(1, Bookmark{u"c", u"u3"});
+    results = {{u"c", u"u3"}};
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(rowTexts(model), (std::vector<std::string>{"c  -  u3", ""}));
 }
