@@ -76,7 +76,7 @@ SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
 struct Sorter {
     const BookmarkList& list;
     int16_t field;
-    size_t lo;  // the list's position of key number 0
+    size_t firstPlace;  // the list's position of key number 0
     const OrderedKeyList& keys;
     size_t skip;                   // the bytes every key begins with
     std::vector<SortItem>& items;  // items[p]: the Bookmark now at p
@@ -97,9 +97,11 @@ struct Sorter {
         const std::string_view keyA = keys[a.key];
         const std::string_view keyB = keys[b.key];
         const size_t from = std::min({skip + SortItem::kHeadBytes, keyA.size(), keyB.size()});
-        return compareKeptKeys(
-                   keyA.substr(from), keys.isCut(a.key), keyB.substr(from), keys.isCut(b.key),
-                   [&] { return compareWholeKeys(list, field, lo + a.key, lo + b.key); }) < 0;
+        const auto wholeOrder = [&] {
+            return compareWholeKeys(list, field, firstPlace + a.key, firstPlace + b.key);
+        };
+        return compareKeptKeys(keyA.substr(from), keys.isCut(a.key), keyB.substr(from),
+                               keys.isCut(b.key), wholeOrder) < 0;
     }
 
     // One partition pass over lo..hi; afterwards lo..j and i..hi remain to be sorted.
