@@ -165,9 +165,12 @@ TEST(SortBookmarks, EqualKeysComeOutExactlyAsThePlainPartitionLeavesThem) {
             // Letter case and the display form make equal keys of different texts (".URL" is
             // no shortcut's ending and stays in the key); a long title runs past the bytes the
             // sort keeps inline, and trailing zero units make keys that differ only where one
-            // of them has ended.
+            // of them has ended. Some titles agree beyond the bytes a key keeps, and some are
+            // held in UTF-16.
             names.push_back(std::u16string(value % 2 ? u"Folder\\Key " : u"kEY ") +
                             (value % 5 ? u"" : u"of a title that runs on past the first words ") +
+                            std::u16string(value % 7 ? 0 : 300, value % 2 ? u'L' : u'l') +
+                            (value % 11 ? u"" : u"\u00e9t\u00e9 ") +
                             test::u16(std::to_string(value)) + std::u16string(random() % 3, u'\0') +
                             std::vector<std::u16string>{u"", u".url", u".URL"}[value % 3]);
         }
