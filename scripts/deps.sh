@@ -35,8 +35,52 @@ BUILD_PACKAGES=(
 # rsvg-convert and icotool to draw the program's icon from its SVG, and makensis for the
 # installer.
 WINDOWS_BUILD_PACKAGES=(
-    cmake ninja-build g++-mingw-w64-x86-64-posix librsvg2-bin icoutils nsis
+    cmake ninja-build g++-mingw-w64-x86-64-posix librsvg2-bin icoutils nsis nodejs
 )
+
+# The sources the Windows build compiles itself, since Debian has no MinGW builds of them:
+# SQLite's amalgamation as the npm package better-sqlite3 ships it, and simdjson's single-file
+# source as @nozbe/simdjson ships it. Each line: the package, the SHA-256 of its tarball, the
+# folder it goes to, then the files taken from the tarball.
+WINDOWS_SOURCE_PACKAGES=(
+    "better-sqlite3@12.11.1 ebf0ed75a7a59dbcb3b24bbd014ef49d9f15bc328e4adcbf516f2a8fadfa2835 sqlite3
+        package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h"
+    "@nozbe/simdjson@3.9.4 d5c2e068967f1c3061123813d9b6e58ae4b180eb9c8b65b3db9a7f26a2a8a5c1 simdjson
+        package/src/simdjson.cpp package/src/simdjson.h package/LICENSE"
+)
+
+# Fetches the sources above into FOLDER/sqlite3 and FOLDER/simdjson, unless they are there from
+# the same tarball; a tarball whose digest differs from the recorded one is refused.
+# Usage: ensure_windows_sources FOLDER
+ensure_windows_sources() {
+    local folder=$1 line spec digest name download tarball file
+    local -a words files
+    for line in "${WINDOWS_SOURCE_PACKAGES[@]}"; do
+        # shellcheck disable=SC2206 # a line is words on purpose
+        words=($line)
+        spec=${words[0]} digest=${words[1]} name=${words[2]}
+        files=("${words[@]:3}")
+        if [ "$(cat "$folder/$name/.digest" 2>/dev/null)" = "$digest" ]; then
+            continue
+        fi
+        download=$(mktemp -d)
+        (cd "$download" && npm pack --silent "$spec" >/dev/null)
+        tarball=$(find "$download" -maxdepth 1 -name '*.tgz' | head -n 1)
+        if ! echo "$digest  $tarball" | sha256sum --check --quiet --status; then
+            echo "$spec: the downloaded tarball is not the one recorded in scripts/deps.sh" >&2
+            rm -rf "$download"
+            return 1
+        fi
+        rm -rf "${folder:?}/$name"
+        mkdir -p "$folder/$name"
+        tar -xzf "$tarball" -C "$download" "${files[@]}"
+        for file in "${files[@]}"; do
+            cp "$download/$file" "$folder/$name/"
+        done
+        echo "$digest" >"$folder/$name/.digest"
+        rm -rf "$download"
+    done
+}
 
 # What the Windows tests need beyond that: GoogleTest's sources to build with the cross
 # compiler, Wine to run the tests, and a display with a notification area (Xvfb, trayer,

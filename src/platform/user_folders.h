@@ -12,6 +12,11 @@ std::u16string homeFolder();
 // folder's ".config"), in the program's path text; empty when neither is known.
 std::u16string configFolder();
 
+// The folder where programs keep data of this machine alone (on Windows the local application
+// data folder), in the program's path text; empty where the system has no such folder apart
+// from the configuration folder (Linux).
+std::u16string localDataFolder();
+
 // The folder where desktop programs keep state that outlives a run, such as logs
 // (XDG_STATE_HOME, else the home folder's ".local\state"), in the program's path text; empty
 // when neither is known.

@@ -12,21 +12,26 @@ namespace wendrel {
 
 namespace {
 
-// Where a browser keeps its profiles: below the configuration folder, below its Flatpak's, and
-// below the home folder for a Snap (empty where there is none).
+// Where a browser keeps its profiles: below the configuration folder, below its Flatpak's,
+// below the home folder for a Snap (empty where there is none), and on Windows below the local
+// application data folder.
 struct ChromiumBrowser {
     std::u16string_view configFolder;
     std::u16string_view flatpakApp;
     std::u16string_view snapFolder;
+    std::u16string_view localDataFolder;
 };
 
 constexpr std::array<ChromiumBrowser, 5> kBrowsers = {{
-    {u"google-chrome", u"com.google.Chrome", u""},
-    {u"chromium", u"org.chromium.Chromium", u"snap\\chromium\\common\\chromium"},
+    {u"google-chrome", u"com.google.Chrome", u"", u"Google\\Chrome\\User Data"},
+    {u"chromium", u"org.chromium.Chromium", u"snap\\chromium\\common\\chromium",
+     u"Chromium\\User Data"},
     {u"BraveSoftware\\Brave-Browser", u"com.brave.Browser",
-     u"snap\\brave\\current\\.config\\BraveSoftware\\Brave-Browser"},
-    {u"microsoft-edge", u"com.microsoft.Edge", u""},
-    {u"vivaldi", u"com.vivaldi.Vivaldi", u"snap\\vivaldi\\current\\.config\\vivaldi"},
+     u"snap\\brave\\current\\.config\\BraveSoftware\\Brave-Browser",
+     u"BraveSoftware\\Brave-Browser\\User Data"},
+    {u"microsoft-edge", u"com.microsoft.Edge", u"", u"Microsoft\\Edge\\User Data"},
+    {u"vivaldi", u"com.vivaldi.Vivaldi", u"snap\\vivaldi\\current\\.config\\vivaldi",
+     u"Vivaldi\\User Data"},
 }};
 
 constexpr std::u16string_view kDefaultProfile = u"Default";
@@ -77,9 +82,10 @@ std::u16string lastUsedProfile(std::string_view localState) {
 }
 
 std::optional<std::u16string> findChromiumBookmarks(std::u16string_view home,
-                                                    std::u16string_view config) {
+                                                    std::u16string_view config,
+                                                    std::u16string_view localData) {
     for (const ChromiumBrowser& browser : kBrowsers) {
-        std::array<std::u16string, 3> places;
+        std::array<std::u16string, 4> places;
         if (!config.empty()) {
             places[0] = joined(config, browser.configFolder);
         }
@@ -89,6 +95,9 @@ std::optional<std::u16string> findChromiumBookmarks(std::u16string_view home,
             if (!browser.snapFolder.empty()) {
                 places[2] = joined(home, browser.snapFolder);
             }
+        }
+        if (!localData.empty()) {
+            places[3] = joined(localData, browser.localDataFolder);
         }
         for (const std::u16string& userData : places) {
             if (userData.empty()) {

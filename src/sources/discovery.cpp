@@ -84,7 +84,7 @@ std::u16string browserStoreOfThisDesktop() {
         return *firefox;
     }
     if (std::optional<std::u16string> chromium =
-            findChromiumBookmarks(homeFolder(), configFolder())) {
+            findChromiumBookmarks(homeFolder(), configFolder(), localDataFolder())) {
         return *chromium;
     }
     return std::u16string(kNotFound);

@@ -91,6 +91,16 @@ reg() {
 }
 reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' \
     /v Favorites /d 'C:\wdlfav' /f
+# Chrome's bookmarks where Chrome keeps them on Windows, for discovery at the first run to find.
+local_app_data=$(timeout 60 wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+chrome_profile="$(winepath -u "$local_app_data" 2>/dev/null)/Google/Chrome/User Data/Default"
+mkdir -p "$chrome_profile"
+cat >"$chrome_profile/Bookmarks" <<'JSON'
+{"roots": {"bookmark_bar": {"type": "folder", "name": "Bookmarks bar", "children": [
+  {"type": "url", "name": "Wendrel from Chrome", "url": "wdltest://chrome.example/"}]},
+ "other": {"type": "folder", "name": "Other", "children": []},
+ "synced": {"type": "folder", "name": "Mobile", "children": []}}, "version": 1}
+JSON
 reg add 'HKCR\wdltest' /ve /d 'URL:wdltest' /f
 reg add 'HKCR\wdltest' /v 'URL Protocol' /d '' /f
 reg add 'HKCR\wdltest\shell\open\command' /ve \
@@ -139,7 +149,9 @@ scenario_first_run() {
     local values
     values=$(grep -c 'REG_' "$work/reg.out")
     [ "$values" -eq 19 ] || { echo "  $values values stored"; return 1; }
-    stored Present 0x1 && stored Sort 0x3
+    stored Present 0x1 && stored Sort 0x3 || return 1
+    stored NetscapeMain 'Google.Chrome.User Data.Default.Bookmarks' ||
+        { echo "  no Chrome store found: $(grep NetscapeMain "$work/reg.out")"; return 1; }
 }
 
 scenario_search_and_open() {
@@ -154,6 +166,12 @@ scenario_search_and_open() {
     wait_for 15 test -s "$opened" || { echo "  nothing opened"; return 1; }
     grep -qF 'wdltest://daily.example/news' "$opened" || return 1
     logged 'Launching: wdltest://daily.example/news' || return 1
+    # The Chrome bookmark found at the first run.
+    rm -f "$opened"
+    enter 'from chrome'
+    enter ''
+    wait_for 15 test -s "$opened" || { echo "  the Chrome bookmark did not open"; return 1; }
+    grep -qF 'wdltest://chrome.example/' "$opened" || return 1
     # By address: the search bar has the focus again.
     enter '\u'
     enter 'weather.example'

@@ -49,7 +49,8 @@ class ChromiumProfiles : public ::testing::Test {
     }
 
     std::optional<std::u16string> find() const {
-        return findChromiumBookmarks(home.programPath(), home.programPath(".config"));
+        return findChromiumBookmarks(home.programPath(), home.programPath(".config"),
+                                     home.programPath("AppData/Local"));
     }
 
     test::TempFolder home;
@@ -83,17 +84,22 @@ TEST_F(ChromiumProfiles, TheBrowsersAreLookedForInTheirOrder) {
         const char* label;
         std::string userData;
     } places[] = {
+        {"Vivaldi on Windows", "AppData/Local/Vivaldi/User Data"},
         {"Vivaldi's Snap", "snap/vivaldi/current/.config/vivaldi"},
         {"Vivaldi's Flatpak", ".var/app/com.vivaldi.Vivaldi/config/vivaldi"},
         {"Vivaldi", ".config/vivaldi"},
+        {"Edge on Windows", "AppData/Local/Microsoft/Edge/User Data"},
         {"Edge's Flatpak", ".var/app/com.microsoft.Edge/config/microsoft-edge"},
         {"Edge", ".config/microsoft-edge"},
+        {"Brave on Windows", "AppData/Local/BraveSoftware/Brave-Browser/User Data"},
         {"Brave's Snap", "snap/brave/current/.config/BraveSoftware/Brave-Browser"},
         {"Brave's Flatpak", ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"},
         {"Brave", ".config/BraveSoftware/Brave-Browser"},
+        {"Chromium on Windows", "AppData/Local/Chromium/User Data"},
         {"Chromium's Snap", "snap/chromium/common/chromium"},
         {"Chromium's Flatpak", ".var/app/org.chromium.Chromium/config/chromium"},
         {"Chromium", ".config/chromium"},
+        {"Chrome on Windows", "AppData/Local/Google/Chrome/User Data"},
         {"Chrome's Flatpak", ".var/app/com.google.Chrome/config/google-chrome"},
         {"Chrome", ".config/google-chrome"},
     };

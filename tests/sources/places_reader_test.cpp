@@ -1,16 +1,11 @@
 #include "sources/places_reader.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,7 +16,7 @@
 #include "sources/browser_store.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
-#include "support/child_process.h"
+#include "sources/places_links.h"
 #include "support/debug_log_capture.h"
 #include "support/places_store.h"
 #include "support/temp_folder.h"
@@ -29,10 +24,12 @@
 namespace wendrel {
 namespace {
 
+using test::Links;
+using test::PlacesReader;
 using test::PlacesStore;
+using test::readPlaces;
 using test::u16;
 using test::u8;
-using Links = std::vector<std::pair<std::string, std::string>>;  // title, address
 
 constexpr size_t kFrameSize = 24 + 32768;
 
@@ -41,27 +38,6 @@ std::string fileBytes(const std::filesystem::path& file) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
-}
-
-// Every bookmark the reader hands out, or an empty optional when it cannot read the store. The
-// start of the scan, which the slot's parsing line is stamped with, comes once, before the
-// first bookmark.
-std::optional<Links> readPlaces(const std::filesystem::path& file) {
-    Links links;
-    int scanStarts = 0;
-    const bool read = readPlacesFile(
-        test::toProgramPath(file),
-        [&](std::string_view title, std::string_view address) {
-            EXPECT_EQ(scanStarts, 1) << "a bookmark before the scan began";
-            links.emplace_back(title, address);
-        },
-        [&] { ++scanStarts; });
-    if (!read) {
-        EXPECT_LE(scanStarts, 1);
-        return std::nullopt;
-    }
-    EXPECT_EQ(scanStarts, 1);
-    return links;
 }
 
 TEST(StoreFormat, IsToldByTheFirstBytesAlone) {
@@ -90,12 +66,6 @@ TEST(StoreFormat, IsToldByTheFirstBytesAlone) {
     EXPECT_EQ(storeFormatOf(folder.programPath("bookmarks.html")), StoreFormat::Places);
     EXPECT_EQ(storeFormatOf(folder.programPath("missing")), StoreFormat::BookmarkText);
 }
-
-class PlacesReader : public ::testing::Test {
-  protected:
-    test::TempFolder folder;
-    PlacesStore store{folder.path() / "places.sqlite"};
-};
 
 TEST_F(PlacesReader, ListsTheBookmarksInTheOrderOfAnHtmlExport) {
     // Added out of order: the positions decide, root by root and folder by folder.
@@ -269,7 +239,7 @@ TEST_F(PlacesReader, StoreThatCannotBeReadGivesNothing) {
     {
         test::TempFolder other;
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((other.path() / "foreign.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((other.path() / "foreign.db").string().c_str(), &db), SQLITE_OK);
         sqlite3_exec(db,
                      "CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT);"
                      "INSERT INTO notes (text) VALUES ('menu________')",
@@ -297,94 +267,6 @@ TEST_F(PlacesReader, StoreThatCannotBeReadGivesNothing) {
     empty.makeFolder("places.sqlite");
     EXPECT_EQ(readPlaces(empty.path() / "places.sqlite"), std::nullopt);
     EXPECT_EQ(readPlaces(empty.path() / "missing.sqlite"), std::nullopt);
-}
-
-// Name, size, modification time and inode of everything in the folder.
-std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> state;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        state[entry.path().filename().string()] =
-            std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-            std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ino);
-    }
-    return state;
-}
-
-// Files of the folder that this process holds open.
-std::vector<std::string> filesHeldOpenIn(const std::filesystem::path& folder) {
-    std::vector<std::string> held;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ignored;
-        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ignored);
-        if (target.parent_path() == folder) {
-            held.push_back(target.string());
-        }
-    }
-    return held;
-}
-
-TEST_F(PlacesReader, LeavesTheFolderOfTheStoreAsItWas) {
-    store.addBookmark(PlacesStore::kMenu, 0, "Only in the WAL", "https://wal.example/");
-    const auto before = folderState(folder.path());
-    // The writer's own two files are all it holds open; the search adds none and leaves none.
-    const std::vector<std::string> heldBefore = filesHeldOpenIn(folder.path());
-    EXPECT_EQ(readPlaces(store.file()), (Links{{"Only in the WAL", "https://wal.example/"}}));
-    EXPECT_EQ(folderState(folder.path()), before);
-    EXPECT_EQ(filesHeldOpenIn(folder.path()), heldBefore);
-    EXPECT_EQ(before.count("places.sqlite-shm"), 0u);
-    // The writer was not kept from writing.
-    store.addBookmark(PlacesStore::kMenu, 1, "Written after", "https://after.example/");
-}
-
-// Another process, holding the store as Firefox does, keeps committing pairs of bookmarks and
-// checkpointing, so the WAL is copied into the database and begins anew again and again while
-// the reader reads: no read fails in any other way than by finding nothing, and none gives half
-// a transaction.
-TEST(PlacesReaderRace, StoreChangingWhileItIsReadGivesWholeTransactionsOnly) {
-    test::TempFolder folder;
-    const std::filesystem::path file = folder.path() / "places.sqlite";
-    const pid_t writer = ::fork();
-    if (writer == 0) {
-        PlacesStore store(file);
-        sqlite3* db = store.connection();
-        int rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 4", nullptr, nullptr, nullptr);
-        for (int i = 0; i < 300 && rc == SQLITE_OK; ++i) {
-            const std::string n = std::to_string(i);
-            const std::string place = std::to_string(100 + i);
-            rc = sqlite3_exec(
-                db,
-                ("BEGIN; INSERT INTO moz_places (id, url, guid) VALUES (" + place +
-                 ", 'https://pair.example/" + n + "', 'p" + n +
-                 "'); INSERT INTO moz_bookmarks (type, fk, parent, position, title, guid) "
-                 "VALUES (1, " +
-                 place + ", 2, " + n + ", 'a" + n + "', 'a" + n + "'), (1, " + place + ", 3, " + n +
-                 ", 'b" + n + "', 'b" + n + "'); COMMIT;")
-                    .c_str(),
-                nullptr, nullptr, nullptr);
-        }
-        ::_exit(rc == SQLITE_OK ? 0 : 1);
-    }
-    ASSERT_GT(writer, 0);
-    int reads = 0;
-    int childStatus = 0;
-    while (::waitpid(writer, &childStatus, WNOHANG) == 0 && reads < 5000) {
-        const std::optional<Links> links = readPlaces(file);
-        ++reads;
-        if (links) {
-            ASSERT_EQ(links->size() % 2, 0u) << "half a transaction after " << reads << " reads";
-        }
-    }
-    if (reads < 5000) {
-        EXPECT_TRUE(WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0);
-    } else {
-        EXPECT_EQ(test::waitForChild(writer, std::chrono::seconds(60)), 0);
-    }
-    EXPECT_GT(reads, 0);
-    const std::optional<Links> last = readPlaces(file);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->size(), 600u);
 }
 
 class PlacesSlot : public PlacesReader {
@@ -431,10 +313,13 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
          u"café",
          OPT_BY_NAME,
          {{u"Café Nouvelles", u"https://café.example/news"}}},
+#ifndef _WIN32
+        // Where the system's own lower-casing on Windows goes its own way.
         {"a dotted capital I folds onto a plain i",
          u"istanbul",
          OPT_BY_NAME,
          {{u"İstanbul news", u"https://ist.example/"}}},
+#endif
         {"no valid search field", u"news", 5, {}},
     };
     for (const auto& c : cases) {
@@ -458,7 +343,7 @@ TEST_F(PlacesSlot, StoreThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
     {
         test::TempFolder other;
         sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open((other.path() / "notes.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open((other.path() / "notes.db").string().c_str(), &db), SQLITE_OK);
         sqlite3_exec(db,
                      "CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, title TEXT);"
                      "INSERT INTO moz_bookmarks (title) VALUES ('news')",

@@ -9,7 +9,9 @@
 namespace wendrel::test {
 
 PlacesStore::PlacesStore(std::filesystem::path file) : m_file(std::move(file)) {
-    if (sqlite3_open(m_file.c_str(), &m_db) != SQLITE_OK) {
+    // SQLite takes its file names in UTF-8 on every system.
+    const std::u8string name = m_file.u8string();
+    if (sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &m_db) != SQLITE_OK) {
         throw std::runtime_error("cannot create the places store");
     }
     exec(

@@ -50,6 +50,11 @@ std::u16string configFolder() {
     return home.empty() ? home : home + u"\\.config";
 }
 
+// Browsers keep such data in the configuration folder here.
+std::u16string localDataFolder() {
+    return {};
+}
+
 std::u16string stateFolder() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
         return programFolderText(state);

@@ -33,4 +33,8 @@ std::u16string configFolder() {
     return knownFolder(FOLDERID_RoamingAppData);
 }
 
+std::u16string localDataFolder() {
+    return knownFolder(FOLDERID_LocalAppData);
+}
+
 }  // namespace wendrel::platform

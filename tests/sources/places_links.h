@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "sources/places_reader.h"
+#include "support/places_store.h"
+#include "support/temp_folder.h"
+
+namespace wendrel::test {
+
+using Links = std::vector<std::pair<std::string, std::string>>;  // title, address
+
+// Every bookmark the reader hands out, or an empty optional when it cannot read the store. The
+// start of the scan, which the slot's parsing line is stamped with, comes once, before the
+// first bookmark.
+inline std::optional<Links> readPlaces(const std::filesystem::path& file) {
+    Links links;
+    int scanStarts = 0;
+    const bool read = readPlacesFile(
+        toProgramPath(file),
+        [&](std::string_view title, std::string_view address) {
+            EXPECT_EQ(scanStarts, 1) << "a bookmark before the scan began";
+            links.emplace_back(title, address);
+        },
+        [&] { ++scanStarts; });
+    if (!read) {
+        EXPECT_LE(scanStarts, 1);
+        return std::nullopt;
+    }
+    EXPECT_EQ(scanStarts, 1);
+    return links;
+}
+
+class PlacesReader : public ::testing::Test {
+  protected:
+    TempFolder folder;
+    PlacesStore store{folder.path() / "places.sqlite"};
+};
+
+}  // namespace wendrel::test
