@@ -91,6 +91,7 @@ uninstall() {
 check "the installer runs silently for the user" install
 check "the program is in the user's programs folder" cmp -s "$exe" "$install_dir/wendrel.exe"
 check "the uninstaller is beside it" test -f "$install_dir/uninstall.exe"
+check "simdjson's licence goes with the program" test -s "$install_dir/simdjson-LICENSE.txt"
 check "the Start menu has an entry" test -f "$start_entry"
 check "the list of installed programs names it" test "$(reg_value "$uninstall_key" DisplayName)" = Wendrel
 check "with its version" test "$(reg_value "$uninstall_key" DisplayVersion)" = "$version"
@@ -101,6 +102,7 @@ printf '$ [22/12/26 - 08:00:00] Input : news\r\n' >"$install_dir/wdldebug.log"
 
 check "the uninstaller runs silently" uninstall
 check "the program is gone" test ! -e "$install_dir/wendrel.exe"
+check "and simdjson's licence" test ! -e "$install_dir/simdjson-LICENSE.txt"
 check "the Start-menu entry is gone" test ! -e "$start_entry"
 check "the list of installed programs no longer names it" test -z "$(reg_value "$uninstall_key" DisplayName)"
 check "the settings stay" test "$(reg_value "$settings_key" Present)" = 0x1
