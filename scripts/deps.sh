@@ -53,21 +53,21 @@ WINDOWS_SOURCE_PACKAGES=(
 # the same tarball; a tarball whose digest differs from the recorded one is refused.
 # Usage: ensure_windows_sources FOLDER
 ensure_windows_sources() {
-    local folder=$1 line spec digest name download tarball file
+    local folder=$1 line package digest name download tarball file
     local -a words files
     for line in "${WINDOWS_SOURCE_PACKAGES[@]}"; do
         # shellcheck disable=SC2206 # a line is words on purpose
         words=($line)
-        spec=${words[0]} digest=${words[1]} name=${words[2]}
+        package=${words[0]} digest=${words[1]} name=${words[2]}
         files=("${words[@]:3}")
         if [ "$(cat "$folder/$name/.digest" 2>/dev/null)" = "$digest" ]; then
             continue
         fi
         download=$(mktemp -d)
-        (cd "$download" && npm pack --silent "$spec" >/dev/null)
+        (cd "$download" && npm pack --silent "$package" >/dev/null)
         tarball=$(find "$download" -maxdepth 1 -name '*.tgz' | head -n 1)
         if ! echo "$digest  $tarball" | sha256sum --check --quiet --status; then
-            echo "$spec: the downloaded tarball is not the one recorded in scripts/deps.sh" >&2
+            echo "$package: the downloaded tarball is not the one recorded in scripts/deps.sh" >&2
             rm -rf "$download"
             return 1
         fi

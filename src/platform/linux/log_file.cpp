@@ -15,8 +15,8 @@ namespace {
 
 constexpr char16_t kLogName[] = u"\\wdldebug.log";
 
-// Creates every missing folder on the way with mode 0700, as the base directory specification
-// asks of the state folder; true when the folder is there at the end.
+// Creates every missing folder on the way with mode 0700, as the desktop's base folders are
+// made (readable by their user alone); true when the folder is there at the end.
 bool makeFolders(const std::string& folder) {
     for (std::string::size_type cut = folder.find('/', 1);; cut = folder.find('/', cut + 1)) {
         const std::string prefix = folder.substr(0, cut);
