@@ -239,17 +239,6 @@ bool isWholeRange(const BookmarkList& list, int64_t lo, int64_t hi) {
     return lo >= 0 && hi < static_cast<int64_t>(list.size()) && lo <= hi;
 }
 
-void fetchMissingAddresses(BookmarkList& candidates) {
-    ShortcutAddresses addresses;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        guardStep([&] {
-            if (candidates.url(i).empty()) {
-                candidates.setUrl(i, addresses.of(candidates.name(i).text()));
-            }
-        });
-    }
-}
-
 void logSortChoice() {
     switch (modMain.SortMode) {
         case OPT_BY_NAME:
@@ -280,7 +269,7 @@ std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
             return sortBy(candidates, kSortByName);
         case OPT_BY_URL:
             if (modMain.SearchMode == OPT_BY_NAME) {
-                fetchMissingAddresses(candidates);
+                readMissingAddresses(candidates);
             }
             return sortBy(candidates, kSortByUrl);
         case OPT_AS_SEARCHED:

@@ -43,17 +43,6 @@ std::u16string joinEntry(std::u16string_view first, std::u16string_view second) 
     return entry;
 }
 
-void fetchMissingAddresses(BookmarkList& results) {
-    ShortcutAddresses addresses;
-    for (size_t i = 0; i < results.size(); ++i) {
-        guardStep([&] {
-            if (results.url(i).empty()) {
-                results.setUrl(i, addresses.of(results.name(i).text()));
-            }
-        });
-    }
-}
-
 std::u16string buildingComboMessage(size_t count) {
     const std::string digits = std::to_string(count);
     return std::u16string(msg::kBuildingComboFor) + std::u16string(digits.begin(), digits.end()) +
@@ -178,7 +167,7 @@ void showResults(BookmarkList& results, SearchView& view) {
     guardStep([&] { subDebug(LOG_INFO, buildingComboMessage(results.size())); });
     const bool nameFirst = nameFirstEntries();
     if (nameFirst) {
-        fetchMissingAddresses(results);
+        readMissingAddresses(results);
     }
     guardStep([&] { view.replaceResultEntries(ResultEntryList(results, nameFirst)); });
     // Every candidate had an empty compared key: no entry to select, so the list stays hidden.

@@ -4,6 +4,7 @@
 
 #include "bookmarks/bookmark.h"
 #include "bookmarks/file_reading.h"
+#include "bookmarks/step_guard.h"
 
 namespace wendrel {
 
@@ -35,6 +36,17 @@ std::u16string fnShortcutURL(std::u16string_view path) {
 
 std::u16string ShortcutAddresses::of(std::u16string_view path) {
     return addressOrNotFound(readWholeFileNear(m_opener, path));
+}
+
+void readMissingAddresses(BookmarkList& list) {
+    ShortcutAddresses addresses;
+    for (size_t i = 0; i < list.size(); ++i) {
+        guardStep([&] {
+            if (list.url(i).empty()) {
+                list.setUrl(i, addresses.of(list.name(i).text()));
+            }
+        });
+    }
 }
 
 std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,

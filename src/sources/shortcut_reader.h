@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "bookmarks/bookmark_list.h"
 #include "platform/folder_listing.h"
 #include "platform/input_file.h"
 
@@ -27,6 +28,11 @@ class ShortcutAddresses {
   private:
     platform::NearbyFileOpener m_opener;
 };
+
+// Reads the address of every Bookmark of the list that has none yet (a shortcut found by its
+// name), the files opened near each other in list order; one that cannot be read gets
+// "<not found>".
+void readMissingAddresses(BookmarkList& list);
 
 // The same address cut out of a shortcut file's text that has already been read.
 std::u16string shortcutURLFromText(std::u16string_view text);
