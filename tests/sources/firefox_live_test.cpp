@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,6 +23,7 @@
 #include "settings/settings_variables.h"
 #include "sources/netscape_reader.h"
 #include "sources/places_reader.h"
+#include "support/folder_state.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -195,30 +194,6 @@ Links searchNetscapeMain(const std::filesystem::path& file, std::u16string query
     return links;
 }
 
-// Name, size, modification time and inode of everything in the profile folder.
-std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> state;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        state[entry.path().filename().string()] =
-            std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-            std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ino);
-    }
-    return state;
-}
-
-bool holdsAnythingOpenIn(const std::filesystem::path& folder) {
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ignored;
-        const std::string target = std::filesystem::read_symlink(fd.path(), ignored).string();
-        if (target.starts_with(folder.string() + "/")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 TEST(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
     const std::optional<std::string> firefox = firefoxOnPath();
     if (!firefox) {
@@ -259,15 +234,15 @@ TEST(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
     // it in one of a few tries, a search that changes something in none.
     bool leftAsItWas = false;
     for (int attempt = 0; attempt < 10 && !leftAsItWas; ++attempt) {
-        const auto before = folderState(profile);
+        const auto before = test::folderState(profile);
         const Links found = searchNetscapeMain(places, u"mozilla");
         ASSERT_TRUE(holdsInOrder(found, kDefaultBookmarks));
-        leftAsItWas = folderState(profile) == before;
+        leftAsItWas = test::folderState(profile) == before;
     }
     EXPECT_TRUE(leftAsItWas) << "the search changed the profile folder";
     EXPECT_FALSE(std::filesystem::exists(profile / "places.sqlite-shm"));
     EXPECT_FALSE(std::filesystem::exists(profile / "places.sqlite-journal"));
-    EXPECT_FALSE(holdsAnythingOpenIn(profile));
+    EXPECT_TRUE(test::filesHeldOpenIn(profile).empty());
     EXPECT_TRUE(browser.running()) << "Firefox ended while it was searched";
 
     // It ends as SIGTERM ends it, neither crashed nor kept waiting by anything of the search.

@@ -1,6 +1,5 @@
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,13 +7,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sources/places_links.h"
 #include "support/child_process.h"
+#include "support/folder_state.h"
 #include "support/places_store.h"
 #include "support/temp_folder.h"
 
@@ -23,36 +22,12 @@
 namespace wendrel {
 namespace {
 
+using test::filesHeldOpenIn;
+using test::folderState;
 using test::Links;
 using test::PlacesReader;
 using test::PlacesStore;
 using test::readPlaces;
-
-// Name, size, modification time and inode of everything in the folder.
-std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> state;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        state[entry.path().filename().string()] =
-            std::to_string(info.st_size) + " " + std::to_string(info.st_mtim.tv_sec) + "." +
-            std::to_string(info.st_mtim.tv_nsec) + " " + std::to_string(info.st_ino);
-    }
-    return state;
-}
-
-// Files of the folder that this process holds open.
-std::vector<std::string> filesHeldOpenIn(const std::filesystem::path& folder) {
-    std::vector<std::string> held;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ignored;
-        const std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ignored);
-        if (target.parent_path() == folder) {
-            held.push_back(target.string());
-        }
-    }
-    return held;
-}
 
 TEST_F(PlacesReader, LeavesTheFolderOfTheStoreAsItWas) {
     store.addBookmark(PlacesStore::kMenu, 0, "Only in the WAL", "https://wal.example/");
