@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
+source scripts/waiting.sh
 ensure_packages "${WINDOWS_BUILD_PACKAGES[@]}" "${WINDOWS_TEST_PACKAGES[@]}"
 
 build_dir=${WENDREL_WINDOWS_BUILD_DIR:-build-windows}
@@ -37,17 +38,6 @@ finish() {
     rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
-
-# True once the command succeeds, trying for at most the given seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
 
 display_number="$build_dir/display-number"
 : >"$display_number"

@@ -15,6 +15,7 @@ set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 source "$repo/scripts/deps.sh"
+source "$repo/scripts/waiting.sh"
 ensure_packages "${E2E_PACKAGES[@]}"
 
 program=${1:-$repo/${WENDREL_BUILD_DIR:-build}/bin/wendrel}
@@ -71,17 +72,6 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-# Polls until the command succeeds; false when the deadline (seconds) passes first.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
 
 # True when the command never succeeds for the given seconds.
 stays_false() {

@@ -13,6 +13,7 @@ set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/../../scripts/deps.sh"
+source "$here/../../scripts/waiting.sh"
 ensure_packages "${WINDOWS_TEST_PACKAGES[@]}" "${E2E_PACKAGES[@]}"
 
 program=${1:?usage: tests/e2e/windows.sh PROGRAM}
@@ -45,17 +46,6 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# Polls until the command succeeds; false when the deadline (seconds) passes first.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@" >/dev/null 2>&1; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.1
-    done
-}
-
 : >"$work/display"
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 -dpi 96 \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -67,7 +57,8 @@ started+=($!)
 trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 28 \
     >"$work/trayer.log" 2>&1 &
 started+=($!)
-wait_for 15 xdotool search --onlyvisible --name '^panel$' || { echo "no trayer" >&2; exit 1; }
+wait_for 15 xdotool search --onlyvisible --name '^panel$' >/dev/null 2>&1 ||
+    { echo "no trayer" >&2; exit 1; }
 
 # One wine server for the whole run, started for the prefix before it is made.
 mkdir -p "$WINEPREFIX"
@@ -92,8 +83,7 @@ reg() {
 reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' \
     /v Favorites /d 'C:\wdlfav' /f
 # Chrome's bookmarks where Chrome keeps them on Windows, for discovery at the first run to find.
-local_app_data=$(timeout 60 wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
-chrome_profile="$(winepath -u "$local_app_data" 2>/dev/null)/Google/Chrome/User Data/Default"
+chrome_profile="$(wine_user_folder LOCALAPPDATA)/Google/Chrome/User Data/Default"
 mkdir -p "$chrome_profile"
 cat >"$chrome_profile/Bookmarks" <<'JSON'
 {"roots": {"bookmark_bar": {"type": "folder", "name": "Bookmarks bar", "children": [
@@ -117,7 +107,7 @@ start_program() {
     (cd "$(dirname "$program")" && exec wine "$program") >"$work/wine.log" 2>&1 &
     program_pid=$!
     started+=("$program_pid")
-    wait_for 30 xdotool search --onlyvisible --name "^$caption\$" || return 1
+    wait_for 30 xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1 || return 1
     main_window=$(xdotool search --onlyvisible --name "^$caption\$" | head -n1)
     xdotool windowactivate --sync "$main_window" >/dev/null 2>&1
     sleep 0.3
@@ -186,17 +176,17 @@ scenario_search_and_open() {
 scenario_preferences() {
     start_program || return 1
     enter '\p'
-    wait_for 10 visible Preferences || { echo "  no dialog"; return 1; }
+    wait_for 10 visible Preferences >/dev/null 2>&1 || { echo "  no dialog"; return 1; }
     import -window root "$output/preferences.png" 2>/dev/null
     # Escape is the dialog's Cancel: the main window stays.
     xdotool key Escape
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$'" || return 1
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$' >/dev/null" || return 1
     program_ended && return 1
     # Enter presses OK: the MSIE alternate folder gains its backslash, kept at shut-down.
     enter '\p'
-    wait_for 10 visible Preferences || return 1
+    wait_for 10 visible Preferences >/dev/null 2>&1 || return 1
     xdotool key Return
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$'" || return 1
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$' >/dev/null" || return 1
     xdotool key Escape
     wait_for 10 program_ended || return 1
     reg query "$settings_key" /v MSIEAlt && grep -q 'REG_SZ.*\\$' "$work/reg.out"
@@ -208,7 +198,7 @@ scenario_tray() {
     local before after
     before=$(xdotool getwindowgeometry "$main_window" | grep Position)
     xdotool windowminimize "$main_window"
-    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$caption\$'" ||
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null" ||
         { echo "  not hidden"; return 1; }
     import -window root "$output/tray.png" 2>/dev/null
     # The icon is the first in trayer's panel at the top right of the screen.
@@ -223,7 +213,7 @@ scenario_tray() {
     sleep 0.5
     visible "$caption" && return 1
     xdotool mousemove --window "$icon" 8 8 click --repeat 2 --delay 80 1
-    wait_for 10 visible "$caption" || { echo "  not restored"; return 1; }
+    wait_for 10 visible "$caption" >/dev/null 2>&1 || { echo "  not restored"; return 1; }
     sleep 0.5
     after=$(xdotool getwindowgeometry "$main_window" | grep Position)
     [ "$before" = "$after" ] || { echo "  $before, then $after"; return 1; }

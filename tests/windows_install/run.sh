@@ -6,6 +6,7 @@
 # settings key HKCU "Software\Wendrel" and the debug log alone.
 # Usage: run.sh BUILD_DIR, in a Wine prefix (WINEPREFIX) whose server is up.
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/waiting.sh"
 build_dir=$1
 exe="$build_dir/bin/wendrel.exe"
 installer=$(ls "$build_dir"/wendrel-*-setup.exe)
@@ -22,22 +23,6 @@ check() {
         failed=$((failed + 1))
         echo "FAIL $label" >&2
     fi
-}
-
-# True once the command succeeds, trying for at most the given seconds.
-wait_for() {
-    local seconds=$1
-    shift
-    local deadline=$((SECONDS + seconds))
-    until "$@"; do
-        [ $SECONDS -lt $deadline ] || return 1
-        sleep 0.2
-    done
-}
-
-# A Windows folder of the prefix's user as a Unix path.
-user_folder() {
-    winepath -u "$(wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r')" 2>/dev/null
 }
 
 # The data of one registry value, or nothing when it is not there.
@@ -71,8 +56,8 @@ check "wendrel.exe is a windowed program, with no console of its own" is_a_windo
 check "wendrel.exe imports no runtime DLL of the compiler" imports_only_system_dlls
 check "wendrel.exe carries its icon and the version $version" has_icon_and_version
 
-local_app_data=$(user_folder LOCALAPPDATA)
-app_data=$(user_folder APPDATA)
+local_app_data=$(wine_user_folder LOCALAPPDATA)
+app_data=$(wine_user_folder APPDATA)
 install_dir="$local_app_data/Programs/Wendrel"
 start_entry="$app_data/Microsoft/Windows/Start Menu/Programs/Wendrel.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wendrel'
