@@ -4,6 +4,18 @@
 
 namespace wendrel::platform {
 
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+constexpr float kFallbackTwipsPerPixel = 15.0F;
+
+}  // namespace
+
+float twipsPerPixelAt(double dotsPerInch) {
+    return dotsPerInch > 0.0 ? static_cast<float>(kTwipsPerInch / dotsPerInch)
+                             : kFallbackTwipsPerPixel;
+}
+
 int twipsToPixels(float twips) {
     return static_cast<int>(std::lround(twips / twipsPerPixel()));
 }

@@ -6,6 +6,10 @@ namespace wendrel::platform {
 // Windows the dots per inch are the screen's LOGPIXELSX.
 float twipsPerPixel();
 
+// The twips per pixel of a screen of so many dots per inch; 15, as at 96 dpi, when the screen
+// tells none (zero or less).
+float twipsPerPixelAt(double dotsPerInch);
+
 // A length or position in twips as whole pixels, rounded to the nearest.
 int twipsToPixels(float twips);
 

@@ -6,19 +6,9 @@
 
 namespace wendrel::platform {
 
-namespace {
-
-constexpr float kTwipsPerInch = 1440.0F;
-constexpr float kFallbackTwipsPerPixel = 15.0F;
-
-}  // namespace
-
 float twipsPerPixel() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr || screen->logicalDotsPerInchX() <= 0.0) {
-        return kFallbackTwipsPerPixel;
-    }
-    return kTwipsPerInch / static_cast<float>(screen->logicalDotsPerInchX());
+    return twipsPerPixelAt(screen != nullptr ? screen->logicalDotsPerInchX() : 0.0);
 }
 
 void placeInTwips(QWidget& control, float left, float top, float width, float height) {

@@ -4,22 +4,14 @@
 
 namespace wendrel::platform {
 
-namespace {
-
-constexpr float kTwipsPerInch = 1440.0F;
-constexpr float kFallbackTwipsPerPixel = 15.0F;
-
-}  // namespace
-
 float twipsPerPixel() {
     const HDC screen = GetDC(nullptr);
     if (screen == nullptr) {
-        return kFallbackTwipsPerPixel;
+        return twipsPerPixelAt(0.0);
     }
     const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
-    return dotsPerInch > 0 ? kTwipsPerInch / static_cast<float>(dotsPerInch)
-                           : kFallbackTwipsPerPixel;
+    return twipsPerPixelAt(dotsPerInch);
 }
 
 }  // namespace wendrel::platform
