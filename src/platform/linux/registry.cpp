@@ -100,6 +100,21 @@ LONG openedFor(HKEY key, REGSAM needed, OpenKey& open) {
     return ERROR_SUCCESS;
 }
 
+// The key subKey names below an open handle that has the access the call needs, its own access
+// still to be given.
+LONG subKeyOf(HKEY key, REGSAM needed, const char* subKey, OpenKey& sub) {
+    if (const LONG status = openedFor(key, needed, sub); status != ERROR_SUCCESS) {
+        return status;
+    }
+    std::optional<std::string> path = joinPath(sub.path, subKey);
+    if (!path) {
+        return ERROR_BAD_PATHNAME;
+    }
+    sub.path = std::move(*path);
+    sub.access = 0;
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, REGSAM samDesired,
@@ -108,19 +123,16 @@ LONG RegOpenKeyExA(HKEY key, const char* subKey, DWORD /*options*/, REGSAM samDe
         return ERROR_INVALID_PARAMETER;
     }
     *result = 0;
-    OpenKey parent;
-    if (const LONG status = openedFor(key, 0, parent); status != ERROR_SUCCESS) {
+    OpenKey sub;
+    if (const LONG status = subKeyOf(key, 0, subKey, sub); status != ERROR_SUCCESS) {
         return status;
     }
-    const std::optional<std::string> path = joinPath(parent.path, subKey);
-    if (!path) {
-        return ERROR_BAD_PATHNAME;
-    }
-    if (const LONG status = registry_store::keyExists(parent.file, parent.root, *path);
+    if (const LONG status = registry_store::keyExists(sub.file, sub.root, sub.path);
         status != ERROR_SUCCESS) {
         return status;
     }
-    *result = handles().add(OpenKey{parent.file, parent.root, *path, samDesired});
+    sub.access = samDesired;
+    *result = handles().add(std::move(sub));
     return ERROR_SUCCESS;
 }
 
@@ -131,20 +143,16 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, char* /*k
         return ERROR_INVALID_PARAMETER;
     }
     *result = 0;
-    OpenKey parent;
+    OpenKey sub;
     const REGSAM needed = isRoot(key) ? 0 : KEY_CREATE_SUB_KEY;
-    if (const LONG status = openedFor(key, needed, parent); status != ERROR_SUCCESS) {
+    if (const LONG status = subKeyOf(key, needed, subKey, sub); status != ERROR_SUCCESS) {
         return status;
-    }
-    const std::optional<std::string> path = joinPath(parent.path, subKey);
-    if (!path) {
-        return ERROR_BAD_PATHNAME;
     }
     bool created = false;
     // Opening a key that exists writes nothing, so it never creates the store.
-    LONG status = registry_store::keyExists(parent.file, parent.root, *path);
+    LONG status = registry_store::keyExists(sub.file, sub.root, sub.path);
     if (status == ERROR_FILE_NOT_FOUND) {
-        status = registry_store::createKey(parent.file, parent.root, *path, &created);
+        status = registry_store::createKey(sub.file, sub.root, sub.path, &created);
     }
     if (status != ERROR_SUCCESS) {
         return status;
@@ -152,7 +160,8 @@ LONG RegCreateKeyExA(HKEY key, const char* subKey, DWORD /*reserved*/, char* /*k
     if (disposition != nullptr) {
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     }
-    *result = handles().add(OpenKey{parent.file, parent.root, *path, samDesired});
+    sub.access = samDesired;
+    *result = handles().add(std::move(sub));
     return ERROR_SUCCESS;
 }
 
@@ -217,18 +226,14 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey) {
     if (subKey == nullptr) {
         return ERROR_INVALID_PARAMETER;
     }
-    OpenKey parent;
-    if (const LONG status = openedFor(key, 0, parent); status != ERROR_SUCCESS) {
+    OpenKey sub;
+    if (const LONG status = subKeyOf(key, 0, subKey, sub); status != ERROR_SUCCESS) {
         return status;
     }
-    const std::optional<std::string> path = joinPath(parent.path, subKey);
-    if (!path) {
-        return ERROR_BAD_PATHNAME;
-    }
-    if (path->empty()) {
+    if (sub.path.empty()) {
         return ERROR_ACCESS_DENIED;
     }
-    return registry_store::deleteKey(parent.file, parent.root, *path);
+    return registry_store::deleteKey(sub.file, sub.root, sub.path);
 }
 
 LONG RegCloseKey(HKEY key) {
