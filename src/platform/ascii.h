@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <type_traits>
 
@@ -12,10 +15,25 @@ constexpr bool isAsciiUnit(Char unit) {
     return static_cast<std::make_unsigned_t<Char>>(unit) < 0x80;
 }
 
-// True when every unit of the text is an ASCII character.
+// True when every unit of the text is an ASCII character. Bytes are looked at a word at a time:
+// every matching field of a large bookmark file passes through here.
 template <typename Char>
 bool isAscii(std::basic_string_view<Char> text) {
-    return std::all_of(text.begin(), text.end(), isAsciiUnit<Char>);
+    if constexpr (sizeof(Char) == 1) {
+        uint64_t seen = 0;
+        size_t i = 0;
+        for (; i + sizeof seen <= text.size(); i += sizeof seen) {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            seen |= word;
+        }
+        for (; i < text.size(); ++i) {
+            seen |= static_cast<unsigned char>(text[i]);
+        }
+        return (seen & 0x8080808080808080ULL) == 0;
+    } else {
+        return std::all_of(text.begin(), text.end(), isAsciiUnit<Char>);
+    }
 }
 
 // One unit with an ASCII capital letter folded to lower case, as a UTF-16 code unit; every

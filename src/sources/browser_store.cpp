@@ -1,13 +1,12 @@
 #include "sources/browser_store.h"
 
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
 #include "diag/log_messages.h"
+#include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "sources/chromium_reader.h"
 #include "sources/places_reader.h"
@@ -25,21 +24,6 @@ bool startsJsonObject(std::string_view bytes) {
     }
     const size_t first = bytes.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && bytes[first] == '{';
-}
-
-// A store holds many short fields, so they are looked at a word at a time.
-bool isPlainAscii(std::string_view field) {
-    uint64_t seen = 0;
-    size_t i = 0;
-    for (; i + sizeof seen <= field.size(); i += sizeof seen) {
-        uint64_t word = 0;
-        std::memcpy(&word, field.data() + i, sizeof word);
-        seen |= word;
-    }
-    for (; i < field.size(); ++i) {
-        seen |= static_cast<unsigned char>(field[i]);
-    }
-    return (seen & 0x8080808080808080ULL) == 0;
 }
 
 std::u16string_view parsingLineOf(StoreSlot slot) {
@@ -77,7 +61,7 @@ StoreFormat storeFormatOf(std::u16string_view path) {
 
 void offerStoreLink(std::string_view title, std::string_view address,
                     CandidateCollector& collector) {
-    if (isPlainAscii(title) && isPlainAscii(address)) {
+    if (platform::isAscii(title) && platform::isAscii(address)) {
         if (collector.matchesEncoded(title, address)) {
             collector.addAscii(title, address);
         }
