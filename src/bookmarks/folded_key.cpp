@@ -72,10 +72,6 @@ void appendFoldedKeyBytes(std::basic_string_view<Char> field, std::string& bytes
 
 }  // namespace
 
-void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes) {
-    appendFoldedKeyBytes(field, bytes);
-}
-
 void appendOrderedKeyBytes(const FieldText& field, std::string& bytes) {
     field.visit([&](auto units) { appendFoldedKeyBytes(units, bytes); });
 }

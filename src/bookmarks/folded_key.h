@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "bookmarks/bookmark_list.h"
@@ -14,7 +13,6 @@ namespace wendrel {
 // Appends the key that ordering and de-duplication compare, the display form of a name or an
 // address folded to lower case, to the bytes in a form whose plain byte order is the code unit
 // order of the keys; a unit of plain ASCII takes one byte.
-void appendOrderedKeyBytes(std::u16string_view field, std::string& bytes);
 void appendOrderedKeyBytes(const FieldText& field, std::string& bytes);
 
 // Plain byte order of two such keys, as std::string_view's own (negative, zero or positive), a
@@ -24,7 +22,7 @@ inline bool orderedKeyLess(std::string_view a, std::string_view b) {
     return compareOrderedKeys(a, b) < 0;
 }
 
-// The ordered keys of a list of fields, all in one buffer. Sorting exchanges the keys' places
+// The ordered keys of a list of fields, all in one buffer. The sort reorders the keys' places
 // and never their bytes. A key longer than kKeptBytes keeps only its beginning and is marked
 // cut: keys that agree that far are told apart from their fields, so a list of very long
 // titles does not hold each title a second time.
@@ -43,7 +41,6 @@ class OrderedKeyList {
     }
     // True when key i holds only the first kKeptBytes of the field's key.
     bool isCut(size_t i) const { return m_spans[i].cut; }
-    void swap(size_t a, size_t b) { std::swap(m_spans[a], m_spans[b]); }
     // Puts the keys at first, first + 1, ... in the order given by their present places.
     void reorder(size_t first, const std::vector<size_t>& places);
 
