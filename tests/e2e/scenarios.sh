@@ -318,6 +318,18 @@ tray_icon_gone() {
     ! tray_icon >/dev/null
 }
 
+# A double-click on the tray icon under the mouse brings the window back at the place given
+# (its client area's), and the icon goes.
+double_click_restores_at() {
+    xdotool click --repeat 2 --delay 120 1
+    wait_for 10 is_viewable "$win" || { note "a double-click did not bring the window back"; return 1; }
+    if ! wait_for 5 client_place_is "$1"; then
+        note "the window came back at $(client_place), it was at $1"
+        return 1
+    fi
+    wait_for 5 tray_icon_gone || { note "the tray icon stayed after the restore"; return 1; }
+}
+
 tray() {
     # A first run: the system chose the window's place, and the user drags it elsewhere.
     start_program || return 1
@@ -343,13 +355,7 @@ tray() {
     xdotool click 1
     stays_false 2 is_viewable "$win" || { note "a single click brought the window back"; return 1; }
 
-    xdotool click --repeat 2 --delay 120 1
-    wait_for 10 is_viewable "$win" || { note "a double-click did not bring the window back"; return 1; }
-    if ! wait_for 5 client_place_is "$before"; then
-        note "the window came back at $(client_place), it was at $before"
-        return 1
-    fi
-    wait_for 5 tray_icon_gone || { note "the tray icon stayed after the restore"; return 1; }
+    double_click_restores_at "$before" || return 1
 
     focus_main_window || return 1
     press Escape
@@ -396,13 +402,7 @@ expect_launch_to_tray_and_back() {
     icon=$(tray_icon)
     read -r x y w h s <<<"$(window_geometry "$icon")"
     xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
-    xdotool click --repeat 2 --delay 120 1
-    wait_for 10 is_viewable "$win" || { note "a double-click did not bring the window back"; return 1; }
-    if ! wait_for 5 client_place_is "$before"; then
-        note "the window came back at $(client_place), it was at $before"
-        return 1
-    fi
-    wait_for 5 tray_icon_gone || { note "the tray icon stayed after the restore"; return 1; }
+    double_click_restores_at "$before" || return 1
     stays_false 1 is_hidden "$win" || { note "the restored window went back to the tray"; return 1; }
     [ "$(tray_icon_count)" -eq 0 ] || { note "an icon came back after the restore"; return 1; }
     wait_for 5 outer_height_is $((825 / twips_per_pixel)) ||
