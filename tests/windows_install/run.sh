@@ -96,7 +96,9 @@ check "the debug log stays" test -f "$install_dir/wdldebug.log"
 rm -f "$install_dir/wdldebug.log"
 check "a second install after the first" install
 check "a second uninstall" uninstall
-check "with nothing of the user's left in it, the program's folder goes too" test ! -e "$install_dir"
+# The uninstaller's copy removes the folder just after its own file.
+check "with nothing of the user's left in it, the program's folder goes too" \
+    wait_for 10 test ! -e "$install_dir"
 check "the settings stay after that too" test "$(reg_value "$settings_key" Present)" = 0x1
 wine reg delete "$settings_key" /f >/dev/null 2>&1
 
