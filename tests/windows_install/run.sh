@@ -67,10 +67,16 @@ install() {
     timeout 120 wine "$installer" /S 2>/dev/null
 }
 
-# The uninstaller hands over to a copy of itself and returns at once; done when its files are.
+uninstall_entry_gone() {
+    test -z "$(reg_value "$uninstall_key" DisplayName)"
+}
+
+# The uninstaller hands over to a copy of itself and returns at once; done when its files are,
+# and its entry in the list of installed programs, which it removes last.
 uninstall() {
     timeout 60 wine "$install_dir/uninstall.exe" /S 2>/dev/null &&
-        wait_for 60 test ! -e "$install_dir/uninstall.exe"
+        wait_for 60 test ! -e "$install_dir/uninstall.exe" &&
+        wait_for 60 uninstall_entry_gone
 }
 
 check "the installer runs silently for the user" install
@@ -89,16 +95,14 @@ check "the uninstaller runs silently" uninstall
 check "the program is gone" test ! -e "$install_dir/wendrel.exe"
 check "and simdjson's licence" test ! -e "$install_dir/simdjson-LICENSE.txt"
 check "the Start-menu entry is gone" test ! -e "$start_entry"
-check "the list of installed programs no longer names it" test -z "$(reg_value "$uninstall_key" DisplayName)"
+check "the list of installed programs no longer names it" uninstall_entry_gone
 check "the settings stay" test "$(reg_value "$settings_key" Present)" = 0x1
 check "the debug log stays" test -f "$install_dir/wdldebug.log"
 
 rm -f "$install_dir/wdldebug.log"
 check "a second install after the first" install
 check "a second uninstall" uninstall
-# The uninstaller's copy removes the folder just after its own file.
-check "with nothing of the user's left in it, the program's folder goes too" \
-    wait_for 10 test ! -e "$install_dir"
+check "with nothing of the user's left in it, the program's folder goes too" test ! -e "$install_dir"
 check "the settings stay after that too" test "$(reg_value "$settings_key" Present)" = 0x1
 wine reg delete "$settings_key" /f >/dev/null 2>&1
 
