@@ -118,6 +118,8 @@ StoredSettings storedSettings() {
 // and its shut-down must not write them over the settings still in the store.
 bool g_storeWasUnreachable = false;
 
+// The store writes its texts empty, as always; the run itself searches what discovery found
+// where the store will hold nothing yet, and its shut-down save keeps it.
 void useFirstRunDefaults() {
     for (const Setting& setting : kSettings) {
         if (isOption(setting) && setting.firstRun) {
@@ -125,6 +127,11 @@ void useFirstRunDefaults() {
         } else if (setting.place == SettingPlace::Text) {
             (modMain.*setting.text).clear();
         }
+    }
+    modMain.NetscapeAlt = discoveredForFirstRun.NetscapeAlt;
+    modMain.OperaMain = discoveredForFirstRun.OperaMain;
+    if (!modMain.OperaMain.empty()) {
+        modMain.DoOpera = OPT_YES;
     }
 }
 

@@ -10,8 +10,7 @@
 #include "platform/registry.h"
 #include "platform/user_folders.h"
 #include "settings/settings_variables.h"
-#include "sources/chromium_profiles.h"
-#include "sources/firefox_profiles.h"
+#include "sources/browser_stores.h"
 
 namespace wendrel {
 
@@ -22,6 +21,8 @@ namespace {
 constexpr const char* kShellFoldersKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kNetscapeUsersKey = "Software\\Netscape\\Netscape Navigator\\Users";
+constexpr const char* kHttpsChoiceKey =
+    "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice";
 constexpr std::u16string_view kBookmarkPref = u"browser.bookmark_location";
 // The pref's name, its closing quote, a comma, a blank and the path's opening quote.
 constexpr size_t kPathOffset = 29;
@@ -77,17 +78,24 @@ std::u16string netscapeBookmarkFile(const std::u16string& profile) {
     return bookmarkFileFromPrefs(*prefs, *folder);
 }
 
+// The browser the desktop opens https addresses with.
+const Browser* defaultBrowser(platform::DesktopSystem system) {
+    if (system == platform::DesktopSystem::Windows) {
+        const std::optional<std::u16string> progId =
+            readValueText(HKEY_CURRENT_USER, kHttpsChoiceKey, "ProgId");
+        return progId ? browserOfProgId(*progId) : nullptr;
+    }
+    return defaultBrowserIn(mimeAppsLists());
+}
+
 // Where today's browsers keep their bookmarks, on a desktop whose registry names no Netscape
-// user.
-std::u16string browserStoreOfThisDesktop() {
-    if (std::optional<std::u16string> firefox = findFirefoxPlaces(homeFolder(), configFolder())) {
-        return *firefox;
-    }
-    if (std::optional<std::u16string> chromium =
-            findChromiumBookmarks(homeFolder(), configFolder(), localDataFolder())) {
-        return *chromium;
-    }
-    return std::u16string(kNotFound);
+// user: the main location at every start, the others for a first run to take.
+void discoverTodaysBrowsers() {
+    const BrowserFolders folders = thisDesktopsFolders();
+    FoundStores found = findBrowserStores(folders, defaultBrowser(folders.system));
+    modMain.NetscapeMain =
+        found.netscapeMain.empty() ? std::u16string(kNotFound) : std::move(found.netscapeMain);
+    discoveredForFirstRun = {std::move(found.netscapeAlt), std::move(found.operaMain)};
 }
 
 }  // namespace
@@ -110,10 +118,14 @@ std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_v
 
 void discoverBrowserLocations() {
     modMain.MSIEMain = favoritesFolder();
+    discoveredForFirstRun = {};
     const std::optional<std::u16string> netscapeUser =
         readValueText(HKEY_LOCAL_MACHINE, kNetscapeUsersKey, "CurrentUser");
-    modMain.NetscapeMain =
-        netscapeUser ? netscapeBookmarkFile(*netscapeUser) : browserStoreOfThisDesktop();
+    if (netscapeUser) {
+        modMain.NetscapeMain = netscapeBookmarkFile(*netscapeUser);
+    } else {
+        discoverTodaysBrowsers();
+    }
 }
 
 std::u16string fnUnescape(std::u16string_view text, char16_t separator) {
