@@ -28,7 +28,7 @@ using platform::LONG;
 namespace {
 
 std::string keyPath() {
-    return platform::toCodePage(kSettingsKey);
+    return platform::toUtf8(kSettingsKey);
 }
 
 bool isWindowPlace(const Setting& setting) {
@@ -281,7 +281,7 @@ void subDeleteSettings() {
     HKEY key = 0;
     openSettingsKey(key);
     for (const Setting& setting : kSettings) {
-        platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
+        platform::RegDeleteValueA(key, platform::toUtf8(setting.name).c_str());
     }
     platform::RegCloseKey(key);
     platform::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath().c_str());

@@ -27,7 +27,8 @@ constexpr std::u16string_view kBookmarkPref = u"browser.bookmark_location";
 // The pref's name, its closing quote, a comma, a blank and the path's opening quote.
 constexpr size_t kPathOffset = 29;
 
-// One value's text through a 128-byte buffer, whatever its type. Returns an empty optional when
+// One value's text through a 128-byte buffer (UTF-8, as the registry functions give texts),
+// whatever its type. Returns an empty optional when
 // the key cannot be opened or the value is missing or longer than the buffer.
 std::optional<std::u16string> readValueText(HKEY root, const std::string& keyPath,
                                             const char* valueName) {
@@ -45,8 +46,8 @@ std::optional<std::u16string> readValueText(HKEY root, const std::string& keyPat
     }
     // The text ends at its NUL; a value that fills the buffer without one is taken whole.
     const auto end = std::find(buffer.begin(), buffer.end(), BYTE{0});
-    return fromCodePage(std::string_view(reinterpret_cast<const char*>(buffer.data()),
-                                         static_cast<size_t>(end - buffer.begin())));
+    return fromUtf8(std::string_view(reinterpret_cast<const char*>(buffer.data()),
+                                     static_cast<size_t>(end - buffer.begin())));
 }
 
 // The Favorites folder with a backslash appended. When the value cannot be read, or is empty,
@@ -64,7 +65,7 @@ std::u16string favoritesFolder() {
 // The bookmark file of the Netscape user that the registry names as current.
 std::u16string netscapeBookmarkFile(const std::u16string& profile) {
     std::optional<std::u16string> folder = readValueText(
-        HKEY_LOCAL_MACHINE, std::string(kNetscapeUsersKey) + '\\' + toCodePage(profile), "DirRoot");
+        HKEY_LOCAL_MACHINE, std::string(kNetscapeUsersKey) + '\\' + toUtf8(profile), "DirRoot");
     if (!folder) {
         return std::u16string(kNotFound);
     }
