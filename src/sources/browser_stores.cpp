@@ -79,10 +79,13 @@ std::vector<std::u16string> storesOf(const Browser& browser, const BrowserFolder
 }
 
 const Browser* browserOfDesktopFile(std::u16string_view desktopFile) {
+    // The table's unused places are empty: an empty name names no browser.
+    if (desktopFile.empty()) {
+        return nullptr;
+    }
     for (const Browser& browser : kBrowsers) {
-        if (std::find(browser.desktopFiles.begin(), browser.desktopFiles.end(), desktopFile) !=
-                browser.desktopFiles.end() &&
-            !desktopFile.empty()) {
+        const auto& names = browser.desktopFiles;
+        if (std::find(names.begin(), names.end(), desktopFile) != names.end()) {
             return &browser;
         }
     }

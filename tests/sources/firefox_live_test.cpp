@@ -303,13 +303,14 @@ TEST(RealFirefox, ItsProfileUnderAForksFolderIsFoundAsThatBrowsers) {
     }
     const std::filesystem::path fork = home / ".librewolf";
     std::filesystem::rename(made, fork);
+    // The profile that Firefox named in its profiles.ini, beside its other folders.
+    const std::string ini = fileBytes(fork / "profiles.ini");
+    const size_t path = ini.find("\nPath=");
     std::filesystem::path profile;
-    for (const auto& entry : std::filesystem::directory_iterator(fork)) {
-        if (entry.is_directory()) {
-            profile = entry.path();
-        }
+    if (path != std::string::npos) {
+        profile = fork / ini.substr(path + 6, ini.find_first_of("\r\n", path + 6) - path - 6);
     }
-    ASSERT_FALSE(profile.empty()) << fileBytes(fork / "profiles.ini");
+    ASSERT_TRUE(!profile.empty() && std::filesystem::is_directory(profile)) << ini;
 
     // Firefox runs on it there and writes its store.
     RunningFirefox browser(*firefox, home, profile, log);
