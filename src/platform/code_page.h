@@ -12,8 +12,13 @@ namespace wendrel::platform {
 std::u16string fromCodePage(std::string_view bytes);
 
 // UTF-8 bytes as text, whatever the system code page: how today's browsers store their
-// bookmarks. Every ill-formed sequence becomes one U+FFFD.
+// bookmarks and how the registry functions give texts. Every ill-formed sequence becomes one
+// U+FFFD.
 std::u16string fromUtf8(std::string_view bytes);
+
+// Text as UTF-8, whatever the system code page: how the registry functions take and give their
+// texts. A lone surrogate becomes U+FFFD.
+std::string toUtf8(std::u16string_view text);
 
 // Text in the system code page. On Linux a lone surrogate becomes U+FFFD; on Windows each
 // character the ANSI code page cannot hold becomes "?", never a look-alike that it can hold.

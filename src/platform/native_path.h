@@ -22,4 +22,8 @@ using NativePath = std::string;
 // ("\\.\", "\\?\", "\??\") are refused, so no device is ever opened by name.
 std::optional<NativePath> nativePath(std::u16string_view path);
 
+// A path in the program's own text as a person on this system reads it: on Linux each "\"
+// shown as "/", on Windows as it stands.
+std::u16string shownPath(std::u16string_view path);
+
 }  // namespace wendrel::platform

@@ -4,8 +4,11 @@
 
 // The registry: keys below two roots, each key holding named values of a numbered type. The
 // functions take the arguments of their Windows namesakes and answer with the same status
-// codes; texts are in the system code page. On Windows they are the system's own registry
-// functions. On Linux the registry is one SQLite file per user
+// codes; texts (key paths, value names and the bytes of REG_SZ values) are UTF-8 on every
+// system, so that no character is lost on the way in or out. On Windows they go through the
+// system's wide registry functions: a text value is stored as REG_SZ in the UTF-16 Windows
+// keeps, so values that the ANSI functions wrote read as before, and its length is counted in
+// UTF-8 bytes. On Linux the registry is one SQLite file per user
 // ($XDG_CONFIG_HOME/wendrel/registry.sqlite3, $HOME/.config when the variable is unset), looked
 // up afresh at every open; key paths and value names compare without regard to ASCII letter
 // case, texts are UTF-8, and every write is one transaction, so a failed write leaves the file as

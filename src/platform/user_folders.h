@@ -1,8 +1,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace wendrel::platform {
+
+// The system whose folders the browsers use.
+enum class DesktopSystem { Linux, Windows };
+
+// The system the program runs on.
+DesktopSystem desktopSystem();
 
 // The user's home folder in the program's path text, without a final separator; empty when it
 // is not known as an absolute path.
@@ -21,5 +28,12 @@ std::u16string localDataFolder();
 // (XDG_STATE_HOME, else the home folder's ".local\state"), in the program's path text; empty
 // when neither is known.
 std::u16string stateFolder();
+
+// The "mimeapps.list" files that name the desktop's default applications, in the order the
+// desktop consults them: for the configuration folder, XDG_CONFIG_DIRS, the data folder's
+// "applications" and those of XDG_DATA_DIRS, each first as "<desktop>-mimeapps.list" for every
+// desktop of XDG_CURRENT_DESKTOP (in lower case), then as "mimeapps.list". Empty on Windows,
+// which keeps its choice in the registry.
+std::vector<std::u16string> mimeAppsLists();
 
 }  // namespace wendrel::platform

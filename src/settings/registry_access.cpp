@@ -23,7 +23,7 @@ constexpr LONG kUnhandledType = -1;
 LONG setText(HKEY key, const std::string& name, const RegValue& value) {
     std::u16string text = toText(value);
     text.push_back(u'\0');
-    const std::string bytes = platform::toCodePage(text);
+    const std::string bytes = platform::toUtf8(text);
     if (bytes.size() > std::numeric_limits<DWORD>::max()) {
         return platform::ERROR_INVALID_PARAMETER;
     }
@@ -59,7 +59,7 @@ LONG queryText(HKEY key, const std::string& name, DWORD storedLength, RegValue& 
         if (!buffer.empty() && buffer.back() == '\0') {
             buffer.pop_back();
         }
-        value = platform::fromCodePage(buffer);
+        value = platform::fromUtf8(buffer);
         return status;
     } catch (const std::bad_alloc&) {
         value = std::monostate{};
@@ -86,7 +86,7 @@ LONG queryNumber(HKEY key, const std::string& name, DWORD storedLength, RegValue
 void subCreateKey(HKEY root, std::u16string_view keyPath) {
     HKEY key = 0;
     DWORD disposition = 0;
-    platform::RegCreateKeyExA(root, platform::toCodePage(keyPath).c_str(), 0, nullptr,
+    platform::RegCreateKeyExA(root, platform::toUtf8(keyPath).c_str(), 0, nullptr,
                               platform::REG_OPTION_NON_VOLATILE, kSettingsAccess, nullptr, &key,
                               &disposition);
     platform::RegCloseKey(key);
@@ -95,13 +95,13 @@ void subCreateKey(HKEY root, std::u16string_view keyPath) {
 void subSaveSetting(HKEY root, std::u16string_view keyPath, std::u16string_view valueName,
                     const RegValue& value, DWORD type) {
     HKEY key = 0;
-    platform::RegOpenKeyExA(root, platform::toCodePage(keyPath).c_str(), 0, kSettingsAccess, &key);
+    platform::RegOpenKeyExA(root, platform::toUtf8(keyPath).c_str(), 0, kSettingsAccess, &key);
     fnSetValueEx(key, valueName, type, value);
     platform::RegCloseKey(key);
 }
 
 LONG fnSetValueEx(HKEY key, std::u16string_view valueName, DWORD type, const RegValue& value) {
-    const std::string name = platform::toCodePage(valueName);
+    const std::string name = platform::toUtf8(valueName);
     switch (type) {
         case platform::REG_SZ:
             return setText(key, name, value);
@@ -113,7 +113,7 @@ LONG fnSetValueEx(HKEY key, std::u16string_view valueName, DWORD type, const Reg
 }
 
 LONG fnQueryValueEx(HKEY key, std::u16string_view valueName, RegValue& value) {
-    const std::string name = platform::toCodePage(valueName);
+    const std::string name = platform::toUtf8(valueName);
     DWORD type = 0;
     DWORD storedLength = 0;
     const LONG status =

@@ -28,7 +28,7 @@ using platform::LONG;
 namespace {
 
 std::string keyPath() {
-    return platform::toCodePage(kSettingsKey);
+    return platform::toUtf8(kSettingsKey);
 }
 
 bool isWindowPlace(const Setting& setting) {
@@ -118,6 +118,8 @@ StoredSettings storedSettings() {
 // and its shut-down must not write them over the settings still in the store.
 bool g_storeWasUnreachable = false;
 
+// The store writes its texts empty, as always; the run itself searches what discovery found
+// where the store will hold nothing yet, and its shut-down save keeps it.
 void useFirstRunDefaults() {
     for (const Setting& setting : kSettings) {
         if (isOption(setting) && setting.firstRun) {
@@ -125,6 +127,11 @@ void useFirstRunDefaults() {
         } else if (setting.place == SettingPlace::Text) {
             (modMain.*setting.text).clear();
         }
+    }
+    modMain.NetscapeAlt = discoveredForFirstRun.NetscapeAlt;
+    modMain.OperaMain = discoveredForFirstRun.OperaMain;
+    if (!modMain.OperaMain.empty()) {
+        modMain.DoOpera = OPT_YES;
     }
 }
 
@@ -274,7 +281,7 @@ void subDeleteSettings() {
     HKEY key = 0;
     openSettingsKey(key);
     for (const Setting& setting : kSettings) {
-        platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
+        platform::RegDeleteValueA(key, platform::toUtf8(setting.name).c_str());
     }
     platform::RegCloseKey(key);
     platform::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath().c_str());

@@ -34,4 +34,14 @@ struct SettingsVariables {
 
 inline SettingsVariables modMain;
 
+// What discovery found for a first run to fill in, where the registry names no Netscape user:
+// the next browser store for the Netscape alternate and today's Opera's store for the Opera main
+// location; each empty when none was found. A later start keeps what is stored instead.
+struct FirstRunLocations {
+    std::u16string NetscapeAlt;
+    std::u16string OperaMain;
+};
+
+inline FirstRunLocations discoveredForFirstRun;
+
 }  // namespace wendrel

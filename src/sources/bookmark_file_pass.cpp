@@ -37,4 +37,15 @@ void scanBookmarkFile(std::u16string_view path, std::u16string_view parsingLine,
     }
 }
 
+std::optional<platform::CharsetDecoder> declaredDecoder(std::string_view charset) {
+    if (charset.empty()) {
+        return std::nullopt;
+    }
+    std::optional<platform::CharsetDecoder> decoder = platform::CharsetDecoder::named(charset);
+    if (decoder && decoder->isSystemCodePage()) {
+        return std::nullopt;
+    }
+    return decoder;
+}
+
 }  // namespace wendrel

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
 #include "bookmarks/piece_scan.h"
+#include "platform/charset.h"
 
 namespace wendrel {
 
@@ -13,5 +15,10 @@ namespace wendrel {
 // it is not.
 void scanBookmarkFile(std::u16string_view path, std::u16string_view parsingLine,
                       CandidateCollector& collector, const PieceScan& scan);
+
+// The decoder of the charset a bookmark file declares, when the system knows it and it is not
+// the system code page, whose own reading gives the same text; an empty optional otherwise, and
+// for a file that declares none.
+std::optional<platform::CharsetDecoder> declaredDecoder(std::string_view charset);
 
 }  // namespace wendrel

@@ -2,7 +2,7 @@
 
 #include <simdjson.h>
 
-#include <array>
+#include <algorithm>
 
 #include "bookmarks/file_reading.h"
 #include "platform/code_page.h"
@@ -11,28 +11,6 @@
 namespace wendrel {
 
 namespace {
-
-// Where a browser keeps its profiles: below the configuration folder, below its Flatpak's,
-// below the home folder for a Snap (empty where there is none), and on Windows below the local
-// application data folder.
-struct ChromiumBrowser {
-    std::u16string_view configFolder;
-    std::u16string_view flatpakApp;
-    std::u16string_view snapFolder;
-    std::u16string_view localDataFolder;
-};
-
-constexpr std::array<ChromiumBrowser, 5> kBrowsers = {{
-    {u"google-chrome", u"com.google.Chrome", u"", u"Google\\Chrome\\User Data"},
-    {u"chromium", u"org.chromium.Chromium", u"snap\\chromium\\common\\chromium",
-     u"Chromium\\User Data"},
-    {u"BraveSoftware\\Brave-Browser", u"com.brave.Browser",
-     u"snap\\brave\\current\\.config\\BraveSoftware\\Brave-Browser",
-     u"BraveSoftware\\Brave-Browser\\User Data"},
-    {u"microsoft-edge", u"com.microsoft.Edge", u"", u"Microsoft\\Edge\\User Data"},
-    {u"vivaldi", u"com.vivaldi.Vivaldi", u"snap\\vivaldi\\current\\.config\\vivaldi",
-     u"Vivaldi\\User Data"},
-}};
 
 constexpr std::u16string_view kDefaultProfile = u"Default";
 
@@ -55,19 +33,6 @@ bool isPlainFolderName(std::u16string_view name) {
            name.find_first_of(std::u16string_view(u"\\/\0", 3)) == std::u16string_view::npos;
 }
 
-std::optional<std::u16string> bookmarksIn(std::u16string_view userData) {
-    std::u16string profile(kDefaultProfile);
-    if (const std::optional<platform::FileBytes> state =
-            readWholeFileBytes(joined(userData, u"Local State"))) {
-        profile = lastUsedProfile(state->view());
-    }
-    std::u16string bookmarks = joined(joined(userData, profile), u"Bookmarks");
-    if (!canBeOpened(bookmarks)) {
-        return std::nullopt;
-    }
-    return bookmarks;
-}
-
 }  // namespace
 
 std::u16string lastUsedProfile(std::string_view localState) {
@@ -81,34 +46,47 @@ std::u16string lastUsedProfile(std::string_view localState) {
     return isPlainFolderName(profile) ? profile : std::u16string(kDefaultProfile);
 }
 
-std::optional<std::u16string> findChromiumBookmarks(std::u16string_view home,
-                                                    std::u16string_view config,
-                                                    std::u16string_view localData) {
-    for (const ChromiumBrowser& browser : kBrowsers) {
-        std::array<std::u16string, 4> places;
-        if (!config.empty()) {
-            places[0] = joined(config, browser.configFolder);
-        }
-        if (!home.empty()) {
-            places[1] = joined(joined(joined(home, u".var\\app"), browser.flatpakApp),
-                               joined(u"config", browser.configFolder));
-            if (!browser.snapFolder.empty()) {
-                places[2] = joined(home, browser.snapFolder);
-            }
-        }
-        if (!localData.empty()) {
-            places[3] = joined(localData, browser.localDataFolder);
-        }
-        for (const std::u16string& userData : places) {
-            if (userData.empty()) {
-                continue;
-            }
-            if (std::optional<std::u16string> bookmarks = bookmarksIn(userData)) {
-                return bookmarks;
-            }
+std::vector<std::u16string> profileNames(std::string_view localState) {
+    std::vector<std::u16string> names{lastUsedProfile(localState)};
+    simdjson::dom::parser parser;
+    simdjson::dom::object profiles;
+    if (parser.parse(localState.data(), localState.size())["profile"]["info_cache"].get(profiles) !=
+        simdjson::SUCCESS) {
+        return names;
+    }
+    for (const auto field : profiles) {
+        std::u16string name = platform::fromUtf8(field.key);
+        if (isPlainFolderName(name) && std::find(names.begin(), names.end(), name) == names.end()) {
+            names.push_back(std::move(name));
         }
     }
-    return std::nullopt;
+    return names;
+}
+
+std::vector<std::u16string> chromiumStoresIn(std::u16string_view userData) {
+    std::vector<std::u16string> names{std::u16string(kDefaultProfile)};
+    if (const std::optional<platform::FileBytes> state =
+            readWholeFileBytes(joined(userData, u"Local State"))) {
+        names = profileNames(state->view());
+    }
+    std::vector<std::u16string> stores;
+    for (const std::u16string& name : names) {
+        std::u16string bookmarks = joined(joined(userData, name), u"Bookmarks");
+        if (canBeOpened(bookmarks)) {
+            stores.push_back(std::move(bookmarks));
+        } else if (stores.empty()) {
+            return {};
+        }
+    }
+    return stores;
+}
+
+std::optional<std::u16string> chromiumFolderStore(std::u16string_view folder) {
+    std::u16string bookmarks = joined(folder, u"Bookmarks");
+    if (!canBeOpened(bookmarks)) {
+        return std::nullopt;
+    }
+    return bookmarks;
 }
 
 }  // namespace wendrel

@@ -3,21 +3,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendrel {
 
-// The "Bookmarks" file of the first Chromium-family browser found in its usual places on this
-// desktop: Chrome, Chromium, Brave, Edge and Vivaldi, each in the configuration folder, then in
-// its Flatpak and its Snap place, then in the local application data folder where the system
-// has one (Windows). The profile is the one that the browser's "Local State" names as last
-// used, else "Default". A browser counts only when that profile's file can be opened.
-// Looks at a fixed list of places and walks no folder; an empty optional when none is found.
-std::optional<std::u16string> findChromiumBookmarks(std::u16string_view home,
-                                                    std::u16string_view config,
-                                                    std::u16string_view localData = {});
+// The "Bookmarks" files of a Chromium-family browser's user data folder: the profile's that
+// "Local State" names as last used (else "Default") first, then those of the other profiles it
+// lists, each once. Each counts only when it can be opened, and the folder counts only when the
+// first one can: empty otherwise. Reads one small file and walks no folder.
+std::vector<std::u16string> chromiumStoresIn(std::u16string_view userData);
+
+// The "Bookmarks" file of a folder that is itself the profile, as today's Opera keeps it; an
+// empty optional when it cannot be opened.
+std::optional<std::u16string> chromiumFolderStore(std::u16string_view folder);
 
 // The profile folder's name that a "Local State" text names as last used, or "Default" when it
 // names none, or none that is a plain folder name.
 std::u16string lastUsedProfile(std::string_view localState);
+
+// The profile folders' names that a "Local State" text lists: the last used one (as above)
+// first, then those of "profile"/"info_cache" in their order, each a plain folder name, once.
+std::vector<std::u16string> profileNames(std::string_view localState);
 
 }  // namespace wendrel

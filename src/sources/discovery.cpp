@@ -10,8 +10,7 @@
 #include "platform/registry.h"
 #include "platform/user_folders.h"
 #include "settings/settings_variables.h"
-#include "sources/chromium_profiles.h"
-#include "sources/firefox_profiles.h"
+#include "sources/browser_stores.h"
 
 namespace wendrel {
 
@@ -22,11 +21,14 @@ namespace {
 constexpr const char* kShellFoldersKey =
     "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 constexpr const char* kNetscapeUsersKey = "Software\\Netscape\\Netscape Navigator\\Users";
+constexpr const char* kHttpsChoiceKey =
+    "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice";
 constexpr std::u16string_view kBookmarkPref = u"browser.bookmark_location";
 // The pref's name, its closing quote, a comma, a blank and the path's opening quote.
 constexpr size_t kPathOffset = 29;
 
-// One value's text through a 128-byte buffer, whatever its type. Returns an empty optional when
+// One value's text through a 128-byte buffer (UTF-8, as the registry functions give texts),
+// whatever its type. Returns an empty optional when
 // the key cannot be opened or the value is missing or longer than the buffer.
 std::optional<std::u16string> readValueText(HKEY root, const std::string& keyPath,
                                             const char* valueName) {
@@ -44,8 +46,8 @@ std::optional<std::u16string> readValueText(HKEY root, const std::string& keyPat
     }
     // The text ends at its NUL; a value that fills the buffer without one is taken whole.
     const auto end = std::find(buffer.begin(), buffer.end(), BYTE{0});
-    return fromCodePage(std::string_view(reinterpret_cast<const char*>(buffer.data()),
-                                         static_cast<size_t>(end - buffer.begin())));
+    return fromUtf8(std::string_view(reinterpret_cast<const char*>(buffer.data()),
+                                     static_cast<size_t>(end - buffer.begin())));
 }
 
 // The Favorites folder with a backslash appended. When the value cannot be read, or is empty,
@@ -63,7 +65,7 @@ std::u16string favoritesFolder() {
 // The bookmark file of the Netscape user that the registry names as current.
 std::u16string netscapeBookmarkFile(const std::u16string& profile) {
     std::optional<std::u16string> folder = readValueText(
-        HKEY_LOCAL_MACHINE, std::string(kNetscapeUsersKey) + '\\' + toCodePage(profile), "DirRoot");
+        HKEY_LOCAL_MACHINE, std::string(kNetscapeUsersKey) + '\\' + toUtf8(profile), "DirRoot");
     if (!folder) {
         return std::u16string(kNotFound);
     }
@@ -77,17 +79,24 @@ std::u16string netscapeBookmarkFile(const std::u16string& profile) {
     return bookmarkFileFromPrefs(*prefs, *folder);
 }
 
+// The browser the desktop opens https addresses with.
+const Browser* defaultBrowser(platform::DesktopSystem system) {
+    if (system == platform::DesktopSystem::Windows) {
+        const std::optional<std::u16string> progId =
+            readValueText(HKEY_CURRENT_USER, kHttpsChoiceKey, "ProgId");
+        return progId ? browserOfProgId(*progId) : nullptr;
+    }
+    return defaultBrowserIn(mimeAppsLists());
+}
+
 // Where today's browsers keep their bookmarks, on a desktop whose registry names no Netscape
-// user.
-std::u16string browserStoreOfThisDesktop() {
-    if (std::optional<std::u16string> firefox = findFirefoxPlaces(homeFolder(), configFolder())) {
-        return *firefox;
-    }
-    if (std::optional<std::u16string> chromium =
-            findChromiumBookmarks(homeFolder(), configFolder(), localDataFolder())) {
-        return *chromium;
-    }
-    return std::u16string(kNotFound);
+// user: the main location at every start, the others for a first run to take.
+void discoverTodaysBrowsers() {
+    const BrowserFolders folders = thisDesktopsFolders();
+    FoundStores found = findBrowserStores(folders, defaultBrowser(folders.system));
+    modMain.NetscapeMain =
+        found.netscapeMain.empty() ? std::u16string(kNotFound) : std::move(found.netscapeMain);
+    discoveredForFirstRun = {std::move(found.netscapeAlt), std::move(found.operaMain)};
 }
 
 }  // namespace
@@ -110,10 +119,14 @@ std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_v
 
 void discoverBrowserLocations() {
     modMain.MSIEMain = favoritesFolder();
+    discoveredForFirstRun = {};
     const std::optional<std::u16string> netscapeUser =
         readValueText(HKEY_LOCAL_MACHINE, kNetscapeUsersKey, "CurrentUser");
-    modMain.NetscapeMain =
-        netscapeUser ? netscapeBookmarkFile(*netscapeUser) : browserStoreOfThisDesktop();
+    if (netscapeUser) {
+        modMain.NetscapeMain = netscapeBookmarkFile(*netscapeUser);
+    } else {
+        discoverTodaysBrowsers();
+    }
 }
 
 std::u16string fnUnescape(std::u16string_view text, char16_t separator) {

@@ -6,9 +6,9 @@
 namespace wendrel {
 
 // Finds the Favorites folder and Netscape's bookmark file at start-up and sets MSIEMain and
-// NetscapeMain; where the registry names no Netscape user, NetscapeMain is the store of
-// Firefox's default profile, else of the first Chromium-family browser found. Shows and logs
-// nothing.
+// NetscapeMain. Where the registry names no Netscape user, NetscapeMain is the default
+// browser's store, else the first found in the browser table's order, and the next store found
+// and today's Opera's are left in discoveredForFirstRun. Shows and logs nothing.
 void discoverBrowserLocations();
 
 // The bookmark file that the pref "browser.bookmark_location" in the text of a "prefs.js"

@@ -106,6 +106,23 @@ std::optional<std::u16string> defaultProfileFolder(std::u16string_view ini,
     return std::nullopt;
 }
 
+std::vector<std::u16string> profileFolders(std::u16string_view ini, std::u16string_view iniFolder) {
+    std::vector<std::u16string> folders;
+    if (std::optional<std::u16string> first = defaultProfileFolder(ini, iniFolder)) {
+        folders.push_back(std::move(*first));
+    }
+    for (const IniSection& section : iniSections(ini)) {
+        if (!section.name.starts_with(u"Profile") || !section.value(u"Path")) {
+            continue;
+        }
+        std::u16string folder = profileFolder(section, iniFolder);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(std::move(folder));
+        }
+    }
+    return folders;
+}
+
 namespace {
 
 bool canBeOpened(std::u16string_view path) {
@@ -115,35 +132,22 @@ bool canBeOpened(std::u16string_view path) {
 
 }  // namespace
 
-std::optional<std::u16string> findFirefoxPlaces(std::u16string_view home,
-                                                std::u16string_view config) {
-    std::vector<std::u16string> folders;
-    if (!home.empty()) {
-        folders.push_back(std::u16string(home) + u"\\.mozilla\\firefox");
+std::vector<std::u16string> firefoxStoresIn(std::u16string_view folder) {
+    const std::optional<std::u16string> ini =
+        readWholeFile(std::u16string(folder) + u"\\profiles.ini");
+    if (!ini || !defaultProfileFolder(*ini, folder)) {
+        return {};
     }
-    if (!config.empty()) {
-        folders.push_back(std::u16string(config) + u"\\mozilla\\firefox");
-    }
-    if (!home.empty()) {
-        folders.push_back(std::u16string(home) +
-                          u"\\.var\\app\\org.mozilla.firefox\\.mozilla\\firefox");
-        folders.push_back(std::u16string(home) + u"\\snap\\firefox\\common\\.mozilla\\firefox");
-    }
-    for (const std::u16string& folder : folders) {
-        const std::optional<std::u16string> ini = readWholeFile(folder + u"\\profiles.ini");
-        if (!ini) {
-            continue;
-        }
-        const std::optional<std::u16string> profile = defaultProfileFolder(*ini, folder);
-        if (!profile) {
-            continue;
-        }
-        std::u16string places = *profile + u"\\places.sqlite";
+    std::vector<std::u16string> stores;
+    for (const std::u16string& profile : profileFolders(*ini, folder)) {
+        std::u16string places = profile + u"\\places.sqlite";
         if (canBeOpened(places)) {
-            return places;
+            stores.push_back(std::move(places));
+        } else if (stores.empty()) {
+            return {};
         }
     }
-    return std::nullopt;
+    return stores;
 }
 
 }  // namespace wendrel

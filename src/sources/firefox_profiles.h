@@ -3,16 +3,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendrel {
 
-// The places.sqlite of Firefox's default profile, found through the first "profiles.ini" in
-// Firefox's places: the home folder's ".mozilla\firefox", the configuration folder's
-// "mozilla\firefox" (where today's Firefox begins when the first is missing), then the
-// Flatpak's and the Snap's. A profile counts only when its places.sqlite can be opened. Reads a
-// few small files and walks no folder; an empty optional when none is found.
-std::optional<std::u16string> findFirefoxPlaces(std::u16string_view home,
-                                                std::u16string_view config);
+// The places.sqlite files of the profiles that the "profiles.ini" in a Firefox-family folder
+// names: the default profile's first, then the others' in the file's order. Each counts only
+// when it can be opened, and the folder counts only when its default profile's can: empty
+// otherwise. Reads one small file and walks no folder.
+std::vector<std::u16string> firefoxStoresIn(std::u16string_view folder);
 
 // The folder of the default profile that the text of a profiles.ini names: the profile that
 // the first [Install...] section names, else the [Profile...] with Default=1, else the only
@@ -20,5 +19,9 @@ std::optional<std::u16string> findFirefoxPlaces(std::u16string_view home,
 // text names none.
 std::optional<std::u16string> defaultProfileFolder(std::u16string_view ini,
                                                    std::u16string_view iniFolder);
+
+// Every profile folder that the text of a profiles.ini names, the default one (as above) first,
+// each once.
+std::vector<std::u16string> profileFolders(std::u16string_view ini, std::u16string_view iniFolder);
 
 }  // namespace wendrel

@@ -8,6 +8,7 @@
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/ascii.h"
+#include "platform/charset.h"
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
@@ -74,18 +75,26 @@ void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visit
 
 namespace {
 
-std::u16string decodedTitle(std::string_view bytes, const LinkSpan& span) {
-    return platform::fromCodePage(bytes.substr(span.titleStart, span.titleEnd - span.titleStart));
+// Fields are decoded by the file's declared charset when it has one, else by the system code
+// page.
+std::u16string decoded(std::string_view bytes, const platform::CharsetDecoder* charset) {
+    return charset != nullptr ? charset->decode(bytes) : platform::fromCodePage(bytes);
+}
+
+std::u16string decodedTitle(std::string_view bytes, const LinkSpan& span,
+                            const platform::CharsetDecoder* charset = nullptr) {
+    return decoded(bytes.substr(span.titleStart, span.titleEnd - span.titleStart), charset);
 }
 
 // The opening quote may be a character of several bytes: decode it with the address and drop
 // its one code unit, as the decoded text would count it.
-std::u16string decodedAddress(std::string_view bytes, const LinkSpan& span) {
+std::u16string decodedAddress(std::string_view bytes, const LinkSpan& span,
+                              const platform::CharsetDecoder* charset = nullptr) {
     if (span.openingQuote >= bytes.size()) {
         return {};
     }
-    std::u16string address = platform::fromCodePage(
-        bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote));
+    std::u16string address =
+        decoded(bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote), charset);
     address.erase(0, 1);
     return address;
 }
@@ -119,6 +128,53 @@ size_t offerLinks(std::string_view piece, bool atEnd, CandidateCollector& collec
         [&](const LinkSpan& span) { offerLink(piece, span, collector); });
 }
 
+// In a declared charset every ASCII byte still stands for itself, so the query's bytes are
+// looked for as in the system code page; the fields around a hit are decoded by the charset.
+size_t offerLinksIn(const platform::CharsetDecoder& charset, std::string_view piece, bool atEnd,
+                    CandidateCollector& collector) {
+    return sweepEntriesAroundHits<NetscapeLinks>(
+        piece, atEnd, collector.queryBytes(), [&](const LinkSpan& span) {
+            std::u16string title = decodedTitle(piece, span, &charset);
+            std::u16string address = decodedAddress(piece, span, &charset);
+            if (collector.matches(title, address)) {
+                collector.add(std::move(title), std::move(address));
+            }
+        });
+}
+
+bool equalsAsciiCaseless(std::string_view text, std::string_view lowerCase) {
+    return text.size() == lowerCase.size() &&
+           std::equal(text.begin(), text.end(), lowerCase.begin(),
+                      [](char a, char b) { return platform::asciiLower(a) == b; });
+}
+
+size_t findAsciiCaseless(std::string_view text, std::string_view lowerCase, size_t from) {
+    for (size_t at = from; at + lowerCase.size() <= text.size(); ++at) {
+        if (equalsAsciiCaseless(text.substr(at, lowerCase.size()), lowerCase)) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// The value that follows "charset" and "=" in a tag, without quotes.
+std::string_view charsetIn(std::string_view tag) {
+    for (size_t at = findAsciiCaseless(tag, "charset", 0); at != std::string_view::npos;
+         at = findAsciiCaseless(tag, "charset", at + 1)) {
+        size_t value = tag.find_first_not_of(" \t\r\n", at + 7);
+        if (value == std::string_view::npos || tag[value] != '=') {
+            continue;
+        }
+        value = tag.find_first_not_of(" \t\r\n\"'", value + 1);
+        if (value == std::string_view::npos) {
+            return {};
+        }
+        const size_t end = tag.find_first_of(" \t\r\n\"';>/", value);
+        return tag.substr(value, end == std::string_view::npos ? tag.size() - value : end - value);
+    }
+    return {};
+}
+
 size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor& visitor) {
     return sweepEveryEntry<NetscapeLinks>(piece, atEnd, 0, [&](const LinkSpan& span) {
         visitor(decodedTitle(piece, span), decodedAddress(piece, span));
@@ -126,6 +182,20 @@ size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor&
 }
 
 }  // namespace
+
+std::string netscapeDeclaredCharset(std::string_view firstBytes) {
+    const std::string_view head = firstBytes.substr(0, firstBytes.find("<DT><A HREF="));
+    for (size_t meta = findAsciiCaseless(head, "<meta", 0); meta != std::string_view::npos;
+         meta = findAsciiCaseless(head, "<meta", meta + 1)) {
+        const size_t end = head.find('>', meta);
+        const std::string_view charset = charsetIn(
+            head.substr(meta, end == std::string_view::npos ? head.size() - meta : end - meta));
+        if (!charset.empty()) {
+            return std::string(charset);
+        }
+    }
+    return {};
+}
 
 void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor) {
     visitLinks(bytes, true, visitor);
@@ -148,9 +218,15 @@ void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
     if (!readBrowserStore(path, StoreSlot::Netscape, collector)) {
+        // The declaration stands in the file's header, which its first piece holds.
+        std::optional<std::optional<platform::CharsetDecoder>> charset;
         scanBookmarkFile(path, msg::kParsingNetscapeFile, collector,
                          [&](std::string_view piece, bool atEnd) {
-                             return offerLinks(piece, atEnd, collector);
+                             if (!charset) {
+                                 charset = declaredDecoder(netscapeDeclaredCharset(piece));
+                             }
+                             return *charset ? offerLinksIn(**charset, piece, atEnd, collector)
+                                             : offerLinks(piece, atEnd, collector);
                          });
     }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);

@@ -17,9 +17,14 @@ using NetscapeLinkVisitor =
 void visitNetscape(CandidateCollector& collector);
 
 // One pass: reads the bookmark file at the path and offers every link that matches. The file may
-// also be a browser's own store, told by its first bytes. A file that cannot be opened or read
-// to its end offers nothing and logs only its first and last line.
+// also be a browser's own store, told by its first bytes. A bookmark file is decoded by the
+// charset its header declares, else by the system code page. A file that cannot be opened or
+// read to its end offers nothing and logs only its first and last line.
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector);
+
+// The charset that a META tag before the first link declares (its content's "charset=" or its
+// own charset attribute, letter case aside), as written; empty when none does.
+std::string netscapeDeclaredCharset(std::string_view firstBytes);
 
 // Scans a bookmark file's text for "<DT><A HREF=" and hands each link to the visitor, in the
 // order of the text, in one forward sweep.

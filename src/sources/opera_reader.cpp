@@ -7,6 +7,8 @@
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
+#include "platform/ascii.h"
+#include "platform/charset.h"
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
@@ -117,7 +119,61 @@ size_t offerEntries(std::string_view piece, bool atEnd, CandidateCollector& coll
         [&](const EntrySpan& span) { offerEntry(piece, span, collector); });
 }
 
+// In a declared charset every ASCII byte still stands for itself, so the query's bytes are
+// looked for as in the system code page; the fields around a hit are decoded by the charset.
+size_t offerEntriesIn(const platform::CharsetDecoder& charset, std::string_view piece, bool atEnd,
+                      CandidateCollector& collector) {
+    return sweepEntriesAroundHits<OperaEntries>(
+        piece, atEnd, collector.queryBytes(), [&](const EntrySpan& span) {
+            std::u16string address =
+                charset.decode(field(piece, span.addressStart, span.addressEnd));
+            std::u16string name = charset.decode(field(piece, span.nameStart, span.nameEnd));
+            if (collector.matches(name, address)) {
+                collector.add(std::move(name), std::move(address));
+            }
+        });
+}
+
+std::string_view trimmedBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
 }  // namespace
+
+std::string operaDeclaredCharset(std::string_view firstBytes) {
+    std::string_view head = firstBytes.substr(0, firstBytes.find("#URL"));
+    while (!head.empty()) {
+        const size_t end = head.find('\n');
+        std::string_view line = trimmedBlanks(head.substr(0, end));
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+        if (!line.starts_with("Options:")) {
+            continue;
+        }
+        line.remove_prefix(8);
+        // "encoding = utf8, version=3": options separated by commas, each a key and a value.
+        while (!line.empty()) {
+            const size_t comma = line.find(',');
+            const std::string_view option = line.substr(0, comma);
+            line.remove_prefix(comma == std::string_view::npos ? line.size() : comma + 1);
+            const size_t equals = option.find('=');
+            if (equals == std::string_view::npos) {
+                continue;
+            }
+            const std::string_view key = trimmedBlanks(option.substr(0, equals));
+            if (key.size() == 8 &&
+                std::equal(key.begin(), key.end(), "encoding",
+                           [](char a, char b) { return platform::asciiLower(a) == b; })) {
+                return std::string(trimmedBlanks(option.substr(equals + 1)));
+            }
+        }
+        return {};
+    }
+    return {};
+}
 
 void offerOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                              CandidateCollector& collector) {
@@ -140,9 +196,15 @@ void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
 void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingOperaFile) += path); });
     if (!readBrowserStore(path, StoreSlot::Opera, collector)) {
+        // The declaration stands in the hotlist's header, which its first piece holds.
+        std::optional<std::optional<platform::CharsetDecoder>> charset;
         scanBookmarkFile(path, msg::kParsingOperaFile, collector,
                          [&](std::string_view piece, bool atEnd) {
-                             return offerEntries(piece, atEnd, collector);
+                             if (!charset) {
+                                 charset = declaredDecoder(operaDeclaredCharset(piece));
+                             }
+                             return *charset ? offerEntriesIn(**charset, piece, atEnd, collector)
+                                             : offerEntries(piece, atEnd, collector);
                          });
     }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);

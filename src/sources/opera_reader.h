@@ -17,9 +17,15 @@ using OperaEntryVisitor =
 void visitOpera(CandidateCollector& collector);
 
 // One pass: reads the hotlist at the path and offers every entry that matches. The file may also
-// be a Chromium-family Bookmarks file, as today's Opera keeps, told by its first bytes. A file
-// that cannot be opened or read to its end offers nothing and logs only its first and last line.
+// be a Chromium-family Bookmarks file, as today's Opera keeps, told by its first bytes. A
+// hotlist is decoded by the encoding its header's "Options:" line declares, else by the system
+// code page. A file that cannot be opened or read to its end offers nothing and logs only its
+// first and last line.
 void readOperaFile(std::u16string_view path, CandidateCollector& collector);
+
+// The value of the "encoding" option on the "Options:" line before the first entry, as
+// written; empty when there is none.
+std::string operaDeclaredCharset(std::string_view firstBytes);
 
 // Scans a hotlist's text for "#URL" and hands each entry's "NAME=" and "URL=" fields to the
 // visitor, without the line end and one CR before it, in one forward sweep.

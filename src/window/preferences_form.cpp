@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/native_path.h"
+
 namespace wendrel {
 
 namespace {
@@ -52,6 +54,13 @@ void applyOptions(const Options& selected, const OptionGroup& group, SettingsVar
     }
 }
 
+// A box shows a location as a person reads a path here; a text left as shown keeps the
+// program's own form, so that neither the stored value nor the list's order changes, and any
+// other text is taken as typed.
+std::u16string takenBack(const std::u16string& boxText, const std::u16string& location) {
+    return boxText == platform::shownPath(location) ? location : boxText;
+}
+
 }  // namespace
 
 PreferencesForm fillPreferences(const SettingsVariables& settings) {
@@ -61,7 +70,7 @@ PreferencesForm fillPreferences(const SettingsVariables& settings) {
     form.optLaunch = fillOptions(kLaunchGroup, settings);
     form.chkMinimize = settings.TrayMode != OPT_NOTHING;
     for (int i = 0; i < kPreferencesRowCount; ++i) {
-        form.txtAlternate[i] = settings.*kSourceRows[i].location;
+        form.txtAlternate[i] = platform::shownPath(settings.*kSourceRows[i].location);
         form.chkAlternate[i] = settings.*kSourceRows[i].flag == OPT_YES;
     }
     return form;
@@ -72,14 +81,15 @@ void applyPreferences(const PreferencesForm& form, SettingsVariables& settings) 
     applyOptions(form.optSort, kSortGroup, settings);
     applyOptions(form.optLaunch, kLaunchGroup, settings);
     settings.TrayMode = form.chkMinimize ? OPT_TRAY : OPT_NOTHING;
-    std::u16string alternateFolder = form.txtAlternate[1];
+    std::u16string alternateFolder = takenBack(form.txtAlternate[1], settings.MSIEAlt);
     if (alternateFolder.empty() || alternateFolder.back() != u'\\') {
         alternateFolder.push_back(u'\\');
     }
     settings.MSIEAlt = std::move(alternateFolder);
     // The main Favorites folder (row 0) is never read back: discovery alone sets it.
     for (int i = 2; i < kPreferencesRowCount; ++i) {
-        settings.*kSourceRows[i].location = form.txtAlternate[i];
+        std::u16string& location = settings.*kSourceRows[i].location;
+        location = takenBack(form.txtAlternate[i], location);
     }
     for (int i = 0; i < kPreferencesRowCount; ++i) {
         settings.*kSourceRows[i].flag = form.chkAlternate[i] ? OPT_YES : OPT_NO;

@@ -20,12 +20,14 @@ struct PreferencesForm {
     std::array<bool, kPreferencesRowCount> chkAlternate{};
 };
 
-// The Activate handler's fill: the controls as the settings show them. A setting that holds
-// none of its group's codes selects no button of the group.
+// The Activate handler's fill: the controls as the settings show them, the locations as a
+// person reads a path on this system. A setting that holds none of its group's codes selects
+// no button of the group.
 PreferencesForm fillPreferences(const SettingsVariables& settings);
 
 // OK: the controls written back into the settings. A group with no button selected keeps its
-// setting; the MSIE alternate folder ends with one backslash; the main Favorites folder, which
+// setting; a location left as it was shown keeps its own form, any other is taken as typed;
+// the MSIE alternate folder ends with one backslash; the main Favorites folder, which
 // discovery alone sets, is never read back.
 void applyPreferences(const PreferencesForm& form, SettingsVariables& settings);
 

@@ -6,8 +6,9 @@
 
 namespace wendrel {
 
-// The result list's tooltip for a selected Bookmark: a shortcut file's full path as it stands,
-// or "Bookmark - " and the title when the name is its own display name.
+// The result list's tooltip for a selected Bookmark: a shortcut file's full path as a person
+// reads a path on this system, or "Bookmark - " and the title when the name is its own display
+// name.
 std::u16string fnResultTooltip(const Bookmark& bookmark);
 
 }  // namespace wendrel

@@ -2,7 +2,7 @@
 // text, and hand over exactly the links that the scan over the decoded text finds, whether it
 // is fed the bytes at once or in pieces.
 // The search's own scan, which looks for the query's bytes first, must offer exactly those of
-// them that match.
+// them that match. Whatever charset its header declares, decoding the bytes in it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "platform/code_page.h"
 #include "search_scan_check.h"
+#include "sources/bookmark_file_pass.h"
 #include "sources/netscape_reader.h"
 
 namespace {
@@ -42,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fromBytes != fromText || fromPieces != fromBytes ||
         !wendrel::fuzz::searchScanAgrees(bytes, fromText, wendrel::offerNetscapeBytesInPieces)) {
         __builtin_trap();
+    }
+    if (const auto charset = wendrel::declaredDecoder(wendrel::netscapeDeclaredCharset(bytes))) {
+        charset->decode(bytes);
     }
     return 0;
 }

@@ -90,18 +90,20 @@ TEST_F(RegistryAccess, WritesTheStoredFormsAndReadsThemBack) {
          0,
          {{REG_SZ, std::string(1, '\0')}},
          std::u16string()},
-        // The text in the system code page: UTF-8 on Linux, the ANSI code page 1252 here on
-        // Windows.
+        // The registry functions take and give texts in UTF-8 on every system (Windows keeps
+        // them in UTF-16 below), so no character is lost whatever the code page.
         {"text",
          std::u16string(u"C:\\Caf\u00E9\\x.htm"),
          REG_SZ,
          0,
-#ifdef _WIN32
-         {{REG_SZ, std::string("C:\\Caf\xE9\\x.htm\0", 14)}},
-#else
          {{REG_SZ, std::string("C:\\Caf\xC3\xA9\\x.htm\0", 15)}},
-#endif
          std::u16string(u"C:\\Caf\u00E9\\x.htm")},
+        {"Cyrillic text",
+         std::u16string(u"C:\\\u0418\u0437\\x.htm"),
+         REG_SZ,
+         0,
+         {{REG_SZ, std::string("C:\\\xD0\x98\xD0\xB7\\x.htm\0", 14)}},
+         std::u16string(u"C:\\\u0418\u0437\\x.htm")},
         {"825.0", 825.0f, REG_DWORD, 0, {{REG_DWORD, dword(825)}}, int32_t{825}},
         {"600.5 to the even 600", 600.5f, REG_DWORD, 0, {{REG_DWORD, dword(600)}}, int32_t{600}},
         {"601.5 to the even 602", 601.5f, REG_DWORD, 0, {{REG_DWORD, dword(602)}}, int32_t{602}},

@@ -112,6 +112,50 @@ TEST_F(SettingsStore, FirstRunWritesTheNineteenDefaultsAndDiffersFromMemoryInThr
     EXPECT_EQ(rows[13], words("NetscapeMain", "\\home\\u\\.netscape\\bookmarks.html"));
 }
 
+// Where the registry names no Netscape user, discovery leaves the next browser store and
+// today's Opera's for a first run: the run searches them, the store still gets its nineteen
+// defaults, and the shut-down keeps them. A later start takes what is stored instead.
+TEST_F(SettingsStore, FirstRunFillsTheAlternateAndOperaFromDiscoveryAndStoresThemAtShutDown) {
+    const struct {
+        const char* label;
+        FirstRunLocations discovered;
+        std::string inMemory;
+    } cases[] = {
+        {"both found",
+         {u"\\home\\u\\.mozilla\\firefox\\p\\places.sqlite",
+          u"\\home\\u\\.config\\opera\\Bookmarks"},
+         "0 3 4 4 13 14 13 13 13 14 \"\" \"\\home\\u\\Bookmarks\" "
+         "\"\\home\\u\\.mozilla\\firefox\\p\\places.sqlite\" "
+         "\"\\home\\u\\.config\\opera\\Bookmarks\" \"\" "},
+        {"no Opera",
+         {u"\\home\\u\\b.sqlite", u""},
+         "0 3 4 4 13 14 13 13 14 14 \"\" \"\\home\\u\\Bookmarks\" \"\\home\\u\\b.sqlite\" \"\" "
+         "\"\" "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        subDeleteSettings();
+        startUp("\\home\\u\\Bookmarks");
+        discoveredForFirstRun = c.discovered;
+        FakeWindow window(0, 0, 4455);
+        subLoadSettings(window);
+        EXPECT_EQ(store.rows(), firstRunRows(0, 0, 4455));
+        EXPECT_EQ(dump(modMain), c.inMemory);
+        saveSettingsAtShutdown(window);
+        const std::vector<Row> rows = store.rows();
+        ASSERT_EQ(rows.size(), 19u);
+        EXPECT_EQ(rows[14], words("NetscapeAlt", test::u8(c.discovered.NetscapeAlt)));
+        EXPECT_EQ(rows[17], words("OperaMain", test::u8(c.discovered.OperaMain)));
+        // A later start keeps the stored locations, whatever discovery found this time.
+        startUp("\\home\\u\\Bookmarks");
+        discoveredForFirstRun = {u"\\elsewhere", u"\\elsewhere"};
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.NetscapeAlt, c.discovered.NetscapeAlt);
+        EXPECT_EQ(modMain.OperaMain, c.discovered.OperaMain);
+    }
+    discoveredForFirstRun = {};
+}
+
 // Loaded before the window is shown, a first run learns the window's place only once the
 // system has placed it; a run killed after that still leaves the place behind.
 TEST_F(SettingsStore, FirstRunWritesThePlaceOnceTheSystemHasPlacedTheWindow) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/browser_stores.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -48,9 +49,20 @@ class ChromiumProfiles : public ::testing::Test {
         return home.programPath(userData + "\\" + profile + "\\Bookmarks");
     }
 
-    std::optional<std::u16string> find() const {
-        return findChromiumBookmarks(home.programPath(), home.programPath(".config"),
-                                     home.programPath("AppData/Local"));
+    // The first store of the table's browsers, with this home's folders for the system.
+    std::optional<std::u16string> find(
+        platform::DesktopSystem system = platform::DesktopSystem::Linux,
+        std::u16string config = {}) const {
+        if (config.empty()) {
+            config = home.programPath(system == platform::DesktopSystem::Linux ? ".config"
+                                                                               : "AppData/Roaming");
+        }
+        FoundStores found = findBrowserStores(
+            {system, home.programPath(), config, home.programPath("AppData/Local")}, nullptr);
+        if (found.netscapeMain.empty()) {
+            return std::nullopt;
+        }
+        return found.netscapeMain;
     }
 
     test::TempFolder home;
@@ -75,44 +87,75 @@ TEST_F(ChromiumProfiles, NothingFoundWithoutAProfileFileToOpen) {
     home.write(".config/vivaldi/Local State", R"({"profile":{"last_used":"Gone"}})");
     home.write(".config/vivaldi/Default/Bookmarks", "{}");
     EXPECT_EQ(find(), std::nullopt) << "no file, a folder, and a profile that is gone";
-    EXPECT_EQ(findChromiumBookmarks(u"", u""), std::nullopt) << "no home known";
+    EXPECT_EQ(
+        findBrowserStores({platform::DesktopSystem::Linux, u"", u"", u""}, nullptr).netscapeMain,
+        u"")
+        << "no home known";
 }
 
 TEST_F(ChromiumProfiles, TheBrowsersAreLookedForInTheirOrder) {
-    // Planted from the last place to the first: each search finds the newest plant.
+    using platform::DesktopSystem;
+    // Planted from the last place to the first: each search finds the newest plant. The
+    // system's own folders alone are looked at, so Windows' follow once Linux's are all planted.
     const struct {
         const char* label;
+        DesktopSystem system;
         std::string userData;
     } places[] = {
-        {"Vivaldi on Windows", "AppData/Local/Vivaldi/User Data"},
-        {"Vivaldi's Snap", "snap/vivaldi/current/.config/vivaldi"},
-        {"Vivaldi's Flatpak", ".var/app/com.vivaldi.Vivaldi/config/vivaldi"},
-        {"Vivaldi", ".config/vivaldi"},
-        {"Edge on Windows", "AppData/Local/Microsoft/Edge/User Data"},
-        {"Edge's Flatpak", ".var/app/com.microsoft.Edge/config/microsoft-edge"},
-        {"Edge", ".config/microsoft-edge"},
-        {"Brave on Windows", "AppData/Local/BraveSoftware/Brave-Browser/User Data"},
-        {"Brave's Snap", "snap/brave/current/.config/BraveSoftware/Brave-Browser"},
-        {"Brave's Flatpak", ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"},
-        {"Brave", ".config/BraveSoftware/Brave-Browser"},
-        {"Chromium on Windows", "AppData/Local/Chromium/User Data"},
-        {"Chromium's Snap", "snap/chromium/common/chromium"},
-        {"Chromium's Flatpak", ".var/app/org.chromium.Chromium/config/chromium"},
-        {"Chromium", ".config/chromium"},
-        {"Chrome on Windows", "AppData/Local/Google/Chrome/User Data"},
-        {"Chrome's Flatpak", ".var/app/com.google.Chrome/config/google-chrome"},
-        {"Chrome", ".config/google-chrome"},
+        {"Vivaldi on Windows", DesktopSystem::Windows, "AppData/Local/Vivaldi/User Data"},
+        {"Edge Dev on Windows", DesktopSystem::Windows,
+         "AppData/Local/Microsoft/Edge Dev/User Data"},
+        {"Edge Beta on Windows", DesktopSystem::Windows,
+         "AppData/Local/Microsoft/Edge Beta/User Data"},
+        {"Edge on Windows", DesktopSystem::Windows, "AppData/Local/Microsoft/Edge/User Data"},
+        {"Brave on Windows", DesktopSystem::Windows,
+         "AppData/Local/BraveSoftware/Brave-Browser/User Data"},
+        {"Chromium on Windows", DesktopSystem::Windows, "AppData/Local/Chromium/User Data"},
+        {"Chrome Canary on Windows", DesktopSystem::Windows,
+         "AppData/Local/Google/Chrome SxS/User Data"},
+        {"Chrome Dev on Windows", DesktopSystem::Windows,
+         "AppData/Local/Google/Chrome Dev/User Data"},
+        {"Chrome Beta on Windows", DesktopSystem::Windows,
+         "AppData/Local/Google/Chrome Beta/User Data"},
+        {"Chrome on Windows", DesktopSystem::Windows, "AppData/Local/Google/Chrome/User Data"},
+        {"Vivaldi's Snap", DesktopSystem::Linux, "snap/vivaldi/current/.config/vivaldi"},
+        {"Vivaldi's Flatpak", DesktopSystem::Linux, ".var/app/com.vivaldi.Vivaldi/config/vivaldi"},
+        {"Vivaldi", DesktopSystem::Linux, ".config/vivaldi"},
+        {"Edge Dev", DesktopSystem::Linux, ".config/microsoft-edge-dev"},
+        {"Edge Beta", DesktopSystem::Linux, ".config/microsoft-edge-beta"},
+        {"Edge's Flatpak", DesktopSystem::Linux,
+         ".var/app/com.microsoft.Edge/config/microsoft-edge"},
+        {"Edge", DesktopSystem::Linux, ".config/microsoft-edge"},
+        {"Brave's Snap", DesktopSystem::Linux,
+         "snap/brave/current/.config/BraveSoftware/Brave-Browser"},
+        {"Brave's Flatpak", DesktopSystem::Linux,
+         ".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"},
+        {"Brave", DesktopSystem::Linux, ".config/BraveSoftware/Brave-Browser"},
+        {"Chromium's Snap", DesktopSystem::Linux, "snap/chromium/common/chromium"},
+        {"Chromium's Flatpak", DesktopSystem::Linux,
+         ".var/app/org.chromium.Chromium/config/chromium"},
+        {"Chromium", DesktopSystem::Linux, ".config/chromium"},
+        {"Chrome Unstable", DesktopSystem::Linux, ".config/google-chrome-unstable"},
+        {"Chrome Beta", DesktopSystem::Linux, ".config/google-chrome-beta"},
+        {"Chrome's Flatpak", DesktopSystem::Linux,
+         ".var/app/com.google.Chrome/config/google-chrome"},
+        {"Chrome", DesktopSystem::Linux, ".config/google-chrome"},
     };
     for (const auto& place : places) {
         SCOPED_TRACE(place.label);
-        EXPECT_EQ(find(), bookmarksAt(place.userData, "Default"));
+        const std::u16string planted = bookmarksAt(place.userData, "Default");
+        EXPECT_EQ(find(place.system), planted);
+        if (place.system == DesktopSystem::Linux) {
+            // Windows never looks in Linux's folders.
+            EXPECT_NE(find(DesktopSystem::Windows), planted);
+        }
     }
 }
 
 TEST_F(ChromiumProfiles, TheConfigurationFolderIsTheOneGiven) {
     const std::u16string elsewhere = bookmarksAt("xdg/chromium", "Default");
     bookmarksAt(".config/google-chrome", "Default");
-    EXPECT_EQ(findChromiumBookmarks(home.programPath(), home.programPath("xdg")), elsewhere);
+    EXPECT_EQ(find(platform::DesktopSystem::Linux, home.programPath("xdg")), elsewhere);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,7 +15,7 @@
 
 #include "bookmarks/file_reading.h"
 #include "settings/settings_variables.h"
-#include "sources/chromium_profiles.h"
+#include "sources/browser_stores.h"
 #include "sources/chromium_reader.h"
 #include "sources/netscape_reader.h"
 #include "support/child_process.h"
@@ -125,8 +126,28 @@ TEST(ChromiumWritten, TheBrowsersOwnFilesAreFoundAndRead) {
     ASSERT_NE(status, 127) << "chromium is not installed: scripts/deps.sh installs it";
 
     EXPECT_EQ(linksIn(bookmarks), kSeeded);
-    // Found where the browser put it, from its own Local State.
-    EXPECT_EQ(findChromiumBookmarks(home.programPath(), home.programPath(".config")), bookmarks);
+    // Found where the browser put it, from its own Local State, and so under every other
+    // Chromium-family browser's folder that holds the same files.
+    const BrowserFolders folders{
+        platform::DesktopSystem::Linux, home.programPath(), home.programPath(".config"), {}};
+    EXPECT_EQ(findBrowserStores(folders, nullptr).netscapeMain, bookmarks);
+    for (const char* userData : {"google-chrome", "google-chrome-beta", "google-chrome-unstable",
+                                 "BraveSoftware/Brave-Browser", "microsoft-edge",
+                                 "microsoft-edge-beta", "microsoft-edge-dev", "vivaldi"}) {
+        SCOPED_TRACE(userData);
+        test::TempFolder other;
+        const std::filesystem::path folder = other.makeFolder(std::string(".config/") + userData);
+        std::filesystem::copy(home.path() / ".config/chromium/Local State", folder);
+        std::filesystem::copy(home.path() / ".config/chromium/Default", folder / "Default",
+                              std::filesystem::copy_options::recursive);
+        EXPECT_EQ(findBrowserStores({platform::DesktopSystem::Linux,
+                                     other.programPath(),
+                                     other.programPath(".config"),
+                                     {}},
+                                    nullptr)
+                      .netscapeMain,
+                  test::toProgramPath(folder / "Default" / "Bookmarks"));
+    }
 
     modMain = SettingsVariables{};
     modMain.DoNetscape = OPT_YES;

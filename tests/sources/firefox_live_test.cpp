@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
+#include "sources/browser_stores.h"
 #include "sources/netscape_reader.h"
 #include "sources/places_reader.h"
 #include "support/folder_state.h"
@@ -252,6 +253,91 @@ TEST(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
     // Once Firefox has closed its store, its bookmarks are in it still.
     links = readPlaces(places);
     EXPECT_TRUE(links && holdsInOrder(*links, kDefaultBookmarks));
+}
+
+// Firefox's own profile under a fork's folder: the profiles.ini and profile that firefox-esr
+// makes, moved to where LibreWolf keeps its own, are found there as LibreWolf's.
+TEST(RealFirefox, ItsProfileUnderAForksFolderIsFoundAsThatBrowsers) {
+    const std::optional<std::string> firefox = firefoxOnPath();
+    if (!firefox) {
+        GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
+    }
+    test::TempFolder folder;
+    const std::filesystem::path home = folder.makeFolder("home");
+    const std::filesystem::path log = folder.path() / "firefox.log";
+    {
+        // -CreateProfile writes profiles.ini and the profile folder, then ends.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const std::string homeVariable = "HOME=" + home.string();
+            const std::string configVariable = "XDG_CONFIG_HOME=" + (home / ".config").string();
+            char* const environment[] = {
+                const_cast<char*>(homeVariable.c_str()), const_cast<char*>(configVariable.c_str()),
+                const_cast<char*>("MOZ_HEADLESS=1"), const_cast<char*>("LANG=C.UTF-8"), nullptr};
+            const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(out, STDERR_FILENO);
+            ::execle(firefox->c_str(), firefox->c_str(), "--headless", "-CreateProfile", "default",
+                     static_cast<char*>(nullptr), environment);
+            ::_exit(127);
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    std::filesystem::path made;
+    for (const auto& place : {home / ".mozilla/firefox", home / ".config/mozilla/firefox"}) {
+        if (std::filesystem::exists(place / "profiles.ini")) {
+            made = place;
+        }
+    }
+    if (made.empty()) {
+        GTEST_SKIP() << "firefox-esr made no profile:\n" << lastLines(log, 5);
+    }
+    const std::filesystem::path fork = home / ".librewolf";
+    std::filesystem::rename(made, fork);
+    // The profile that Firefox named in its profiles.ini, beside its other folders.
+    const std::string ini = fileBytes(fork / "profiles.ini");
+    const size_t path = ini.find("\nPath=");
+    std::filesystem::path profile;
+    if (path != std::string::npos) {
+        profile = fork / ini.substr(path + 6, ini.find_first_of("\r\n", path + 6) - path - 6);
+    }
+    ASSERT_TRUE(!profile.empty() && std::filesystem::is_directory(profile)) << ini;
+
+    // Firefox runs on it there and writes its store.
+    RunningFirefox browser(*firefox, home, profile, log);
+    const std::filesystem::path places = profile / "places.sqlite";
+    std::optional<Links> links;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline && browser.running()) {
+        links = readPlaces(places);
+        if (links && holdsInOrder(*links, kDefaultBookmarks)) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (!browser.running() && !(links && holdsInOrder(*links, kDefaultBookmarks))) {
+        GTEST_SKIP() << "firefox-esr ended before it wrote a profile:\n" << lastLines(log, 5);
+    }
+    ASSERT_TRUE(links && holdsInOrder(*links, kDefaultBookmarks)) << lastLines(log, 5);
+    browser.stop();
+
+    const BrowserFolders folders{platform::DesktopSystem::Linux,
+                                 test::toProgramPath(home),
+                                 test::toProgramPath(home / ".config"),
+                                 {}};
+    const FoundStores found =
+        findBrowserStores(folders, browserOfDesktopFile(u"librewolf.desktop"));
+    EXPECT_EQ(found.netscapeMain, test::toProgramPath(places));
+    EXPECT_TRUE(holdsInOrder(searchNetscapeMain(places, u"mozilla"), kDefaultBookmarks));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sources/browser_stores.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -68,13 +69,16 @@ class FirefoxPlaces : public ::testing::Test {
         root.write(folder + "/profiles.ini", "[Profile0]\nIsRelative=1\nPath=p\nDefault=1\n");
         root.write(folder + "/p/places.sqlite", "SQLite format 3");
     }
-    std::optional<std::string> found() const {
-        const std::optional<std::u16string> places =
-            findFirefoxPlaces(root.programPath("home"), root.programPath("config"));
-        if (!places) {
+    std::optional<std::string> found(std::u16string home, std::u16string config) const {
+        const std::vector<std::u16string> places =
+            storesOf(kBrowsers[0], {platform::DesktopSystem::Linux, home, config, {}});
+        if (places.empty()) {
             return std::nullopt;
         }
-        return u8(*places);
+        return u8(places.front());
+    }
+    std::optional<std::string> found() const {
+        return found(root.programPath("home"), root.programPath("config"));
     }
     std::string expected(const std::string& folder) const {
         return u8(root.programPath(folder + "/p/places.sqlite"));
@@ -112,8 +116,8 @@ TEST_F(FirefoxPlaces, AProfileWithoutItsStoreIsPassedOver) {
 
 TEST_F(FirefoxPlaces, UnknownFoldersFindNothing) {
     plantProfile("home/.mozilla/firefox");
-    EXPECT_EQ(findFirefoxPlaces(u"", u""), std::nullopt);
-    EXPECT_EQ(findFirefoxPlaces(u"", root.programPath("config")), std::nullopt);
+    EXPECT_EQ(found(u"", u""), std::nullopt);
+    EXPECT_EQ(found(u"", root.programPath("config")), std::nullopt);
 }
 
 }  // namespace

@@ -45,9 +45,10 @@ TEST(DemoStore, ASearchForNewsFindsTheSamplesOfAllThreeCollections) {
                            "Hacker News  -  https://news.ycombinator.com/",
                            "LWN.net Linux news  -  https://lwn.net/",
                        }));
-    // The walk joins the discovered folder, as stored with "/", and the names with "\".
+    // The walk joins the discovered folder and the names with "\", and the tooltip shows the
+    // path as Linux writes it.
     EXPECT_EQ(test::shownToolTip(*list),
-              (demo.path() / "samples/Favorites").string() + "\\News\\BBC News.url");
+              (demo.path() / "samples/Favorites").string() + "/News/BBC News.url");
 }
 
 }  // namespace

@@ -84,6 +84,10 @@ class MainWindowTest : public ::testing::Test {
     std::string path(std::string_view relative) const {
         return u8(m_bookmarks.programPath(relative));
     }
+    // The same as a person reads a path on Linux.
+    std::string shownPath(std::string_view relative) const {
+        return (m_bookmarks.path() / relative).string();
+    }
 
     bool inSearchBarState() const {
         return list()->isHidden() && preferences()->isVisible() &&
@@ -124,15 +128,15 @@ TEST_F(MainWindowTest, ASearchThatFindsShowsTheListWithTheFirstEntrySelectedAndI
     EXPECT_NE(input()->focusPolicy(), Qt::StrongFocus);
     EXPECT_EQ(input()->text().toStdString(), "AI");
     EXPECT_EQ(list()->currentIndex(), 0);
-    EXPECT_EQ(test::shownToolTip(*list()), path("Favorites/News/Daily.url"));
+    EXPECT_EQ(test::shownToolTip(*list()), shownPath("Favorites/News/Daily.url"));
 
     // Moving the selection sets the tooltip anew; a second search gives its own first one.
     QTest::keyClick(list(), Qt::Key_Down);
-    EXPECT_EQ(test::shownToolTip(*list()), path("Favorites/Mail.url"));
+    EXPECT_EQ(test::shownToolTip(*list()), shownPath("Favorites/Mail.url"));
     QTest::keyClick(list(), Qt::Key_Escape);
     enter("weather");
     EXPECT_EQ(entries(), (std::vector<std::string>{"Weather  -  http://weather.example/"}));
-    EXPECT_EQ(test::shownToolTip(*list()), path("Favorites/Weather.url"));
+    EXPECT_EQ(test::shownToolTip(*list()), shownPath("Favorites/Weather.url"));
 }
 
 // A title is outside input: markup in it is shown as typed, never rendered, and never makes the

@@ -181,7 +181,8 @@ TEST_F(PreferencesDialogTest, OpeningFillsEveryControlFromTheSettings) {
     EXPECT_TRUE(control<QCheckBox>(QStringLiteral("chkMinimize"))->isChecked());
     EXPECT_EQ(checked("chkAlternate", 6),
               (std::vector<bool>{true, false, true, false, false, true}));
-    const char* texts[] = {"/home/me/Favorites\\",    "/mnt/old/Favorites\\",
+    // Paths show as Linux writes them.
+    const char* texts[] = {"/home/me/Favorites/",     "/mnt/old/Favorites/",
                            "/home/me/bookmarks.html", "",
                            "/home/me/opera6.adr",     " /spaced/hotlist.adr "};
     for (int i = 0; i < 6; ++i) {
@@ -254,11 +255,41 @@ TEST_F(PreferencesDialogTest, OkEndsTheMsieAlternateFolderWithOneBackslash) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(u8(c.typed));
+        // Shown otherwise than each typed text, so that every one counts as typed.
+        modMain.MSIEAlt = u"\\elsewhere\\";
         open();
         control<QLineEdit>("txtAlternate", 1)->setText(QString::fromStdU16String(c.typed));
         QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
         EXPECT_EQ(modMain.MSIEAlt, c.stored);
     }
+}
+
+// The boxes show paths with "/", but a location left as shown keeps the program's own form, so
+// that the stored values and the list's order stay as they were; a typed one is taken as typed.
+TEST_F(PreferencesDialogTest, ALocationLeftAsShownKeepsItsOwnFormAndATypedOneIsTakenAsTyped) {
+    modMain.MSIEMain = u"\\home\\me\\Favorites\\";
+    modMain.MSIEAlt = u"\\mnt\\old\\Favorites\\";
+    modMain.NetscapeMain = u"\\home\\me\\.mozilla\\firefox\\p.default\\places.sqlite";
+    modMain.NetscapeAlt = u"/home/me/mixed\\bookmarks.html";
+    modMain.OperaMain = u"\\home\\me\\.config\\opera\\Bookmarks";
+    open();
+    const char* shown[] = {"/home/me/Favorites/",
+                           "/mnt/old/Favorites/",
+                           "/home/me/.mozilla/firefox/p.default/places.sqlite",
+                           "/home/me/mixed/bookmarks.html",
+                           "/home/me/.config/opera/Bookmarks",
+                           " /spaced/hotlist.adr "};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(control<QLineEdit>("txtAlternate", i)->text().toStdString(), shown[i]) << i;
+    }
+    control<QLineEdit>("txtAlternate", 4)->setText(QStringLiteral("/home/me/other/Bookmarks"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_EQ(modMain.MSIEMain, u"\\home\\me\\Favorites\\");
+    EXPECT_EQ(modMain.MSIEAlt, u"\\mnt\\old\\Favorites\\");
+    EXPECT_EQ(modMain.NetscapeMain, u"\\home\\me\\.mozilla\\firefox\\p.default\\places.sqlite");
+    EXPECT_EQ(modMain.NetscapeAlt, u"/home/me/mixed\\bookmarks.html");
+    EXPECT_EQ(modMain.OperaMain, u"/home/me/other/Bookmarks");
+    EXPECT_EQ(modMain.OperaAlt, u" /spaced/hotlist.adr ");
 }
 
 // Enter never throws edits away: on a text box, an option button or a check box it presses OK,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_path.h"
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
@@ -120,7 +121,9 @@ TEST_F(MainWindowLogicTest, CancelLeavesTheListInItsOrderAndThenClosesTheWindow)
 
 TEST_F(MainWindowLogicTest, TheListActsOnEnterPlusAndMinusAlone) {
     showList();
-    EXPECT_EQ(u8(m_view.toolTip), u8(m_bookmarks.programPath("Favorites/Daily.url")));
+    // The shortcut's path as a person reads one here.
+    EXPECT_EQ(u8(m_view.toolTip),
+              u8(platform::shownPath(m_bookmarks.programPath("Favorites/Daily.url"))));
     for (const int16_t key : {0, 10, 32, 42, 44, 46, 61, 100, -43}) {
         SCOPED_TRACE(key);
         m_logic.cboResultKeyPress(key);

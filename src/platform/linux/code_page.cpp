@@ -59,6 +59,11 @@ std::u16string fromUtf8(std::string_view bytes) {
     return text;
 }
 
+// The system code page here is UTF-8 itself.
+std::string toUtf8(std::u16string_view text) {
+    return toCodePage(text);
+}
+
 std::string toCodePage(std::u16string_view text) {
     if (isAscii(text)) {
         return std::string(text.begin(), text.end());

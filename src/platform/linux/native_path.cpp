@@ -19,4 +19,10 @@ std::optional<NativePath> nativePath(std::u16string_view path) {
     return native;
 }
 
+std::u16string shownPath(std::u16string_view path) {
+    std::u16string shown(path);
+    std::replace(shown.begin(), shown.end(), u'\\', u'/');
+    return shown;
+}
+
 }  // namespace wendrel::platform

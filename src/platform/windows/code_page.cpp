@@ -85,6 +85,29 @@ std::u16string fromUtf8(std::string_view bytes) {
     return decode(CP_UTF8, bytes, utf8SliceLength);
 }
 
+std::string toUtf8(std::u16string_view text) {
+    if (isAscii(text)) {
+        return std::string(text.begin(), text.end());
+    }
+    std::string bytes;
+    while (!text.empty()) {
+        const size_t slice = textSliceLength(text);
+        const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+        const int length = static_cast<int>(slice);
+        // A lone surrogate becomes U+FFFD, as on Linux.
+        const int needed =
+            WideCharToMultiByte(CP_UTF8, 0, units, length, nullptr, 0, nullptr, nullptr);
+        if (needed <= 0) {
+            throw std::bad_alloc();
+        }
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(needed));
+        WideCharToMultiByte(CP_UTF8, 0, units, length, bytes.data() + at, needed, nullptr, nullptr);
+        text.remove_prefix(slice);
+    }
+    return bytes;
+}
+
 std::string toCodePage(std::u16string_view text) {
     if (isAscii(text)) {
         return std::string(text.begin(), text.end());

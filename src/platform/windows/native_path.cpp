@@ -44,4 +44,8 @@ std::optional<NativePath> nativePath(std::u16string_view path) {
     return NativePath(path.begin(), path.end());
 }
 
+std::u16string shownPath(std::u16string_view path) {
+    return std::u16string(path);
+}
+
 }  // namespace wendrel::platform

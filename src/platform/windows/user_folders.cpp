@@ -25,6 +25,15 @@ std::u16string knownFolder(const KNOWNFOLDERID& id) {
 
 }  // namespace
 
+DesktopSystem desktopSystem() {
+    return DesktopSystem::Windows;
+}
+
+// Windows keeps the default browser in the registry (UserChoice), not in such files.
+std::vector<std::u16string> mimeAppsLists() {
+    return {};
+}
+
 std::u16string homeFolder() {
     return knownFolder(FOLDERID_Profile);
 }
