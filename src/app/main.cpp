@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/qt_platform.h"
+#include "app/single_instance.h"
 #include "platform/address_opener.h"
 #include "platform/file_size_limit.h"
 #include "platform/tray_icon.h"
@@ -36,6 +37,20 @@ int main(int argc, char* argv[]) {
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Decided before the window loads: a second start reads and writes nothing of its own.
+    wendrel::SingleInstance instance;
+    switch (instance.claim()) {
+        case wendrel::SingleInstance::Outcome::HandedOver:
+            return 0;
+        case wendrel::SingleInstance::Outcome::NoAnswer:
+            std::fputs("wendrel: a running copy does not answer; not starting a second one\n",
+                       stderr);
+            return 1;
+        case wendrel::SingleInstance::Outcome::FirstCopy:
+        case wendrel::SingleInstance::Outcome::Alone:
+            break;
+    }
+
     wendrel::platform::XdgAddressOpener opener;
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
@@ -45,6 +60,7 @@ int main(int argc, char* argv[]) {
     // Ending the session closes no window: the settings are saved on the way out all the same.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.unload(); });
+    instance.whenActivated([&window] { window.bringForward(); });
     window.start();
     return QApplication::exec();
 }

@@ -52,6 +52,8 @@ class frmMain : public QWidget, public MainView {
     bool hasEnded() const { return m_logic.hasEnded(); }
     // A search for the search bar's text, as Enter starts it for a text that is no command.
     void search() { m_logic.search(); }
+    // Brings the window forward from the tray, the taskbar or behind other windows.
+    void bringForward() { m_logic.bringForward(); }
     // The Candidates and Results of the last search.
     const SearchLists& lists() const { return m_logic.lists(); }
 
@@ -75,6 +77,7 @@ class frmMain : public QWidget, public MainView {
     void minimizeWindow() override;
     void hideWindow() override;
     void showRestoredWindow() override;
+    void restoreMinimizedWindow() override;
     void activateWindowByCaption() override;
     bool isFocusShown() const override;
     void closeWindow() override;
