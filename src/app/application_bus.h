@@ -12,8 +12,8 @@ class QDBusVirtualObject;
 namespace wendrel {
 
 // The program's name on the desktop's session bus, the application id, and the connection that
-// holds it. Whatever the program answers on the bus hangs its objects here, before the name is
-// claimed, so that a caller who sees the name never finds an object missing.
+// holds it. Whatever else the program answers on the bus hangs its objects here; calls are
+// handled only from the event loop, so objects registered before it runs miss none.
 class ApplicationBus {
   public:
     // The application id: the bus name, and the desktop entry's and AppStream file's names.
