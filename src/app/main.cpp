@@ -11,6 +11,7 @@
 #include "app/single_instance.h"
 #include "platform/address_opener.h"
 #include "platform/file_size_limit.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char* argv[]) {
         .opener = &opener,
         .makeTray = wendrel::platform::makeSystemTrayIcon,
         .endProgram = [] { QCoreApplication::exit(0); },
+        .makeGlobalKey = wendrel::platform::makeDesktopGlobalKey,
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,

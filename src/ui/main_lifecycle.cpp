@@ -123,6 +123,10 @@ void frmMain::restoreMinimizedWindow() {
     show();
 }
 
+bool frmMain::isWindowActive() const {
+    return isActiveWindow();
+}
+
 bool frmMain::isFocusShown() const {
     const QWidget* focused = focusWidget();
     return focused != nullptr && focused->isVisibleTo(this);

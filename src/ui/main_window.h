@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/address_opener.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "settings/settings_store.h"
 #include "window/main_view.h"
@@ -38,6 +39,10 @@ class frmMain : public QWidget, public MainView {
         platform::TrayIconFactory makeTray;
         // Ends the program at once; runs last in the Unload handler.
         std::function<void()> endProgram;
+        // Builds the key that reaches the program from anywhere, with what a press runs; none
+        // builds no key.
+        std::function<std::unique_ptr<platform::GlobalKey>(std::function<void()> onPressed)>
+            makeGlobalKey{};
     };
 
     explicit frmMain(Services services);
@@ -79,6 +84,7 @@ class frmMain : public QWidget, public MainView {
     void showRestoredWindow() override;
     void restoreMinimizedWindow() override;
     void activateWindowByCaption() override;
+    bool isWindowActive() const override;
     bool isFocusShown() const override;
     void closeWindow() override;
     void letEventsRun() override;
@@ -127,6 +133,7 @@ class frmMain : public QWidget, public MainView {
     int frameExtraWidth() const;
 
     Services m_services;
+    std::unique_ptr<platform::GlobalKey> m_globalKey;
     MainWindowLogic m_logic;
     Placement m_placement{*this};
     std::unique_ptr<platform::TrayIcon> m_tray;

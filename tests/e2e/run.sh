@@ -402,6 +402,8 @@ scenarios=(
     firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
     second_start "a second start brings the window forward from the tray, the taskbar and behind another window, and ends without touching the store or the log"
     one_copy "two starts at once leave one copy, a killed copy stops no start, on the session bus and through the runtime folder"
+    global_key "Ctrl+Alt+B brings the window from the taskbar, the tray and behind another window and sends it away again; \\key sets, stores and turns off the key"
+    key_taken "a key another program holds and a text that names no key: one line on standard error and in the log, and the program runs on"
     installed_package "the Debian package installs, and the installed program starts"
 )
 
