@@ -33,7 +33,7 @@ struct SettingsVariables {
 
     // The key that brings the window forward from anywhere, as the program writes it; empty
     // when the user turned it off. Stored only once the user has chosen it (GlobalKeyChosen).
-    std::u16string GlobalKey;
+    std::u16string GlobalKey{};
     bool GlobalKeyChosen = false;
 };
 
