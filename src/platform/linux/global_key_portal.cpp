@@ -59,6 +59,9 @@ class PortalGlobalKey : public QObject, public GlobalKey {
   public:
     PortalGlobalKey(QDBusConnection bus, std::function<void()> onPressed)
         : m_bus(std::move(bus)), m_onPressed(std::move(onPressed)) {
+        // Known to the type system before the first connection to a slot that takes it, which
+        // would fail otherwise.
+        qRegisterMetaType<QDBusObjectPath>();
         qDBusRegisterMetaType<Shortcut>();
         qDBusRegisterMetaType<QList<Shortcut>>();
     }
