@@ -48,8 +48,10 @@ class frmMain : public QWidget, public MainView {
     explicit frmMain(Services services);
     ~frmMain() override;
 
-    // Start-up in its fixed order, then shows the window with the focus in the search bar.
-    void start();
+    enum class StartAs { Shown, AtLogin };
+    // Start-up in its fixed order, then shows the window with the focus in the search bar; a
+    // start at login leaves it behind its tray icon, or minimized.
+    void start(StartAs as = StartAs::Shown);
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
     void unload() { m_logic.unload(); }

@@ -41,6 +41,10 @@ class MainWindowLogic {
     // The Resize handler, for every change of the window's size or state: lays the normal
     // window out, hides a minimized one behind the tray icon when the tray setting asks for it.
     void formResize();
+    // A start at login, once start-up has run: the window goes behind its tray icon when the
+    // tray setting asks for it, else it is minimized, until the key or a second start brings
+    // it.
+    void startAway();
     // A double-click on the tray icon: brings the hidden window back.
     void trayDoubleClick();
     // Brings the window forward from wherever it is, from the tray, from the taskbar or from

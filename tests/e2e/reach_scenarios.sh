@@ -290,3 +290,68 @@ key_taken() {
     press Escape
     expect_program_end
 }
+
+# --- The start at login.
+
+autostart_entry() {
+    echo "$dir/config/autostart/io.github.wendrel.wendrel.desktop"
+}
+
+# Starts the program as the autostart entry says, with its window out of sight, and finds it.
+start_as_at_login() {
+    local command
+    command=$(sed -n 's/^Exec=//p' "$(autostart_entry)")
+    [ "$command" = "\"$exe\" --at-login" ] || { note "the entry runs $command"; return 1; }
+    session_command
+    "${session[@]}" "$exe" --at-login >>"$dir/program.log" 2>&1 &
+    app_pid=$!
+    started+=("$app_pid")
+    wait_for 20 eval 'win=$(xdotool search --all --pid "$app_pid" --name "^${caption//./\\.}\$" 2>/dev/null | head -n1); [ -n "$win" ]' ||
+        { note "the program started at login has no window"; return 1; }
+}
+
+autostart() {
+    local status
+    session_command
+    "${session[@]}" "$exe" --autostart maybe >>"$dir/program.log" 2>&1
+    status=$?
+    [ "$status" -eq 2 ] || { note "--autostart maybe ended with status $status"; return 1; }
+    grep -qx 'wendrel: --autostart takes on or off' "$dir/program.log" ||
+        { note "no line for --autostart maybe"; return 1; }
+    "${session[@]}" "$exe" --autostart on || { note "--autostart on failed"; return 1; }
+    [ -f "$(autostart_entry)" ] || { note "no autostart entry"; return 1; }
+    desktop-file-validate "$(autostart_entry)" || { note "the autostart entry does not validate"; return 1; }
+    [ ! -e "$store" ] || { note "--autostart touched the store"; return 1; }
+
+    # A first start at login, without the tray setting: minimized, until the key brings it.
+    start_as_at_login || return 1
+    stays_false 2 is_viewable "$win" || { note "the window started at login is on the screen"; return 1; }
+    xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_HIDDEN ||
+        { note "the window started at login is not minimized: $(xprop -id "$win" _NET_WM_STATE)"; return 1; }
+    enter_debug_after ctrl+alt+b || return 1
+    enter_line '\mt'
+    press Escape
+    expect_program_end || return 1
+
+    # With the tray setting: behind its tray icon, until the key brings it.
+    start_as_at_login || return 1
+    wait_for 10 tray_icon >/dev/null || { note "no icon docked in the notification area"; return 1; }
+    stays_false 1 is_viewable "$win" || { note "the window started at login is on the screen"; return 1; }
+    enter_debug_after ctrl+alt+b || return 1
+    wait_for 5 tray_icon_gone || { note "the tray icon stayed"; return 1; }
+    press Escape
+    expect_program_end || return 1
+
+    "${session[@]}" "$exe" --autostart off || { note "--autostart off failed"; return 1; }
+    [ ! -e "$(autostart_entry)" ] || { note "--autostart off left the entry"; return 1; }
+    "${session[@]}" "$exe" --autostart off || { note "--autostart off without an entry failed"; return 1; }
+}
+
+# The key brings the window, and keys typed then reach the search bar.
+enter_debug_after() {
+    press "$1"
+    wait_for 10 is_viewable "$win" || { note "$1 did not bring the window"; return 1; }
+    wait_for 10 is_active "$win" || { note "the window did not take the focus"; return 1; }
+    enter_line '\enable_debug'
+    forward_with_keys_in_search_bar "after-$1"
+}

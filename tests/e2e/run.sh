@@ -404,6 +404,7 @@ scenarios=(
     one_copy "two starts at once leave one copy, a killed copy stops no start, on the session bus and through the runtime folder"
     global_key "Ctrl+Alt+B brings the window from the taskbar, the tray and behind another window and sends it away again; \\key sets, stores and turns off the key"
     key_taken "a key another program holds and a text that names no key: one line on standard error and in the log, and the program runs on"
+    autostart "--autostart on writes an entry desktop-file-validate accepts; started by it, the program waits minimized or in the tray for the key; off removes it"
     installed_package "the Debian package installs, and the installed program starts"
 )
 

@@ -481,5 +481,32 @@ TEST_F(MainWindowLogicTest, TheKeyCommandHoldsTheKeyAtOnceAndTellsWhatCannotBeHe
     EXPECT_EQ(m_key.calls, (std::vector<std::string>{"release"}));
 }
 
+// Started at login, the window waits behind its tray icon when the tray setting asks for it
+// and an icon can be shown, else minimized on the taskbar.
+TEST_F(MainWindowLogicTest, AStartAtLoginSendsTheWindowAwayAsAMinimizeDoes) {
+    const struct {
+        int16_t TrayMode;
+        bool trayAvailable;
+        Calls calls;
+        bool inTray;
+    } cases[] = {
+        {OPT_TRAY, true, {"add tray icon", "hide"}, true},
+        {OPT_TRAY, false, {"add tray icon", "minimize"}, false},
+        {OPT_NOTHING, true, {"minimize"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.TrayMode);
+        modMain.TrayMode = c.TrayMode;
+        m_view.trayAvailable = c.trayAvailable;
+        m_view.state = MainView::WindowState::Normal;
+        m_view.calls.clear();
+        m_logic.startAway();
+        EXPECT_EQ(m_view.calls, c.calls);
+        EXPECT_EQ(m_logic.isInTray(), c.inTray);
+        m_logic.bringForward();
+        EXPECT_FALSE(m_logic.isInTray());
+    }
+}
+
 }  // namespace
 }  // namespace wendrel
