@@ -38,9 +38,10 @@ class NoGlobalKey : public GlobalKey {
 };
 
 #ifdef _WIN32
-// RegisterHotKey for the window (an HWND): a press of the key held reaches that window as
-// WM_HOTKEY with the id given.
-std::unique_ptr<GlobalKey> makeHotKey(void* window, int id);
+// RegisterHotKey for the window (an HWND) that window() gives when the key is held: a press of
+// the key reaches that window as WM_HOTKEY with the id given. A key that Windows refuses counts
+// as held by another program.
+std::unique_ptr<GlobalKey> makeHotKey(std::function<void*()> window, int id);
 #else
 // The desktop's way to hold a key: on X11 (XWayland included) a grab on the root window through
 // the toolkit's own X connection, with the Num Lock and Caps Lock variants; on a Wayland session
