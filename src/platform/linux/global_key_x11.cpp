@@ -51,8 +51,9 @@ class X11GlobalKey : public GlobalKey, public QAbstractNativeEventFilter {
         }
         Grab grab{keycodes.front(), modifierMask(chord.modifiers), numLockMask()};
         std::vector<xcb_void_cookie_t> cookies;
+        // Not reported to the program's own windows: every press reaches the root window here.
         for (const uint16_t locks : lockVariants(grab)) {
-            cookies.push_back(xcb_grab_key_checked(m_connection, 1, m_root, grab.modifiers | locks,
+            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, grab.modifiers | locks,
                                                    grab.keycode, XCB_GRAB_MODE_ASYNC,
                                                    XCB_GRAB_MODE_ASYNC));
         }
