@@ -25,7 +25,9 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
-    sqlite3 dbus-daemon
+    libxcb1-dev libxcb-xtest0-dev sqlite3 dbus-daemon
+    # The stand-in desktop portal of the global key's test.
+    python3-dbus python3-gi
     # Real browsers write the stores the tests read: Chromium's Bookmarks file and Local State,
     # Firefox's profile with its places.sqlite and WAL.
     chromium firefox-esr
@@ -98,7 +100,7 @@ RUN_PACKAGES=(
 # the tools that drive and watch the program, and what builds and checks the Debian package.
 E2E_PACKAGES=(
     xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
-    desktop-file-utils appstream dpkg-dev file firefox-esr
+    desktop-file-utils appstream dpkg-dev file firefox-esr dbus-daemon
 )
 
 # What bench/compare.sh compares the program with, beyond the base system's grep and find:

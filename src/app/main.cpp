@@ -1,28 +1,58 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include <QApplication>
 
+#include "app/autostart.h"
 #include "app/command_line.h"
 #include "app/qt_platform.h"
+#include "app/single_instance.h"
 #include "platform/address_opener.h"
 #include "platform/file_size_limit.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
+namespace {
+
+// "--autostart on" or "off": the entry written or removed, or one line on standard error.
+int setAutostart(const std::string& choice) {
+    if (choice != "on" && choice != "off") {
+        std::fputs("wendrel: --autostart takes on or off\n", stderr);
+        return 2;
+    }
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (const std::optional<std::string> problem =
+            wendrel::setAutostart(choice == "on", std::getenv, executable)) {
+        std::fprintf(stderr, "wendrel: %s\n", problem->c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Answered on the terminal before the toolkit starts: no display is needed for them.
-    switch (wendrel::commandLineRequest(std::span<const char* const>(argv + 1, argv + argc))) {
+    const wendrel::CommandLine line =
+        wendrel::parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));
+    switch (line.request) {
         case wendrel::CommandLineRequest::ShowVersion:
             std::fputs(wendrel::versionAnswer().c_str(), stdout);
             return 0;
         case wendrel::CommandLineRequest::ShowHelp:
             std::fputs(wendrel::helpAnswer().c_str(), stdout);
             return 0;
+        case wendrel::CommandLineRequest::SetAutostart:
+            return setAutostart(line.value);
         case wendrel::CommandLineRequest::RunProgram:
+        case wendrel::CommandLineRequest::RunAtLogin:
             break;
     }
     if (const std::optional<std::string> platform = wendrel::preferredQtPlatform(std::getenv)) {
@@ -36,15 +66,33 @@ int main(int argc, char* argv[]) {
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Decided before the window loads: a second start reads and writes nothing of its own.
+    wendrel::SingleInstance instance;
+    switch (instance.claim()) {
+        case wendrel::SingleInstance::Outcome::HandedOver:
+            return 0;
+        case wendrel::SingleInstance::Outcome::NoAnswer:
+            std::fputs("wendrel: a running copy does not answer; not starting a second one\n",
+                       stderr);
+            return 1;
+        case wendrel::SingleInstance::Outcome::FirstCopy:
+        case wendrel::SingleInstance::Outcome::Alone:
+            break;
+    }
+
     wendrel::platform::XdgAddressOpener opener;
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
         .makeTray = wendrel::platform::makeSystemTrayIcon,
         .endProgram = [] { QCoreApplication::exit(0); },
+        .makeGlobalKey = wendrel::platform::makeDesktopGlobalKey,
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.unload(); });
-    window.start();
+    instance.whenActivated([&window] { window.bringForward(); });
+    window.start(line.request == wendrel::CommandLineRequest::RunAtLogin
+                     ? wendrel::frmMain::StartAs::AtLogin
+                     : wendrel::frmMain::StartAs::Shown);
     return QApplication::exec();
 }

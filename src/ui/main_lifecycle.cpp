@@ -22,7 +22,7 @@ int widthInPixels(float twips) {
 
 }  // namespace
 
-void frmMain::start() {
+void frmMain::start(StartAs as) {
     m_logic.formLoad();
     // With both edges stored the window opens at its place at once; with one of them, the
     // system places it, and that edge follows. Moved before it exists, the window's place is
@@ -33,10 +33,19 @@ void frmMain::start() {
     // The window stands where the system placed it at its first exposure.
     create();
     windowHandle()->installEventFilter(this);
+    if (as == StartAs::AtLogin) {
+        m_logic.startAway();
+        if (m_logic.isInTray()) {
+            return;
+        }
+    }
     show();
     watchFrameAfterShow();
-    activateWindow();
     m_txtInput->setFocus();
+    // Activated, a window minimized at login would come back at once.
+    if (as == StartAs::Shown) {
+        activateWindow();
+    }
 }
 
 void frmMain::setCaption(const std::u16string& caption) {
@@ -116,6 +125,15 @@ void frmMain::showRestoredWindow() {
     m_keepPlace = KeepPlace{};
     keepPlaceAfterRestore();
     watchFrameAfterShow();
+}
+
+void frmMain::restoreMinimizedWindow() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
+bool frmMain::isWindowActive() const {
+    return isActiveWindow();
 }
 
 bool frmMain::isFocusShown() const {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/address_opener.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "settings/settings_store.h"
 #include "window/main_view.h"
@@ -38,13 +39,19 @@ class frmMain : public QWidget, public MainView {
         platform::TrayIconFactory makeTray;
         // Ends the program at once; runs last in the Unload handler.
         std::function<void()> endProgram;
+        // Builds the key that reaches the program from anywhere, with what a press runs; none
+        // builds no key.
+        std::function<std::unique_ptr<platform::GlobalKey>(std::function<void()> onPressed)>
+            makeGlobalKey{};
     };
 
     explicit frmMain(Services services);
     ~frmMain() override;
 
-    // Start-up in its fixed order, then shows the window with the focus in the search bar.
-    void start();
+    enum class StartAs { Shown, AtLogin };
+    // Start-up in its fixed order, then shows the window with the focus in the search bar; a
+    // start at login leaves it behind its tray icon, or minimized.
+    void start(StartAs as = StartAs::Shown);
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
     void unload() { m_logic.unload(); }
@@ -52,6 +59,8 @@ class frmMain : public QWidget, public MainView {
     bool hasEnded() const { return m_logic.hasEnded(); }
     // A search for the search bar's text, as Enter starts it for a text that is no command.
     void search() { m_logic.search(); }
+    // Brings the window forward from the tray, the taskbar or behind other windows.
+    void bringForward() { m_logic.bringForward(); }
     // The Candidates and Results of the last search.
     const SearchLists& lists() const { return m_logic.lists(); }
 
@@ -75,7 +84,9 @@ class frmMain : public QWidget, public MainView {
     void minimizeWindow() override;
     void hideWindow() override;
     void showRestoredWindow() override;
+    void restoreMinimizedWindow() override;
     void activateWindowByCaption() override;
+    bool isWindowActive() const override;
     bool isFocusShown() const override;
     void closeWindow() override;
     void letEventsRun() override;
@@ -124,6 +135,7 @@ class frmMain : public QWidget, public MainView {
     int frameExtraWidth() const;
 
     Services m_services;
+    std::unique_ptr<platform::GlobalKey> m_globalKey;
     MainWindowLogic m_logic;
     Placement m_placement{*this};
     std::unique_ptr<platform::TrayIcon> m_tray;

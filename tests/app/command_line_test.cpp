@@ -34,6 +34,29 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
     }
 }
 
+TEST(CommandLine, TheStartAtLoginIsSetWithOnOrOffAndNamedByItsOwnOption) {
+    const struct {
+        std::vector<const char*> arguments;
+        CommandLineRequest request;
+        std::string value;
+    } cases[] = {
+        {{"--autostart", "on"}, CommandLineRequest::SetAutostart, "on"},
+        {{"--autostart", "off", "--version"}, CommandLineRequest::SetAutostart, "off"},
+        {{"--autostart"}, CommandLineRequest::SetAutostart, ""},
+        {{"--autostart", "maybe"}, CommandLineRequest::SetAutostart, "maybe"},
+        {{"--autostart=on"}, CommandLineRequest::RunProgram, ""},
+        {{"--at-login"}, CommandLineRequest::RunAtLogin, ""},
+        {{"-platform", "xcb", "--at-login"}, CommandLineRequest::RunAtLogin, ""},
+        {{"--version", "--autostart", "on"}, CommandLineRequest::ShowVersion, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0]);
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.request, c.request);
+        EXPECT_EQ(line.value, c.value);
+    }
+}
+
 TEST(CommandLine, TheAnswersNameTheProgramAndItsVersion) {
     EXPECT_EQ(versionAnswer(), "wendrel 4.2\n");
     const std::string help = helpAnswer();

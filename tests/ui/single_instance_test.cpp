@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <optional>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTest>
+
+#include "app/application_bus.h"
+#include "app/instance_socket.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+// A session bus of the test's own, and connections to it, each a client of its own.
+class PrivateBus {
+  public:
+    PrivateBus() {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+        if (m_daemon.waitForReadyRead(10000)) {
+            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        }
+    }
+    ~PrivateBus() {
+        for (const QString& name : m_names) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+
+    QDBusConnection connect() {
+        m_names << QStringLiteral("single-instance-%1").arg(m_names.size());
+        return QDBusConnection::connectToBus(m_address, m_names.back());
+    }
+
+  private:
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_names;
+};
+
+// Runs a blocking call of a second start on a thread of its own, while this thread's event loop
+// lets the first copy, in the same process here, answer.
+template <typename Call>
+auto whileAnswering(Call call) {
+    std::future<decltype(call())> result = std::async(std::launch::async, call);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000));
+    return result.get();
+}
+
+QDBusMessage::MessageType callApplication(const QDBusConnection& bus, const QString& method,
+                                          const QVariantList& arguments) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(ApplicationBus::name(), ApplicationBus::objectPath(),
+                                       QStringLiteral("org.freedesktop.Application"), method);
+    call.setArguments(arguments);
+    return whileAnswering([&] { return bus.call(call, QDBus::Block, 5000).type(); });
+}
+
+// The first copy holds the application id; a later one finds it held, and its Activate, and
+// Open and ActivateAction likewise, bring the first copy forward once it has said what that
+// does. Once the first copy's connection is gone, the name is free again.
+TEST(ApplicationBus, TheFirstCopyHoldsTheNameAndEveryApplicationMethodBringsItForward) {
+    PrivateBus bus;
+    std::optional<ApplicationBus> first(std::in_place, bus.connect());
+    ASSERT_TRUE(first->isConnected());
+    EXPECT_EQ(first->claim(), ApplicationBus::Claim::Owned);
+    ApplicationBus second(bus.connect());
+    EXPECT_EQ(second.claim(), ApplicationBus::Claim::HeldByAnother);
+
+    EXPECT_TRUE(whileAnswering(
+        [&] { return ApplicationBus::activateRunningCopy(second.connection(), {}); }));
+    int activations = 0;
+    QTest::qWait(100);
+    // Asked before it knew what to do: done once it knows.
+    first->whenActivated([&activations] { ++activations; });
+    EXPECT_EQ(activations, 1);
+
+    const QVariantMap none;
+    EXPECT_EQ(callApplication(second.connection(), QStringLiteral("Open"),
+                              {QStringList{QStringLiteral("file:///x")}, none}),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(callApplication(second.connection(), QStringLiteral("ActivateAction"),
+                              {QStringLiteral("x"), QVariantList{}, none}),
+              QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 3; }, 5000)) << activations;
+    EXPECT_EQ(callApplication(second.connection(), QStringLiteral("Quit"), {}),
+              QDBusMessage::ErrorMessage);
+    QTest::qWait(100);
+    EXPECT_EQ(activations, 3);
+
+    const QString held = first->connection().name();
+    first.reset();
+    QDBusConnection::disconnectFromBus(held);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return second.claim() == ApplicationBus::Claim::Owned; }, 5000));
+}
+
+// Without a bus: the lock decides, the socket carries one line, and a peer that says anything
+// else is cut off unheard.
+TEST(InstanceSocket, TheLockDecidesAndOnlyTheRequestLineBringsTheCopyForward) {
+    test::TempFolder folder;
+    const std::string runtime = (folder.path() / "runtime").string();
+    ::mkdir(runtime.c_str(), 0700);
+    InstanceSocket first(runtime);
+    ASSERT_EQ(first.claim(), InstanceSocket::Claim::Owned);
+    int activations = 0;
+    first.whenActivated([&activations] { ++activations; });
+    InstanceSocket second(runtime);
+    EXPECT_EQ(second.claim(), InstanceSocket::Claim::HeldByAnother);
+
+    EXPECT_TRUE(whileAnswering([&second] { return second.activateRunningCopy(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+
+    QLocalSocket stranger;
+    stranger.connectToServer(QString::fromStdString(runtime + "/io.github.wendrel.wendrel.socket"));
+    ASSERT_TRUE(stranger.waitForConnected(5000));
+    stranger.write("quit\n");
+    stranger.flush();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 5000));
+    QTest::qWait(100);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST(InstanceSocket, OnlyARuntimeFolderOfTheUsersOwnThatNobodyElseMayEnterServes) {
+    test::TempFolder folder;
+    const std::string runtime = folder.path().string();
+    const char* before = std::getenv("XDG_RUNTIME_DIR");
+    const std::optional<std::string> kept =
+        before ? std::optional<std::string>(before) : std::nullopt;
+    const struct {
+        mode_t mode;
+        bool serves;
+    } cases[] = {{0700, true}, {0750, false}, {0755, false}, {0701, false}};
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ::chmod(runtime.c_str(), c.mode);
+        EXPECT_EQ(InstanceSocket::privateRuntimeFolder().has_value(), c.serves);
+    }
+    ::setenv("XDG_RUNTIME_DIR", "relative", 1);
+    EXPECT_FALSE(InstanceSocket::privateRuntimeFolder().has_value());
+    ::chmod(runtime.c_str(), 0700);
+    if (kept) {
+        ::setenv("XDG_RUNTIME_DIR", kept->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+}
+
+}  // namespace
+}  // namespace wendrel
