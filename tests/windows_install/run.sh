@@ -151,6 +151,52 @@ check "the program is gone then too" test ! -e "$install_dir/wendrel.exe"
 check "the Run value is gone" test -z "$(reg_value "$run_key" Wendrel)"
 check "with nothing of the user's left in it, the program's folder goes too" test ! -e "$install_dir"
 check "the settings stay after that too" test "$(reg_value "$settings_key" Present)" = 0x1
+
+# The installer as a user goes through it, with the mouse: Next on the welcome, licence and
+# folder pages, then, on the finish page, a tick in "Start Wendrel when I sign in" and Finish,
+# with "Run Wendrel" left ticked as it comes. The places are those of the installer's controls
+# in its window (Wine draws them inside it), on this display of 96 dots per inch.
+next_button=(421 338)
+sign_in_box=(216 186)
+installer_pid=
+click_in_installer() {
+    local window
+    window=$(xdotool search --onlyvisible --name "^Wendrel $version Setup" 2>/dev/null | head -n1)
+    [ -n "$window" ] && xdotool mousemove --window "$window" "$1" "$2" click 1
+}
+
+install_through_pages() {
+    (exec timeout 120 wine "$installer") >/dev/null 2>&1 &
+    installer_pid=$!
+    local page
+    for page in welcome licence folder; do
+        wait_for 30 click_in_installer "${next_button[@]}" ||
+            { echo "no Next on the $page page" >&2; return 1; }
+        sleep 1
+    done
+    wait_for 60 test -f "$install_dir/uninstall.exe" || return 1
+    sleep 2
+    click_in_installer "${sign_in_box[@]}" && sleep 1 &&
+        click_in_installer "${next_button[@]}" &&
+        wait_for 30 bash -c "! kill -0 $installer_pid 2>/dev/null" && wait "$installer_pid"
+}
+
+window_shown() {
+    wait_for 60 xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1
+}
+
+window_gone() {
+    wait_for 30 bash -c "! xdotool search --name '^$caption\$' >/dev/null 2>&1"
+}
+
+check "an install through the installer's pages" install_through_pages
+check "with the sign-in box ticked, writes the Run value" starts_at_sign_in
+check "the finish page's \"Run Wendrel\", ticked as it comes, starts the program" window_shown
+check "the list of installed programs names it" test "$(reg_value "$uninstall_key" DisplayName)" = Wendrel
+check "an uninstall while the program it started runs" uninstall
+check "closes the program first" window_gone
+check "and leaves nothing behind" test ! -e "$install_dir"
+check "nor a Run value" test -z "$(reg_value "$run_key" Wendrel)"
 wine reg delete "$settings_key" /f >/dev/null 2>&1
 
 echo "install: $passed passed, $failed failed"
