@@ -89,6 +89,12 @@ WINDOWS_TEST_PACKAGES=(
     googletest wine wine64 xvfb trayer xdotool
 )
 
+# What making the Debian package needs beyond that: dpkg-shlibdeps, which finds the packages of
+# the libraries the program links, and file, by which CPack tells the program's files apart.
+PACKAGE_PACKAGES=(
+    dpkg-dev file
+)
+
 # What running the program needs beyond that: the desktop's opener for addresses.
 RUN_PACKAGES=(
     xdg-utils
