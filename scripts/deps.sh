@@ -91,6 +91,12 @@ WINDOWS_TEST_PACKAGES=(
     googletest wine wine64 xvfb trayer xdotool
 )
 
+# What making the Debian package needs beyond that: dpkg-shlibdeps, which finds the packages of
+# the libraries the program links, and file, by which CPack tells the program's files apart.
+PACKAGE_PACKAGES=(
+    dpkg-dev file
+)
+
 # What running the program needs beyond that: the desktop's opener for addresses.
 RUN_PACKAGES=(
     xdg-utils
@@ -100,7 +106,7 @@ RUN_PACKAGES=(
 # the tools that drive and watch the program, and what builds and checks the Debian package.
 E2E_PACKAGES=(
     xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
-    desktop-file-utils appstream dpkg-dev file firefox-esr dbus-daemon
+    desktop-file-utils appstream dpkg-dev file lintian firefox-esr dbus-daemon
 )
 
 # What bench/compare.sh compares the program with, beyond the base system's grep and find:

@@ -643,6 +643,14 @@ installed_package() {
     local deb
     deb=$(find "$packages" -maxdepth 1 -name 'wendrel_*.deb' | head -n1)
     [ -n "$deb" ] || { note "cpack made no wendrel .deb"; return 1; }
+    # What a distribution checks first: not one error or warning from lintian.
+    local lintian_report
+    if ! lintian_report=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+        grep -q '^[EW]: ' <<<"$lintian_report"; then
+        note "lintian finds fault with the package:"
+        sed 's/^/      /' <<<"$lintian_report"
+        return 1
+    fi
 
     local depends dependency
     depends=$(dpkg-deb -f "$deb" Depends)
