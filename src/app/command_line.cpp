@@ -7,6 +7,7 @@
 namespace wendrel {
 
 CommandLineRequest commandLineRequest(std::span<const char* const> arguments) {
+    CommandLineRequest request = CommandLineRequest::RunProgram;
     for (const char* argument : arguments) {
         const std::string_view text = argument != nullptr ? argument : "";
         if (text == "--version") {
@@ -15,8 +16,11 @@ CommandLineRequest commandLineRequest(std::span<const char* const> arguments) {
         if (text == "--help" || text == "-h") {
             return CommandLineRequest::ShowHelp;
         }
+        if (text == "--gapplication-service") {
+            request = CommandLineRequest::RunForDesktopSearch;
+        }
     }
-    return CommandLineRequest::RunProgram;
+    return request;
 }
 
 std::string versionAnswer() {
@@ -32,7 +36,11 @@ std::string helpAnswer() {
            "and the backslash commands described in the README choose the collections.\n"
            "\n"
            "  -h, --help   show this text and end\n"
-           "  --version    show the version and end\n";
+           "  --version    show the version and end\n"
+           "\n"
+           "The desktop's own search (GNOME Shell, KRunner) finds bookmarks through the\n"
+           "program as well; it starts the program with --gapplication-service, without a\n"
+           "window, when no copy runs.\n";
 }
 
 }  // namespace wendrel

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -5,17 +6,32 @@
 #include <string>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
 
 #include "app/command_line.h"
 #include "app/qt_platform.h"
+#include "desktop_search/application_name.h"
+#include "desktop_search/desktop_search_service.h"
+#include "desktop_search/idle_end.h"
 #include "platform/address_opener.h"
+#include "platform/clipboard.h"
 #include "platform/file_size_limit.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
+namespace {
+
+// How long a copy that the desktop's search started waits for the next call before it ends.
+constexpr std::chrono::minutes kDesktopSearchIdleTime{1};
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Answered on the terminal before the toolkit starts: no display is needed for them.
-    switch (wendrel::commandLineRequest(std::span<const char* const>(argv + 1, argv + argc))) {
+    const wendrel::CommandLineRequest request =
+        wendrel::commandLineRequest(std::span<const char* const>(argv + 1, argv + argc));
+    switch (request) {
         case wendrel::CommandLineRequest::ShowVersion:
             std::fputs(wendrel::versionAnswer().c_str(), stdout);
             return 0;
@@ -23,8 +39,10 @@ int main(int argc, char* argv[]) {
             std::fputs(wendrel::helpAnswer().c_str(), stdout);
             return 0;
         case wendrel::CommandLineRequest::RunProgram:
+        case wendrel::CommandLineRequest::RunForDesktopSearch:
             break;
     }
+    const bool forDesktopSearch = request == wendrel::CommandLineRequest::RunForDesktopSearch;
     if (const std::optional<std::string> platform = wendrel::preferredQtPlatform(std::getenv)) {
         ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     }
@@ -43,8 +61,47 @@ int main(int argc, char* argv[]) {
         .endProgram = [] { QCoreApplication::exit(0); },
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
-                     [&window] { window.unload(); });
-    window.start();
+    // A copy whose window was never shown has changed no setting and saves nothing.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, [&window] {
+        if (window.hasBeenShown()) {
+            window.unload();
+        }
+    });
+
+    // A copy started for the desktop's search ends once the desktop stops calling, unless its
+    // window has been asked for, or the clipboard still holds the address it copied.
+    wendrel::IdleEnd idleEnd(
+        kDesktopSearchIdleTime,
+        [&window] { return !window.hasBeenShown() && !QApplication::clipboard()->ownsClipboard(); },
+        [] { QCoreApplication::exit(0); });
+    wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
+        .opener = &opener,
+        .copyToClipboard = wendrel::platform::putOnClipboard,
+        .launchSearch =
+            [&window, &idleEnd](const std::u16string& text) {
+                idleEnd.stop();
+                window.launchSearch(text);
+            },
+        .called =
+            [&window, &idleEnd] {
+                if (!window.hasBeenShown()) {
+                    idleEnd.restart();
+                }
+            },
+    });
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    desktopSearch.registerOn(bus);
+
+    if (forDesktopSearch) {
+        window.load();
+        idleEnd.restart();
+        // Another copy answers the desktop already: this one has nothing to do.
+        if (!wendrel::claimApplicationName(bus)) {
+            return 0;
+        }
+    } else {
+        window.start();
+        wendrel::claimApplicationName(bus);
+    }
     return QApplication::exec();
 }

@@ -45,6 +45,16 @@ class frmMain : public QWidget, public MainView {
 
     // Start-up in its fixed order, then shows the window with the focus in the search bar.
     void start();
+    // Start-up without showing the window, for a start that the desktop's search asked for.
+    void load();
+    // Shows the loaded window for the first time, with the focus in the search bar.
+    void showFirstTime();
+    // True once the window has been shown.
+    bool hasBeenShown() const { return m_shownOnce; }
+    // The desktop's search handed over its text: brings the window forward (shown for the
+    // first time, back from the tray, restored), puts the text into the search bar and
+    // searches it as Enter does, unless it is empty or a typed command.
+    void launchSearch(const std::u16string& text);
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
     void unload() { m_logic.unload(); }
@@ -145,6 +155,7 @@ class frmMain : public QWidget, public MainView {
     // Until the system has placed the window: the stored edges, in pixels, and what waits for
     // the place.
     bool m_placed = false;
+    bool m_shownOnce = false;
     std::optional<int> m_storedTop;
     std::optional<int> m_storedLeft;
     std::vector<std::function<void()>> m_whenPlaced;

@@ -23,6 +23,10 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
         {{"--Version"}, CommandLineRequest::RunProgram},
         {{"-version"}, CommandLineRequest::RunProgram},
         {{"--version=1"}, CommandLineRequest::RunProgram},
+        {{"--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
+        {{"-platform", "xcb", "--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
+        {{"--gapplication-service", "--version"}, CommandLineRequest::ShowVersion},
+        {{"--gapplication-service=1"}, CommandLineRequest::RunProgram},
     };
     for (const auto& c : cases) {
         std::string shown;

@@ -1,0 +1,33 @@
+#include "desktop_search/latest_search.h"
+
+#include <QTimer>
+
+#include "bookmarks/step_guard.h"
+#include "search/desktop_search.h"
+
+namespace wendrel {
+
+void LatestSearch::ask(std::u16string text, Answer answer, Moot moot) {
+    if (m_waiting) {
+        guardStep(m_waiting->moot);
+    }
+    m_waiting = Question{std::move(text), std::move(answer), std::move(moot)};
+    if (!m_turnAsked) {
+        m_turnAsked = true;
+        QTimer::singleShot(0, m_context, [this] { searchNewest(); });
+    }
+}
+
+void LatestSearch::searchNewest() {
+    m_turnAsked = false;
+    if (!m_waiting) {
+        return;
+    }
+    Question question = std::move(*m_waiting);
+    m_waiting.reset();
+    std::vector<Bookmark> found;
+    guardStep([&] { found = searchForDesktop(question.text); });
+    guardStep([&] { question.answer(found); });
+}
+
+}  // namespace wendrel
