@@ -98,7 +98,7 @@ RUN_PACKAGES=(
 # the tools that drive and watch the program, and what builds and checks the Debian package.
 E2E_PACKAGES=(
     xvfb openbox trayer xdotool xclip x11-utils x11-xserver-utils imagemagick sqlite3
-    desktop-file-utils appstream dpkg-dev file firefox-esr
+    desktop-file-utils appstream dpkg-dev file firefox-esr dbus-daemon
 )
 
 # What bench/compare.sh compares the program with, beyond the base system's grep and find:

@@ -7,11 +7,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDBusConnection>
 
+#include "app/application_bus.h"
 #include "app/command_line.h"
 #include "app/qt_platform.h"
-#include "desktop_search/application_name.h"
+#include "app/single_instance.h"
 #include "desktop_search/desktop_search_service.h"
 #include "desktop_search/idle_end.h"
 #include "platform/address_opener.h"
@@ -54,6 +54,24 @@ int main(int argc, char* argv[]) {
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Decided before the window loads: a second start reads and writes nothing of its own.
+    wendrel::SingleInstance instance;
+    switch (instance.claim()) {
+        case wendrel::SingleInstance::Outcome::HandedOver:
+            return 0;
+        case wendrel::SingleInstance::Outcome::NoAnswer:
+            std::fputs("wendrel: a running copy does not answer; not starting a second one\n",
+                       stderr);
+            return 1;
+        case wendrel::SingleInstance::Outcome::FirstCopy:
+        case wendrel::SingleInstance::Outcome::Alone:
+            break;
+    }
+    // Started for the desktop's search, a copy that holds no name on the bus has no caller.
+    if (forDesktopSearch && instance.bus() == nullptr) {
+        return 0;
+    }
+
     wendrel::platform::XdgAddressOpener opener;
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
@@ -77,11 +95,7 @@ int main(int argc, char* argv[]) {
     wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
         .opener = &opener,
         .copyToClipboard = wendrel::platform::putOnClipboard,
-        .launchSearch =
-            [&window, &idleEnd](const std::u16string& text) {
-                idleEnd.stop();
-                window.launchSearch(text);
-            },
+        .launchSearch = [&window](const std::u16string& text) { window.launchSearch(text); },
         .called =
             [&window, &idleEnd] {
                 if (!window.hasBeenShown()) {
@@ -89,19 +103,16 @@ int main(int argc, char* argv[]) {
                 }
             },
     });
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    desktopSearch.registerOn(bus);
+    if (wendrel::ApplicationBus* bus = instance.bus()) {
+        desktopSearch.registerOn(bus->connection());
+    }
+    instance.whenActivated([&window] { window.comeForward(); });
 
     if (forDesktopSearch) {
         window.load();
         idleEnd.restart();
-        // Another copy answers the desktop already: this one has nothing to do.
-        if (!wendrel::claimApplicationName(bus)) {
-            return 0;
-        }
     } else {
         window.start();
-        wendrel::claimApplicationName(bus);
     }
     return QApplication::exec();
 }

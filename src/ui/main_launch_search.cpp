@@ -5,18 +5,19 @@
 
 namespace wendrel {
 
+void frmMain::comeForward() {
+    if (m_shownOnce) {
+        bringForward();
+    } else if (!m_logic.hasEnded()) {
+        showFirstTime();
+    }
+}
+
 void frmMain::launchSearch(const std::u16string& text) {
     if (m_logic.hasEnded()) {
         return;
     }
-    if (!m_shownOnce) {
-        showFirstTime();
-    } else if (m_logic.isInTray()) {
-        m_logic.trayDoubleClick();
-    } else {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        activateWindowByCaption();
-    }
+    comeForward();
     m_txtInput->setText(QString::fromStdU16String(text));
     if (!text.empty() && !findCommand(text)) {
         m_logic.search();

@@ -127,6 +127,11 @@ void frmMain::showRestoredWindow() {
     watchFrameAfterShow();
 }
 
+void frmMain::restoreMinimizedWindow() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
 bool frmMain::isFocusShown() const {
     const QWidget* focused = focusWidget();
     return focused != nullptr && focused->isVisibleTo(this);

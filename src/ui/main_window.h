@@ -51,9 +51,10 @@ class frmMain : public QWidget, public MainView {
     void showFirstTime();
     // True once the window has been shown.
     bool hasBeenShown() const { return m_shownOnce; }
-    // The desktop's search handed over its text: brings the window forward (shown for the
-    // first time, back from the tray, restored), puts the text into the search bar and
-    // searches it as Enter does, unless it is empty or a typed command.
+    // Brings the window forward, showing it for the first time when it was only loaded.
+    void comeForward();
+    // The desktop's search handed over its text: brings the window forward, puts the text
+    // into the search bar and searches it as Enter does, unless it is empty or a typed command.
     void launchSearch(const std::u16string& text);
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
@@ -62,6 +63,8 @@ class frmMain : public QWidget, public MainView {
     bool hasEnded() const { return m_logic.hasEnded(); }
     // A search for the search bar's text, as Enter starts it for a text that is no command.
     void search() { m_logic.search(); }
+    // Brings the window forward from the tray, the taskbar or behind other windows.
+    void bringForward() { m_logic.bringForward(); }
     // The Candidates and Results of the last search.
     const SearchLists& lists() const { return m_logic.lists(); }
 
@@ -85,6 +88,7 @@ class frmMain : public QWidget, public MainView {
     void minimizeWindow() override;
     void hideWindow() override;
     void showRestoredWindow() override;
+    void restoreMinimizedWindow() override;
     void activateWindowByCaption() override;
     bool isFocusShown() const override;
     void closeWindow() override;

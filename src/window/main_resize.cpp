@@ -49,9 +49,31 @@ void MainWindowLogic::minimizeWindow() {
 }
 
 void MainWindowLogic::trayDoubleClick() {
-    if (m_ended || !m_inTray) {
+    if (m_inTray) {
+        bringForward();
+    }
+}
+
+void MainWindowLogic::bringForward() {
+    if (m_ended) {
         return;
     }
+    if (m_inTray) {
+        restoreFromTray();
+        return;
+    }
+    if (m_view.currentWindowState() == MainView::WindowState::Minimized) {
+        m_view.restoreMinimizedWindow();
+        formResize();
+    }
+    if (!m_view.isFocusShown()) {
+        m_view.focusSearchText();
+    }
+    m_view.activateWindowByCaption();
+    m_view.letEventsRun();
+}
+
+void MainWindowLogic::restoreFromTray() {
     // The platform may still owe its report of the minimize; taken while the window still
     // counts as in the tray, a late report cannot send it back there after the restore.
     m_view.letEventsRun();

@@ -37,6 +37,8 @@ class MainView : public virtual SearchView {
     virtual void hideWindow() = 0;
     // Puts the hidden window back into its normal state and shows it at its former place.
     virtual void showRestoredWindow() = 0;
+    // Puts the minimized window back into its normal state on the screen, where it was.
+    virtual void restoreMinimizedWindow() = 0;
     // Brings the window to the front with the keyboard's input, as activating it by its
     // caption does.
     virtual void activateWindowByCaption() = 0;

@@ -37,6 +37,11 @@ class MainWindowLogic {
     void formResize();
     // A double-click on the tray icon: brings the hidden window back.
     void trayDoubleClick();
+    // Brings the window forward from wherever it is, from the tray, from the taskbar or from
+    // behind other windows, at its place and width, with the keys going to the search bar
+    // unless the shown list has them. The one way back for a tray double-click, a second start
+    // of the program and the desktop's requests alike.
+    void bringForward();
     // True while the window is hidden behind its tray icon.
     bool isInTray() const { return m_inTray; }
 
@@ -91,6 +96,7 @@ class MainWindowLogic {
     bool minimizeToTray();
     // Minimizes the window, into the tray when the tray setting asks for it.
     void minimizeWindow();
+    void restoreFromTray();
     void txtInputEnter();
     void runCommand(const TypedCommand& command);
     void cboResultEnter();

@@ -139,6 +139,8 @@ opened=''
 app_pid=''
 win=''
 program_limits=()
+bus_address=''
+bus_pid=''
 
 new_scenario() {
     # A folder of its own even for a scenario that runs again.
@@ -151,6 +153,8 @@ new_scenario() {
     opened="$dir/opened"
     : >"$opened"
     program_limits=()
+    bus_address=''
+    bus_pid=''
     cat >"$dir/fakebin/xdg-open" <<EOF
 #!/bin/sh
 # Records the address instead of opening it.
@@ -159,17 +163,24 @@ EOF
     chmod +x "$dir/fakebin/xdg-open"
 }
 
+# Sets session to the command that runs a program in the scenario's session: its HOME,
+# settings, runtime folder, display and, when it has one, its session bus. Run through env,
+# which becomes the program, so that a program started in the background has the id in $!.
+session_command() {
+    # Leaks are the sanitizer build's unit tests' business; here only behaviour counts.
+    session=(env -i PATH="$dir/fakebin:/usr/local/bin:/usr/bin:/bin" HOME="$dir/home"
+        XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" DISPLAY="$DISPLAY"
+        LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ${bus_address:+DBUS_SESSION_BUS_ADDRESS="$bus_address"}
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}")
+}
+
 # Starts the program (the scenario's copy, or the one given) and waits for its window; under
 # the limits a scenario puts in program_limits (a prlimit command), when it has any.
 start_program() {
     local binary=${1:-$exe}
-    # Leaks are the sanitizer build's unit tests' business; here only behaviour counts.
-    env -i PATH="$dir/fakebin:/usr/local/bin:/usr/bin:/bin" HOME="$dir/home" \
-        XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" DISPLAY="$DISPLAY" \
-        LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
-        "${program_limits[@]}" "$binary" >>"$dir/program.log" 2>&1 &
+    session_command
+    "${session[@]}" "${program_limits[@]}" "$binary" >>"$dir/program.log" 2>&1 &
     app_pid=$!
     started+=("$app_pid")
     win=''
@@ -362,9 +373,15 @@ run_scenario() {
         forget_process "$app_pid"
         app_pid=''
     fi
+    # The scenario's own session bus, when it had one, goes with it.
+    if [ -n "$bus_pid" ]; then
+        stop_process "$bus_pid"
+        forget_process "$bus_pid"
+    fi
 }
 
 source "$here/scenarios.sh"
+source "$here/reach_scenarios.sh"
 
 if ! start_desktop; then
     echo "0 passed, 1 failed"
@@ -383,6 +400,8 @@ scenarios=(
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
     file_size_limit "under a file size limit below the store and the log, both fail quietly and the program ends normally"
     firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
+    second_start "a second start brings the window forward from the tray, the taskbar and behind another window, and ends without touching the store or the log"
+    one_copy "two starts at once leave one copy, a killed copy stops no start, on the session bus and through the runtime folder"
     installed_package "the Debian package installs, and the installed program starts"
 )
 

@@ -657,7 +657,7 @@ installed_package() {
     local contents path
     contents=$(dpkg-deb -c "$deb")
     local metainfo=./usr/share/metainfo/io.github.wendrel.wendrel.metainfo.xml
-    for path in ./usr/bin/wendrel ./usr/share/applications/wendrel.desktop \
+    for path in ./usr/bin/wendrel ./usr/share/applications/io.github.wendrel.wendrel.desktop \
         ./usr/share/icons/hicolor/scalable/apps/wendrel.svg ./usr/share/doc/wendrel/README.md \
         "$metainfo"; do
         grep -q " $path\$" <<<"$contents" || { note "the package lacks $path"; return 1; }
@@ -665,7 +665,7 @@ installed_package() {
 
     # Installed into a root of its own rather than onto this machine.
     dpkg -x "$deb" "$root" || return 1
-    desktop-file-validate "$root/usr/share/applications/wendrel.desktop" ||
+    desktop-file-validate "$root/usr/share/applications/io.github.wendrel.wendrel.desktop" ||
         { note "the desktop entry does not validate"; return 1; }
     local validation
     if ! validation=$(appstreamcli validate --no-net --pedantic "$root/$metainfo" 2>&1) ||
@@ -674,7 +674,7 @@ installed_package() {
         sed 's/^/      /' <<<"$validation"
         return 1
     fi
-    grep -q "<launchable type=\"desktop-id\">wendrel.desktop</launchable>" "$root/$metainfo" ||
+    grep -q "<launchable type=\"desktop-id\">io.github.wendrel.wendrel.desktop</launchable>" "$root/$metainfo" ||
         { note "the AppStream description does not launch the desktop entry"; return 1; }
     grep -q '<screenshot type="default">' "$root/$metainfo" ||
         { note "the AppStream description has no screenshot"; return 1; }
@@ -686,7 +686,7 @@ installed_package() {
     answer=$(timeout 10 env -i PATH=/usr/bin:/bin "$root/usr/bin/wendrel" --help 2>&1)
     [[ $answer == "Usage: wendrel"* ]] || { note "--help answered \"$answer\""; return 1; }
     local command
-    command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/wendrel.desktop")
+    command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/io.github.wendrel.wendrel.desktop")
     [ "$command" = wendrel ] || { note "the desktop entry runs \"$command\""; return 1; }
     start_program "$root/usr/bin/wendrel" || return 1
     press Escape

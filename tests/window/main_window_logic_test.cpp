@@ -290,5 +290,56 @@ TEST_F(MainWindowLogicTest, ALaunchThatMinimizesIntoTheTrayHidesTheWindowAtOnce)
     EXPECT_EQ(m_ends, 1);
 }
 
+// A second start, the global key and the desktop's requests bring the window forward the one
+// way: from the tray as a double-click does, from the taskbar and from behind other windows
+// with the keys in the search bar unless the shown control has them.
+TEST_F(MainWindowLogicTest, BringingForwardRestoresFromWhereverTheWindowIs) {
+    modMain.TrayMode = OPT_TRAY;
+    m_view.state = MainView::WindowState::Minimized;
+    m_logic.formResize();
+    ASSERT_TRUE(m_logic.isInTray());
+    m_view.calls.clear();
+    m_view.focusShown = false;
+    m_logic.bringForward();
+    EXPECT_EQ(m_view.calls, (Calls{"events run", "show restored", "layout", "focusSearchText",
+                                   "remove tray icon", "activate", "events run"}));
+    EXPECT_FALSE(m_logic.isInTray());
+
+    const struct {
+        const char* where;
+        MainView::WindowState state;
+        bool focusShown;
+        Calls calls;
+    } cases[] = {
+        {"minimized on the taskbar",
+         MainView::WindowState::Minimized,
+         true,
+         {"restore minimized", "layout", "activate", "events run"}},
+        {"behind another window", MainView::WindowState::Normal, true, {"activate", "events run"}},
+        {"with the focus nowhere",
+         MainView::WindowState::Normal,
+         false,
+         {"focusSearchText", "activate", "events run"}},
+    };
+    modMain.TrayMode = OPT_NOTHING;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        m_view.state = c.state;
+        m_view.focusShown = c.focusShown;
+        m_view.calls.clear();
+        m_logic.bringForward();
+        EXPECT_EQ(m_view.calls, c.calls);
+        EXPECT_EQ(m_view.state, MainView::WindowState::Normal);
+    }
+
+    // A double-click on an icon that is not there, or anything after the end, does nothing.
+    m_view.calls.clear();
+    m_logic.trayDoubleClick();
+    m_view.closeWindow();
+    m_view.calls.clear();
+    m_logic.bringForward();
+    EXPECT_EQ(m_view.calls, Calls{});
+}
+
 }  // namespace
 }  // namespace wendrel

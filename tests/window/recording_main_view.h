@@ -84,6 +84,11 @@ class RecordingMainView : public RecordingView, public MainView {
         // The platform reports the restore while the window still counts as in the tray.
         logic->formResize();
     }
+    void restoreMinimizedWindow() override {
+        state = WindowState::Normal;
+        place.minimized = false;
+        calls.push_back("restore minimized");
+    }
     void activateWindowByCaption() override { calls.push_back("activate"); }
     bool isFocusShown() const override { return focusShown; }
     void closeWindow() override {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QLocalServer>
+
+namespace wendrel {
+
+// Where there is no session bus: the one running copy holds a lock in the user's runtime
+// folder ($XDG_RUNTIME_DIR, which only the user can enter) and listens on a local socket
+// beside it; a second start that cannot take the lock asks through the socket. The lock goes
+// with the process however it ends, so a copy that was killed stops no later start.
+class InstanceSocket {
+  public:
+    enum class Claim {
+        Owned,          // this copy holds the lock and listens
+        HeldByAnother,  // a running copy holds the lock
+        Unavailable,    // no private runtime folder, or the lock or socket cannot be made
+    };
+
+    // The runtime folder to use: $XDG_RUNTIME_DIR when it is a folder that the user owns and
+    // nobody else may enter; none otherwise.
+    static std::optional<std::string> privateRuntimeFolder();
+
+    explicit InstanceSocket(std::string runtimeFolder);
+    ~InstanceSocket();
+    InstanceSocket(const InstanceSocket&) = delete;
+    InstanceSocket& operator=(const InstanceSocket&) = delete;
+
+    Claim claim();
+
+    // Runs for every request to come forward from a process of the same user; a peer of
+    // another user is cut off unheard.
+    void whenActivated(std::function<void()> action);
+
+    // From a second start: asks the copy that holds the lock to come forward. False when no
+    // copy answered within the bound.
+    bool activateRunningCopy() const;
+
+  private:
+    void answer();
+
+    std::string m_socketPath;
+    std::string m_lockPath;
+    int m_lock = -1;
+    QLocalServer m_server;
+    std::function<void()> m_action;
+};
+
+}  // namespace wendrel
