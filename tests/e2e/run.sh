@@ -382,6 +382,7 @@ run_scenario() {
 
 source "$here/scenarios.sh"
 source "$here/reach_scenarios.sh"
+source "$here/desktop_search_scenarios.sh"
 
 if ! start_desktop; then
     echo "0 passed, 1 failed"
@@ -402,6 +403,7 @@ scenarios=(
     firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
     second_start "a second start brings the window forward from the tray, the taskbar and behind another window, and ends without touching the store or the log"
     one_copy "two starts at once leave one copy, a killed copy stops no start, on the session bus and through the runtime folder"
+    desktop_search "the session bus starts a copy for the desktop's search with no window; it answers in the list's order, opens through xdg-open, ends after a minute; LaunchSearch shows the list, which a later question leaves as it was"
     installed_package "the Debian package installs, and the installed program starts"
 )
 
