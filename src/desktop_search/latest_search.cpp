@@ -1,6 +1,6 @@
 #include "desktop_search/latest_search.h"
 
-#include <QTimer>
+#include <QMetaObject>
 
 #include "bookmarks/step_guard.h"
 #include "search/desktop_search.h"
@@ -14,7 +14,8 @@ void LatestSearch::ask(std::u16string text, Answer answer, Moot moot) {
     m_waiting = Question{std::move(text), std::move(answer), std::move(moot)};
     if (!m_turnAsked) {
         m_turnAsked = true;
-        QTimer::singleShot(0, m_context, [this] { searchNewest(); });
+        QMetaObject::invokeMethod(
+            m_context, [this] { searchNewest(); }, Qt::QueuedConnection);
     }
 }
 
@@ -26,7 +27,7 @@ void LatestSearch::searchNewest() {
     Question question = std::move(*m_waiting);
     m_waiting.reset();
     std::vector<Bookmark> found;
-    guardStep([&] { found = searchForDesktop(question.text); });
+    guardStep([&] { found = searchForDesktop(question.text, m_lists); });
     guardStep([&] { question.answer(found); });
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "bookmarks/bookmark.h"
+#include "bookmarks/bookmark_list.h"
 
 namespace wendrel {
 
@@ -38,6 +39,7 @@ class LatestSearch {
     void searchNewest();
 
     QObject* m_context;
+    SearchLists m_lists;
     std::optional<Question> m_waiting;
     bool m_turnAsked = false;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bookmarks/bookmark_list.h"
 #include "bookmarks/step_guard.h"
 #include "search/result_entries.h"
 #include "search/search_run.h"
@@ -23,27 +22,34 @@ class UnseenView : public SearchView {
     void clearSearchText() override {}
     void setSearchTextInTabOrder(bool) override {}
     void focusSearchText() override {}
-    void replaceResultEntries(const ResultEntryList&) override {}
+    // Only a search that found something hands its list over: the Results of one that found
+    // nothing are those of an earlier search.
+    void replaceResultEntries(const ResultEntryList&) override { m_listFilled = true; }
     void setPreferencesButtonVisible(bool) override {}
     void setResultListVisible(bool) override {}
     void selectResultEntry(int) override {}
     void focusResultList() override {}
 
+    bool listFilled() const { return m_listFilled; }
+
   private:
     const std::u16string& m_text;
+    bool m_listFilled = false;
 };
 
 }  // namespace
 
-std::vector<Bookmark> searchForDesktop(const std::u16string& text, size_t limit) {
+std::vector<Bookmark> searchForDesktop(const std::u16string& text, SearchLists& lists,
+                                       size_t limit) {
     std::vector<Bookmark> found;
     if (text.empty()) {
         return found;
     }
     UnseenView view(text);
-    SearchLists lists;
     subSearch(view, lists);
-    // A search that found nothing leaves Results as they were: empty here.
+    if (!view.listFilled()) {
+        return found;
+    }
     guardStep([&] { lists.Results.truncate(std::min(limit, lists.Results.size())); });
     // Address-first lists leave a shortcut found by its name without its address.
     guardStep([&] { readMissingAddresses(lists.Results); });
