@@ -39,4 +39,7 @@ export XDG_CONFIG_HOME="$demo_dir/config"
 store="$XDG_CONFIG_HOME/wendrel/registry.sqlite3"
 
 echo "Demo store: $store (removed when the program ends). Try typing: news"
-"$program"
+# A session of its own, a message bus and a runtime folder, so that the demo runs beside a copy
+# of Wendrel that runs already rather than handing over to it.
+mkdir -m 700 "$demo_dir/runtime"
+XDG_RUNTIME_DIR="$demo_dir/runtime" dbus-run-session -- "$program"

@@ -6,12 +6,28 @@
 namespace wendrel {
 
 // What the command line asks for before any window opens.
-enum class CommandLineRequest { RunProgram, RunForDesktopSearch, ShowVersion, ShowHelp };
+enum class CommandLineRequest {
+    RunProgram,
+    ShowVersion,
+    ShowHelp,
+    SetAutostart,
+    RunAtLogin,
+    RunForDesktopSearch,
+};
 
-// "--version" asks for the version, "--help" or "-h" for the usage; the first of them counts.
+struct CommandLine {
+    CommandLineRequest request = CommandLineRequest::RunProgram;
+    // The word after an option that takes one ("--autostart on"); empty when none follows.
+    std::string value;
+};
+
+// "--version" asks for the version, "--help" or "-h" for the usage, "--autostart on|off" to
+// write or remove the start at login, and "--at-login" is the start at login itself;
 // "--gapplication-service", which the session bus gives when the desktop's search starts the
-// program, asks for a start without a window, unless one of the others is given too.
-// Every other argument is left to the toolkit, which takes its own (such as "-platform").
+// program, asks for a start without a window. The first of them counts. Every other argument is
+// left to the toolkit, which takes its own (such as
+// "-platform").
+CommandLine parseCommandLine(std::span<const char* const> arguments);
 CommandLineRequest commandLineRequest(std::span<const char* const> arguments);
 
 // The answer to "--version": "wendrel 4.2" and a line end.

@@ -1,14 +1,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 
 #include <QApplication>
 #include <QClipboard>
 
 #include "app/application_bus.h"
+#include "app/autostart.h"
 #include "app/command_line.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
@@ -17,6 +20,7 @@
 #include "platform/address_opener.h"
 #include "platform/clipboard.h"
 #include "platform/file_size_limit.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
@@ -25,24 +29,43 @@ namespace {
 // How long a copy that the desktop's search started waits for the next call before it ends.
 constexpr std::chrono::minutes kDesktopSearchIdleTime{1};
 
+// "--autostart on" or "off": the entry written or removed, or one line on standard error.
+int setAutostart(const std::string& choice) {
+    if (choice != "on" && choice != "off") {
+        std::fputs("wendrel: --autostart takes on or off\n", stderr);
+        return 2;
+    }
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (const std::optional<std::string> problem =
+            wendrel::setAutostart(choice == "on", std::getenv, executable)) {
+        std::fprintf(stderr, "wendrel: %s\n", problem->c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Answered on the terminal before the toolkit starts: no display is needed for them.
-    const wendrel::CommandLineRequest request =
-        wendrel::commandLineRequest(std::span<const char* const>(argv + 1, argv + argc));
-    switch (request) {
+    const wendrel::CommandLine line =
+        wendrel::parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));
+    switch (line.request) {
         case wendrel::CommandLineRequest::ShowVersion:
             std::fputs(wendrel::versionAnswer().c_str(), stdout);
             return 0;
         case wendrel::CommandLineRequest::ShowHelp:
             std::fputs(wendrel::helpAnswer().c_str(), stdout);
             return 0;
+        case wendrel::CommandLineRequest::SetAutostart:
+            return setAutostart(line.value);
         case wendrel::CommandLineRequest::RunProgram:
+        case wendrel::CommandLineRequest::RunAtLogin:
         case wendrel::CommandLineRequest::RunForDesktopSearch:
             break;
     }
-    const bool forDesktopSearch = request == wendrel::CommandLineRequest::RunForDesktopSearch;
+    const bool forDesktopSearch = line.request == wendrel::CommandLineRequest::RunForDesktopSearch;
     if (const std::optional<std::string> platform = wendrel::preferredQtPlatform(std::getenv)) {
         ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     }
@@ -77,6 +100,7 @@ int main(int argc, char* argv[]) {
         .opener = &opener,
         .makeTray = wendrel::platform::makeSystemTrayIcon,
         .endProgram = [] { QCoreApplication::exit(0); },
+        .makeGlobalKey = wendrel::platform::makeDesktopGlobalKey,
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
     // A copy whose window was never shown has changed no setting and saves nothing.
@@ -112,7 +136,9 @@ int main(int argc, char* argv[]) {
         window.load();
         idleEnd.restart();
     } else {
-        window.start();
+        window.start(line.request == wendrel::CommandLineRequest::RunAtLogin
+                         ? wendrel::frmMain::StartAs::AtLogin
+                         : wendrel::frmMain::StartAs::Shown);
     }
     return QApplication::exec();
 }

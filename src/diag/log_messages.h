@@ -45,4 +45,10 @@ inline constexpr std::u16string_view kLaunching = u"Launching: ";
 inline constexpr std::u16string_view kMinimizing = u"...minimizing";
 inline constexpr std::u16string_view kQuitting = u"...quitting";
 
+inline constexpr std::u16string_view kKeyNotHeld = u"Global key not held: ";
+inline constexpr std::u16string_view kKeyTaken = u" is held by another program";
+inline constexpr std::u16string_view kKeyUnknown = u" names no key";
+inline constexpr std::u16string_view kKeyNotOnKeyboard = u" is not on the keyboard";
+inline constexpr std::u16string_view kKeyNoRoute = u" cannot be held on this desktop";
+
 }  // namespace wendrel::msg

@@ -118,7 +118,25 @@ StoredSettings storedSettings() {
 // and its shut-down must not write them over the settings still in the store.
 bool g_storeWasUnreachable = false;
 
+void useChosenDefaults() {
+    for (const ChosenSetting& setting : kChosenSettings) {
+        modMain.*setting.text = std::u16string(setting.fallback);
+        modMain.*setting.chosen = false;
+    }
+}
+
+// Stored at all only once chosen: read back, it counts as chosen again.
+void loadChosen(HKEY key, RegValue& value) {
+    for (const ChosenSetting& setting : kChosenSettings) {
+        if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
+            modMain.*setting.text = toText(value);
+            modMain.*setting.chosen = true;
+        }
+    }
+}
+
 void useFirstRunDefaults() {
+    useChosenDefaults();
     for (const Setting& setting : kSettings) {
         if (isOption(setting) && setting.firstRun) {
             modMain.*setting.option = *setting.firstRun;
@@ -223,6 +241,8 @@ void runLaterStart(WindowPlacement& window) {
             loadText(key, setting, value);
         }
     }
+    useChosenDefaults();
+    loadChosen(key, value);
     platform::RegCloseKey(key);
 }
 
@@ -265,6 +285,12 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
             save(setting, currentValue(setting));
         }
     }
+    for (const ChosenSetting& setting : kChosenSettings) {
+        if (modMain.*setting.chosen) {
+            subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name,
+                           RegValue(modMain.*setting.text), platform::REG_SZ);
+        }
+    }
     if (!window.isMinimized()) {
         saveWindowPlace(window);
     }
@@ -274,6 +300,9 @@ void subDeleteSettings() {
     HKEY key = 0;
     openSettingsKey(key);
     for (const Setting& setting : kSettings) {
+        platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
+    }
+    for (const ChosenSetting& setting : kChosenSettings) {
         platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
     }
     platform::RegCloseKey(key);

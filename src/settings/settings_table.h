@@ -78,4 +78,18 @@ inline constexpr Setting kAll[] = {
 // them.
 inline constexpr const auto& kSettings = settings_table::kAll;
 
+// A text setting newer than the nineteen: written only once the user has chosen a value, so
+// that a first run still writes nineteen values and a store without it keeps the default.
+struct ChosenSetting {
+    std::u16string_view name;
+    std::u16string SettingsVariables::*text;
+    bool SettingsVariables::*chosen;
+    std::u16string_view fallback;
+};
+
+inline constexpr ChosenSetting kChosenSettings[] = {
+    {u"GlobalKey", &SettingsVariables::GlobalKey, &SettingsVariables::GlobalKeyChosen,
+     u"ctrl+alt+b"},
+};
+
 }  // namespace wendrel

@@ -30,6 +30,11 @@ struct SettingsVariables {
     std::u16string NetscapeAlt;
     std::u16string OperaMain;
     std::u16string OperaAlt;
+
+    // The key that brings the window forward from anywhere, as the program writes it; empty
+    // when the user turned it off. Stored only once the user has chosen it (GlobalKeyChosen).
+    std::u16string GlobalKey{};
+    bool GlobalKeyChosen = false;
 };
 
 inline SettingsVariables modMain;

@@ -13,6 +13,14 @@ void frmMain::comeForward() {
     }
 }
 
+void frmMain::globalKeyPressed() {
+    if (m_shownOnce) {
+        m_logic.globalKeyPressed();
+    } else {
+        comeForward();
+    }
+}
+
 void frmMain::launchSearch(const std::u16string& text) {
     if (m_logic.hasEnded()) {
         return;

@@ -22,9 +22,9 @@ int widthInPixels(float twips) {
 
 }  // namespace
 
-void frmMain::start() {
+void frmMain::start(StartAs as) {
     load();
-    showFirstTime();
+    showFirstTime(as);
 }
 
 void frmMain::load() {
@@ -37,15 +37,24 @@ void frmMain::load() {
     }
 }
 
-void frmMain::showFirstTime() {
+void frmMain::showFirstTime(StartAs as) {
     m_shownOnce = true;
     // The window stands where the system placed it at its first exposure.
     create();
     windowHandle()->installEventFilter(this);
+    if (as == StartAs::AtLogin) {
+        m_logic.startAway();
+        if (m_logic.isInTray()) {
+            return;
+        }
+    }
     show();
     watchFrameAfterShow();
-    activateWindow();
     m_txtInput->setFocus();
+    // Activated, a window minimized at login would come back at once.
+    if (as == StartAs::Shown) {
+        activateWindow();
+    }
 }
 
 void frmMain::setCaption(const std::u16string& caption) {
@@ -130,6 +139,10 @@ void frmMain::showRestoredWindow() {
 void frmMain::restoreMinimizedWindow() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+}
+
+bool frmMain::isWindowActive() const {
+    return isActiveWindow();
 }
 
 bool frmMain::isFocusShown() const {

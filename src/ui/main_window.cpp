@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -48,6 +49,12 @@ int16_t keyAscii(const QKeyEvent& key) {
     return static_cast<int16_t>(text.front().unicode());
 }
 
+void reportOnStandardError(std::u16string_view line) {
+    const QByteArray text =
+        QString::fromUtf16(line.data(), static_cast<qsizetype>(line.size())).toUtf8();
+    std::fprintf(stderr, "%s\n", text.constData());
+}
+
 }  // namespace
 
 frmMain::frmMain(Services services)
@@ -55,10 +62,15 @@ frmMain::frmMain(Services services)
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       m_services(std::move(services)),
+      m_globalKey(m_services.makeGlobalKey
+                      ? m_services.makeGlobalKey([this] { globalKeyPressed(); })
+                      : nullptr),
       m_logic(*this, MainWindowLogic::Desktop{
                          .opener = m_services.opener,
                          .copyToClipboard = platform::putOnClipboard,
                          .endProgram = m_services.endProgram,
+                         .globalKey = m_globalKey.get(),
+                         .reportProblem = reportOnStandardError,
                      }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(programIcon());

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/address_opener.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "settings/settings_store.h"
 #include "window/main_view.h"
@@ -38,18 +39,24 @@ class frmMain : public QWidget, public MainView {
         platform::TrayIconFactory makeTray;
         // Ends the program at once; runs last in the Unload handler.
         std::function<void()> endProgram;
+        // Builds the key that reaches the program from anywhere, with what a press runs; none
+        // builds no key.
+        std::function<std::unique_ptr<platform::GlobalKey>(std::function<void()> onPressed)>
+            makeGlobalKey{};
     };
 
     explicit frmMain(Services services);
     ~frmMain() override;
 
-    // Start-up in its fixed order, then shows the window with the focus in the search bar.
-    void start();
+    enum class StartAs { Shown, AtLogin };
+    // Start-up in its fixed order, then shows the window with the focus in the search bar; a
+    // start at login leaves it behind its tray icon, or minimized.
+    void start(StartAs as = StartAs::Shown);
     // Start-up without showing the window, for a start that the desktop's search asked for.
     void load();
-    // Shows the loaded window for the first time, with the focus in the search bar.
-    void showFirstTime();
-    // True once the window has been shown.
+    // Shows the loaded window for the first time, as start() does.
+    void showFirstTime(StartAs as = StartAs::Shown);
+    // True once the window has been shown, or sent to the tray at login.
     bool hasBeenShown() const { return m_shownOnce; }
     // Brings the window forward, showing it for the first time when it was only loaded.
     void comeForward();
@@ -90,6 +97,7 @@ class frmMain : public QWidget, public MainView {
     void showRestoredWindow() override;
     void restoreMinimizedWindow() override;
     void activateWindowByCaption() override;
+    bool isWindowActive() const override;
     bool isFocusShown() const override;
     void closeWindow() override;
     void letEventsRun() override;
@@ -128,6 +136,9 @@ class frmMain : public QWidget, public MainView {
     };
 
     void buildControls();
+    // The global key: the window logic's, once the window has been shown; before that, it
+    // shows the window of a copy that the desktop's search started.
+    void globalKeyPressed();
     void keepPlaceAfterRestore();
 
     void windowPlaced();
@@ -138,6 +149,7 @@ class frmMain : public QWidget, public MainView {
     int frameExtraWidth() const;
 
     Services m_services;
+    std::unique_ptr<platform::GlobalKey> m_globalKey;
     MainWindowLogic m_logic;
     Placement m_placement{*this};
     std::unique_ptr<platform::TrayIcon> m_tray;

@@ -4,12 +4,14 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/clipboard.h"
 #include "platform/twips.h"
 #include "search/result_entries.h"
 #include "win32/controls.h"
 #include "win32/preferences_dialog.h"
+#include "win32/single_instance.h"
 #include "window/main_layout.h"
 
 namespace wendrel::win32 {
@@ -43,18 +45,37 @@ int widthInPixels(float twips) {
     return std::max(0, platform::twipsToPixels(twips));
 }
 
+constexpr int kGlobalKeyId = 1;
+
+void reportOnStandardError(std::u16string_view line) {
+    std::string text;
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(line.data()),
+                            static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    text.resize(static_cast<size_t>(size));
+    WideCharToMultiByte(CP_UTF8, 0, reinterpret_cast<const wchar_t*>(line.data()),
+                        static_cast<int>(line.size()), text.data(), size, nullptr, nullptr);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(platform::ShellAddressOpener& opener)
     : m_opener(opener),
+      m_globalKey(
+          platform::makeHotKey([this] { return static_cast<void*>(m_window); }, kGlobalKeyId)),
       m_logic(*this, MainWindowLogic::Desktop{
                          .opener = &opener,
                          .copyToClipboard = platform::putOnClipboard,
                          .endProgram = [] { PostQuitMessage(0); },
+                         .globalKey = m_globalKey.get(),
+                         .reportProblem = reportOnStandardError,
                      }) {}
 
 MainWindow::~MainWindow() {
     m_tray.reset();
+    m_globalKey.reset();
     if (m_window != nullptr) {
         DestroyWindow(m_window);
     }
@@ -132,8 +153,12 @@ void MainWindow::addToolTip(HWND control, const std::u16string& text) {
     SendMessageW(m_toolTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-void MainWindow::start(int showCommand) {
+void MainWindow::start(int showCommand, bool atLogin) {
     m_logic.formLoad();
+    if (atLogin) {
+        m_logic.startAway();
+        return;
+    }
     ShowWindow(m_window, showCommand);
     SetForegroundWindow(m_window);
     SetFocus(m_txtInput);
@@ -182,7 +207,16 @@ LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM w
 }
 
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == bringForwardMessage()) {
+        m_logic.bringForward();
+        return 0;
+    }
     switch (message) {
+        case WM_HOTKEY:
+            if (wParam == kGlobalKeyId) {
+                m_logic.globalKeyPressed();
+            }
+            return 0;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case IDCANCEL:
@@ -366,6 +400,10 @@ void MainWindow::showRestoredWindow() {
 
 void MainWindow::restoreMinimizedWindow() {
     ShowWindow(m_window, SW_RESTORE);
+}
+
+bool MainWindow::isWindowActive() const {
+    return GetForegroundWindow() == m_window;
 }
 
 void MainWindow::activateWindowByCaption() {

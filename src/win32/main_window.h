@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/address_opener.h"
+#include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "window/main_view.h"
 #include "window/main_window_logic.h"
@@ -32,8 +33,9 @@ class MainWindow : public MainView {
 
     // Creates the window and its controls, hidden; false when Windows refuses them.
     bool create();
-    // Start-up in its fixed order, then shows the window with the focus in the search bar.
-    void start(int showCommand);
+    // Start-up in its fixed order, then shows the window with the focus in the search bar; a
+    // start at login leaves it behind its tray icon, or minimized.
+    void start(int showCommand, bool atLogin = false);
     // Handles what the keyboard sends to the search bar and the list before the controls see
     // it, then the dialog keys (Tab, Escape); true when the message has been dealt with.
     bool preTranslate(MSG& message);
@@ -61,6 +63,7 @@ class MainWindow : public MainView {
     void showRestoredWindow() override;
     void restoreMinimizedWindow() override;
     void activateWindowByCaption() override;
+    bool isWindowActive() const override;
     bool isFocusShown() const override;
     void closeWindow() override;
     void letEventsRun() override;
@@ -96,6 +99,7 @@ class MainWindow : public MainView {
     void addToolTip(HWND control, const std::u16string& text);
 
     platform::ShellAddressOpener& m_opener;
+    std::unique_ptr<platform::GlobalKey> m_globalKey;
     MainWindowLogic m_logic;
     Placement m_placement{*this};
     std::unique_ptr<platform::NotifyIcon> m_tray;

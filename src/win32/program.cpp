@@ -4,12 +4,38 @@
 
 #include <commctrl.h>
 
+#include <shellapi.h>
+
+#include <string_view>
+
 #include "platform/address_opener.h"
 #include "win32/main_window.h"
+#include "win32/single_instance.h"
 
 namespace wendrel::win32 {
 
+namespace {
+
+// True when the command line holds "--at-login", as the start at sign-in runs the program.
+bool startedAtLogin() {
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool found = false;
+    for (int i = 1; arguments != nullptr && i < count; ++i) {
+        found = found || std::wstring_view(arguments[i]) == L"--at-login";
+    }
+    LocalFree(arguments);
+    return found;
+}
+
+}  // namespace
+
 int runProgram(int showCommand) {
+    // Decided before the window loads: a second start reads and writes nothing of its own.
+    SingleInstance instance;
+    if (!instance.claim()) {
+        return SingleInstance::activateRunningCopy() ? 0 : 1;
+    }
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_WIN95_CLASSES;
@@ -20,7 +46,7 @@ int runProgram(int showCommand) {
     if (!window.create()) {
         return 1;
     }
-    window.start(showCommand);
+    window.start(showCommand, startedAtLogin());
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (!window.preTranslate(message)) {

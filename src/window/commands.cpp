@@ -31,7 +31,11 @@ const CommandText kCommands[] = {
     {u"\\enable_debug", {Kind::EnableDebug}},
     {u"\\disable_debug", {Kind::DisableDebug}},
     {u"\\r", {Kind::Reset}},
+    {u"\\key", {Kind::SetGlobalKey}},
 };
+
+// The one command that takes words after it: "\key" and a blank, then the keys.
+constexpr std::u16string_view kGlobalKeyPrefix = u"\\key ";
 
 }  // namespace
 
@@ -41,6 +45,12 @@ std::optional<TypedCommand> findCommand(std::u16string_view typed) {
         if (folded == entry.text) {
             return entry.command;
         }
+    }
+    if (folded.starts_with(kGlobalKeyPrefix) && folded.size() > kGlobalKeyPrefix.size() &&
+        folded.back() != u' ') {
+        TypedCommand command{Kind::SetGlobalKey};
+        command.keys = std::u16string(typed.substr(kGlobalKeyPrefix.size()));
+        return command;
     }
     return std::nullopt;
 }

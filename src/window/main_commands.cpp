@@ -59,6 +59,9 @@ void MainWindowLogic::runCommand(const TypedCommand& command) {
             subDebug(LOG_END, debugSessionLine(msg::kEndingDebug));
             modMain.DebugMode = OPT_NOTHING;
             break;
+        case TypedCommand::Kind::SetGlobalKey:
+            setGlobalKey(command.keys);
+            break;
         case TypedCommand::Kind::Reset:
             // The Unload handler finds OPT_RESET and saves nothing; the text stays as typed.
             modMain.SearchMode = OPT_RESET;

@@ -20,6 +20,7 @@ void MainWindowLogic::formLoad() {
     const platform::RegistryWaitOnce waitOnce;
     discoverBrowserLocations();
     subLoadSettings(m_placement);
+    holdGlobalKey(false);
 }
 
 void MainWindowLogic::unload() {
@@ -33,6 +34,11 @@ void MainWindowLogic::unload() {
         if (m_view.isTrayIconShown()) {
             m_view.removeTrayIcon();
             m_view.letEventsRun();
+        }
+    });
+    guardStep([&] {
+        if (m_desktop.globalKey) {
+            m_desktop.globalKey->release();
         }
     });
     guardStep([] {

@@ -48,6 +48,12 @@ void MainWindowLogic::minimizeWindow() {
     m_view.minimizeWindow();
 }
 
+void MainWindowLogic::startAway() {
+    if (!m_ended) {
+        minimizeWindow();
+    }
+}
+
 void MainWindowLogic::trayDoubleClick() {
     if (m_inTray) {
         bringForward();

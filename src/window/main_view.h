@@ -42,6 +42,8 @@ class MainView : public virtual SearchView {
     // Brings the window to the front with the keyboard's input, as activating it by its
     // caption does.
     virtual void activateWindowByCaption() = 0;
+    // True while the window is the one that takes the keyboard's input.
+    virtual bool isWindowActive() const = 0;
     // False when the control with the focus is not shown, or no control has it.
     virtual bool isFocusShown() const = 0;
     // Closes the window; the close runs the logic's Unload handler.

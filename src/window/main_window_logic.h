@@ -8,6 +8,7 @@
 
 #include "bookmarks/bookmark_list.h"
 #include "platform/address_opener.h"
+#include "platform/global_key.h"
 #include "window/commands.h"
 #include "window/main_view.h"
 
@@ -26,6 +27,11 @@ class MainWindowLogic {
         std::function<void(std::u16string_view text)> copyToClipboard;
         // Ends the program at once; runs last in the Unload handler.
         std::function<void()> endProgram;
+        // The key that reaches the program from anywhere; none on a desktop without one.
+        platform::GlobalKey* globalKey = nullptr;  // not owned; outlives the logic
+        // Tells the user of a problem that the program runs on without: one line on standard
+        // error.
+        std::function<void(std::u16string_view line)> reportProblem{};
     };
 
     MainWindowLogic(MainView& view, Desktop desktop);
@@ -35,6 +41,10 @@ class MainWindowLogic {
     // The Resize handler, for every change of the window's size or state: lays the normal
     // window out, hides a minimized one behind the tray icon when the tray setting asks for it.
     void formResize();
+    // A start at login, once start-up has run: the window goes behind its tray icon when the
+    // tray setting asks for it, else it is minimized, until the key or a second start brings
+    // it.
+    void startAway();
     // A double-click on the tray icon: brings the hidden window back.
     void trayDoubleClick();
     // Brings the window forward from wherever it is, from the tray, from the taskbar or from
@@ -42,6 +52,9 @@ class MainWindowLogic {
     // unless the shown list has them. The one way back for a tray double-click, a second start
     // of the program and the desktop's requests alike.
     void bringForward();
+    // A press of the global key: brings the window forward, or, when it is shown and active,
+    // sends it away as a minimize does.
+    void globalKeyPressed();
     // True while the window is hidden behind its tray icon.
     bool isInTray() const { return m_inTray; }
 
@@ -97,6 +110,11 @@ class MainWindowLogic {
     // Minimizes the window, into the tray when the tray setting asks for it.
     void minimizeWindow();
     void restoreFromTray();
+    void setGlobalKey(std::u16string_view keys);
+    // Holds the key of the setting, or none when it is off. A key that cannot be held is told
+    // of; that there is no way to hold one only when the user has just asked for a key.
+    void holdGlobalKey(bool askedByUser);
+    void reportKeyProblem(std::u16string_view keys, std::u16string_view problem);
     void txtInputEnter();
     void runCommand(const TypedCommand& command);
     void cboResultEnter();

@@ -25,7 +25,8 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
         {{"--version=1"}, CommandLineRequest::RunProgram},
         {{"--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
         {{"-platform", "xcb", "--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
-        {{"--gapplication-service", "--version"}, CommandLineRequest::ShowVersion},
+        {{"--version", "--gapplication-service"}, CommandLineRequest::ShowVersion},
+        {{"--gapplication-service", "--version"}, CommandLineRequest::RunForDesktopSearch},
         {{"--gapplication-service=1"}, CommandLineRequest::RunProgram},
     };
     for (const auto& c : cases) {
@@ -35,6 +36,29 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
         }
         SCOPED_TRACE(shown);
         EXPECT_EQ(commandLineRequest(c.arguments), c.request);
+    }
+}
+
+TEST(CommandLine, TheStartAtLoginIsSetWithOnOrOffAndNamedByItsOwnOption) {
+    const struct {
+        std::vector<const char*> arguments;
+        CommandLineRequest request;
+        std::string value;
+    } cases[] = {
+        {{"--autostart", "on"}, CommandLineRequest::SetAutostart, "on"},
+        {{"--autostart", "off", "--version"}, CommandLineRequest::SetAutostart, "off"},
+        {{"--autostart"}, CommandLineRequest::SetAutostart, ""},
+        {{"--autostart", "maybe"}, CommandLineRequest::SetAutostart, "maybe"},
+        {{"--autostart=on"}, CommandLineRequest::RunProgram, ""},
+        {{"--at-login"}, CommandLineRequest::RunAtLogin, ""},
+        {{"-platform", "xcb", "--at-login"}, CommandLineRequest::RunAtLogin, ""},
+        {{"--version", "--autostart", "on"}, CommandLineRequest::ShowVersion, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0]);
+        const CommandLine line = parseCommandLine(c.arguments);
+        EXPECT_EQ(line.request, c.request);
+        EXPECT_EQ(line.value, c.value);
     }
 }
 

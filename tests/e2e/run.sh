@@ -403,6 +403,9 @@ scenarios=(
     firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
     second_start "a second start brings the window forward from the tray, the taskbar and behind another window, and ends without touching the store or the log"
     one_copy "two starts at once leave one copy, a killed copy stops no start, on the session bus and through the runtime folder"
+    global_key "Ctrl+Alt+B brings the window from the taskbar, the tray and behind another window and sends it away again; \\key sets, stores and turns off the key"
+    key_taken "a key another program holds and a text that names no key: one line on standard error and in the log, and the program runs on"
+    autostart "--autostart on writes an entry desktop-file-validate accepts; started by it, the program waits minimized or in the tray for the key; off removes it"
     desktop_search "the session bus starts a copy for the desktop's search with no window; it answers in the list's order, opens through xdg-open, ends after a minute; LaunchSearch shows the list, which a later question leaves as it was"
     installed_package "the Debian package installs, and the installed program starts"
 )

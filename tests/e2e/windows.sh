@@ -221,6 +221,62 @@ scenario_tray() {
     wait_for 10 program_ended
 }
 
+hidden() { ! xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1; }
+
+active_is_main() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main_window" ]; }
+
+# The window is back, alone, active, and keys typed now reach the search bar.
+forward_with_keys_in_search_bar() {
+    wait_for 10 visible "$caption" >/dev/null 2>&1 || { echo "  not brought forward"; return 1; }
+    [ "$(xdotool search --onlyvisible --name "^$caption\$" | wc -l)" -eq 1 ] ||
+        { echo "  more than one window"; return 1; }
+    wait_for 10 active_is_main || { echo "  not active"; return 1; }
+    enter "$1"
+    wait_for 5 logged "Input : $1" || { echo "  the keys did not reach the search bar"; return 1; }
+}
+
+# A second start while the program is in the tray brings it back and ends at once with status
+# 0, leaving the log as it was.
+scenario_second_start() {
+    start_program || return 1
+    enter '\enable_debug'
+    enter '\mt'
+    xdotool windowminimize "$main_window"
+    wait_for 10 hidden || { echo "  not hidden"; return 1; }
+    local status log_before
+    log_before=$(sha256sum <"$log_file")
+    (cd "$(dirname "$program")" && exec timeout 30 wine "$program") >>"$work/wine.log" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] || { echo "  the second start ended with status $status"; return 1; }
+    [ "$(sha256sum <"$log_file")" = "$log_before" ] || { echo "  the second start wrote to the log"; return 1; }
+    forward_with_keys_in_search_bar from-tray || return 1
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
+# Ctrl+Alt+B sends the active window into the tray and brings it back from there, while another
+# program has the focus. Wine hands a hot key to its programs only while one of its own windows
+# has the keyboard, so the other program is Wine's Notepad.
+scenario_key() {
+    start_program || return 1
+    enter '\enable_debug'
+    enter '\mt'
+    xdotool key ctrl+alt+b
+    wait_for 10 hidden || { echo "  the key did not send the window away"; return 1; }
+    wine notepad >>"$work/wine.log" 2>&1 &
+    local notepad=$! other
+    started+=("$notepad")
+    wait_for 30 xdotool search --onlyvisible --name 'Notepad' >/dev/null 2>&1 ||
+        { echo "  Notepad did not start"; return 1; }
+    other=$(xdotool search --onlyvisible --name 'Notepad' | head -n1)
+    xdotool windowactivate --sync "$other" >/dev/null 2>&1
+    sleep 0.3
+    xdotool key ctrl+alt+b
+    forward_with_keys_in_search_bar from-tray || return 1
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
 scenario_reset() {
     start_program || return 1
     enter '\r'
@@ -230,7 +286,7 @@ scenario_reset() {
 
 passed=0
 failed=0
-for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences tray reset}; do
+for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences tray second_start key reset}; do
     echo "--- $scenario"
     if "scenario_$scenario"; then
         echo "PASS $scenario"

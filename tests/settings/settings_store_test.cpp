@@ -350,6 +350,51 @@ TEST_F(SettingsStore, ResetDeletesEverythingAndTheNextStartIsAFirstRun) {
     EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
 }
 
+// The global key is stored only once the user has chosen it: a first run, and every run that
+// keeps the default, store the nineteen values alone; chosen, even as "off", it is stored and
+// read back; the reset takes it away with the rest.
+TEST_F(SettingsStore, TheGlobalKeyIsStoredOnlyOnceChosen) {
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    EXPECT_EQ(modMain.GlobalKey, u"ctrl+alt+b");
+    saveSettingsAtShutdown(window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    for (const char* chosen : {"ctrl+alt+space", ""}) {
+        SCOPED_TRACE(chosen);
+        modMain.GlobalKey = test::u16(chosen);
+        modMain.GlobalKeyChosen = true;
+        saveSettingsAtShutdown(window);
+        const std::vector<Row> rows = store.rows();
+        ASSERT_EQ(rows.size(), 20u);
+        EXPECT_EQ(rows.back(), words("GlobalKey", chosen));
+
+        startUp(kNotFound);
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.GlobalKey, test::u16(chosen));
+        EXPECT_TRUE(modMain.GlobalKeyChosen);
+    }
+
+    // Deleted by hand, the default holds again and is not written back.
+    store.edit("GlobalKey", std::nullopt);
+    startUp(kNotFound);
+    modMain.GlobalKey = u"junk";
+    subLoadSettings(window);
+    EXPECT_EQ(modMain.GlobalKey, u"ctrl+alt+b");
+    EXPECT_FALSE(modMain.GlobalKeyChosen);
+    saveSettingsAtShutdown(window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    modMain.GlobalKey = u"f12";
+    modMain.GlobalKeyChosen = true;
+    saveSettingsAtShutdown(window);
+    modMain.SearchMode = OPT_RESET;
+    subDeleteSettings();
+    EXPECT_TRUE(store.rows().empty());
+    EXPECT_FALSE(store.hasKey());
+}
+
 // The reset code belongs to the run that deleted the settings; found in the store (written by
 // hand, or by another copy), it must not keep every later shut-down from saving.
 TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,18 @@ class RecordingOpener : public platform::AddressOpener {
   public:
     std::vector<std::string> opened;
     void open(std::u16string_view address) override { opened.push_back(u8(address)); }
+};
+
+// A desktop's key that records what the logic holds and answers as told.
+class RecordingGlobalKey : public platform::GlobalKey {
+  public:
+    std::vector<std::string> calls;
+    Result answer = Result::Held;
+    Result hold(const platform::KeyChord& chord) override {
+        calls.push_back("hold " + u8(platform::keyChordText(chord)));
+        return answer;
+    }
+    void release() override { calls.push_back("release"); }
 };
 
 // The logic on a recording view, searching a Favorites folder of the test's own.
@@ -61,6 +74,8 @@ class MainWindowLogicTest : public ::testing::Test {
     RecordingOpener m_opener;
     std::vector<std::string> m_copied;
     int m_ends = 0;
+    RecordingGlobalKey m_key;
+    std::vector<std::string> m_problems;
     test::RecordingMainView m_view;
     MainWindowLogic m_logic{
         m_view,
@@ -68,6 +83,8 @@ class MainWindowLogicTest : public ::testing::Test {
             .opener = &m_opener,
             .copyToClipboard = [this](std::u16string_view text) { m_copied.push_back(u8(text)); },
             .endProgram = [this] { ++m_ends; },
+            .globalKey = &m_key,
+            .reportProblem = [this](std::u16string_view line) { m_problems.push_back(u8(line)); },
         }};
 };
 
@@ -339,6 +356,156 @@ TEST_F(MainWindowLogicTest, BringingForwardRestoresFromWhereverTheWindowIs) {
     m_view.calls.clear();
     m_logic.bringForward();
     EXPECT_EQ(m_view.calls, Calls{});
+}
+
+// The global key brings the window forward from wherever it is, and sends a shown, active
+// window away as a minimize does: into the tray when the tray setting asks for it.
+TEST_F(MainWindowLogicTest, TheGlobalKeyBringsTheWindowForwardOrSendsItAway) {
+    const struct {
+        const char* where;
+        MainView::WindowState state;
+        bool active;
+        int16_t TrayMode;
+        Calls calls;
+    } cases[] = {
+        {"shown and active", MainView::WindowState::Normal, true, OPT_NOTHING, {"minimize"}},
+        {"shown and active, tray",
+         MainView::WindowState::Normal,
+         true,
+         OPT_TRAY,
+         {"add tray icon", "hide"}},
+        {"behind another window",
+         MainView::WindowState::Normal,
+         false,
+         OPT_TRAY,
+         {"activate", "events run"}},
+        {"minimized",
+         MainView::WindowState::Minimized,
+         true,
+         OPT_NOTHING,
+         {"restore minimized", "layout", "activate", "events run"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        modMain.TrayMode = c.TrayMode;
+        m_view.state = c.state;
+        m_view.active = c.active;
+        m_view.calls.clear();
+        m_logic.globalKeyPressed();
+        EXPECT_EQ(m_view.calls, c.calls);
+        if (m_logic.isInTray()) {
+            m_view.calls.clear();
+            m_logic.globalKeyPressed();
+            EXPECT_EQ(m_view.calls, (Calls{"events run", "show restored", "layout",
+                                           "remove tray icon", "activate", "events run"}));
+        }
+    }
+}
+
+// The key of the settings is held at start-up and let go at the end; "\\key" sets another at
+// once, "\\key" alone lets it go, and a key that cannot be held is told of once, on standard
+// error and in the log, while the program runs on.
+TEST_F(MainWindowLogicTest, TheKeyCommandHoldsTheKeyAtOnceAndTellsWhatCannotBeHeld) {
+    test::DebugLogCapture log;
+    m_logic.formLoad();
+    EXPECT_EQ(m_key.calls, (std::vector<std::string>{"hold ctrl+alt+b"}));
+    EXPECT_FALSE(modMain.GlobalKeyChosen);
+    m_view.text = u"\\enable_debug";
+    m_logic.txtInputKeyPress(13);
+
+    const struct {
+        const char* typed;
+        platform::GlobalKey::Result answer;
+        std::vector<std::string> keyCalls;
+        const char* stored;
+        const char* problem;  // empty: none
+    } cases[] = {
+        {"\\KEY Ctrl+Alt+Space",
+         platform::GlobalKey::Result::Held,
+         {"hold ctrl+alt+space"},
+         "ctrl+alt+space",
+         ""},
+        {"\\key shift+f5",
+         platform::GlobalKey::Result::TakenByAnother,
+         {"hold shift+f5"},
+         "shift+f5",
+         "Global key not held: shift+f5 is held by another program"},
+        {"\\key ctrl+nokey",
+         platform::GlobalKey::Result::Held,
+         {},
+         "shift+f5",
+         "Global key not held: ctrl+nokey names no key"},
+        {"\\key f9",
+         platform::GlobalKey::Result::NoSuchKey,
+         {"hold f9"},
+         "f9",
+         "Global key not held: f9 is not on the keyboard"},
+        {"\\key f9",
+         platform::GlobalKey::Result::NoRoute,
+         {"hold f9"},
+         "f9",
+         "Global key not held: f9 cannot be held on this desktop"},
+        {"\\key", platform::GlobalKey::Result::Held, {"release"}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_key.calls.clear();
+        m_key.answer = c.answer;
+        m_problems.clear();
+        m_view.text = u16(c.typed);
+        m_logic.txtInputKeyPress(13);
+        EXPECT_EQ(m_key.calls, c.keyCalls);
+        EXPECT_EQ(u8(modMain.GlobalKey), c.stored);
+        EXPECT_TRUE(modMain.GlobalKeyChosen);
+        EXPECT_TRUE(m_view.text.empty());
+        if (*c.problem == '\0') {
+            EXPECT_TRUE(m_problems.empty());
+        } else {
+            EXPECT_EQ(m_problems, (std::vector<std::string>{std::string("wendrel: ") + c.problem}));
+            const std::vector<std::string> lines = log.lines();
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("! ") + c.problem), 1);
+        }
+    }
+
+    // A blank after "\\key", or a word run on, is no command: it is searched for.
+    for (const char* typed : {"\\key ", "\\keys", " \\key"}) {
+        SCOPED_TRACE(typed);
+        m_key.calls.clear();
+        m_view.text = u16(typed);
+        m_logic.txtInputKeyPress(13);
+        EXPECT_TRUE(m_key.calls.empty());
+    }
+
+    m_key.calls.clear();
+    m_view.closeWindow();
+    EXPECT_EQ(m_key.calls, (std::vector<std::string>{"release"}));
+}
+
+// Started at login, the window waits behind its tray icon when the tray setting asks for it
+// and an icon can be shown, else minimized on the taskbar.
+TEST_F(MainWindowLogicTest, AStartAtLoginSendsTheWindowAwayAsAMinimizeDoes) {
+    const struct {
+        int16_t TrayMode;
+        bool trayAvailable;
+        Calls calls;
+        bool inTray;
+    } cases[] = {
+        {OPT_TRAY, true, {"add tray icon", "hide"}, true},
+        {OPT_TRAY, false, {"add tray icon", "minimize"}, false},
+        {OPT_NOTHING, true, {"minimize"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.TrayMode);
+        modMain.TrayMode = c.TrayMode;
+        m_view.trayAvailable = c.trayAvailable;
+        m_view.state = MainView::WindowState::Normal;
+        m_view.calls.clear();
+        m_logic.startAway();
+        EXPECT_EQ(m_view.calls, c.calls);
+        EXPECT_EQ(m_logic.isInTray(), c.inTray);
+        m_logic.bringForward();
+        EXPECT_FALSE(m_logic.isInTray());
+    }
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ class RecordingMainView : public RecordingView, public MainView {
     bool trayAvailable = true;
     bool trayIconShown = false;
     bool focusShown = true;
+    bool active = false;
     std::u16string caption;
     std::u16string toolTip;
     float outerHeight = 0.0F;
@@ -90,6 +91,7 @@ class RecordingMainView : public RecordingView, public MainView {
         calls.push_back("restore minimized");
     }
     void activateWindowByCaption() override { calls.push_back("activate"); }
+    bool isWindowActive() const override { return active; }
     bool isFocusShown() const override { return focusShown; }
     void closeWindow() override {
         calls.push_back("close");
