@@ -15,6 +15,8 @@
 #   millisecond here), with a warm page cache and LC_ALL=C.UTF-8.
 # - cases 16 and 17 search inside the real main window (offscreen) and count the search and the
 #   filling of the list; their memory lines give the peak resident size of that process.
+# - case 19 asks the desktop search provider over a session bus (dbus-daemon) and compares it
+#   with wendrel-bench's own figure for the same search, not with another tool.
 # - a ratio below 1 means the program was faster. The targets are in the last column.
 # It is not a test and CI does not run it: timings depend on the machine and its load.
 set -euo pipefail
@@ -184,6 +186,20 @@ peak_line() {  # label, a wendrel-bench line, the file it searched
 }
 
 usage=$("$bench" --help 2>&1 || true)  # the usage ends with a failing status
+# The desktop's search: GNOME Shell's question to the search provider over a session bus of the
+# benchmark's own (the result set, the search and the bus between), against the same search
+# run by wendrel-bench itself, in alternation.
+if grep -q -- --provider <<<"$usage"; then
+    ours=() theirs=()
+    for ((r = 0; r < rounds; r++)); do
+        ours+=("$("$bench" --netscape "$data/links-100k.html" --query zephyr --provider --runs 1 | tail -n 1 | field median_ms)")
+        theirs+=("$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs 1 | tail -n 1 | field median_ms)")
+    done
+    a=$(printf '%s\n' "${ours[@]}" | median)
+    b=$(printf '%s\n' "${theirs[@]}" | median)
+    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "19 Netscape 100k, GNOME search provider" "$a" "$b" \
+        "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" "<= 1.2 vs wendrel-bench"
+fi
 if grep -q -- --window <<<"$usage"; then
     window_case "16 Netscape 1M, every title, sorted, window" "<= 0.25 vs rg -o | sort -f | uniq -i" \
         "$data/links-1m.html" \

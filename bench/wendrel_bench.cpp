@@ -1,7 +1,8 @@
 // Runs the program's real search over the sources it is given and prints what it measured.
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
-//                 [--search name|url|both] [--sort name|url|searched] [--runs N] [--window]
+//                 [--search name|url|both] [--sort name|url|searched] [--runs N]
+//                 [--window | --provider]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -10,6 +11,10 @@
 // names, offscreen for a machine without a display) and adds fill_ms=<number> before
 // peak_rss_mib: the median time to fill, show and paint the result list. median_ms is then the
 // search's own work, without that filling.
+// --provider asks GNOME Shell's search provider for the query over a session bus of its own, as
+// the shell does: median_ms is then the time from the result set asked to its answer read, the
+// search and the bus between, details_ms that of the details of those results, asked next, and
+// results the number of results given.
 
 #include <sys/resource.h>
 
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "provider_bench.h"
 #include "search/result_entries.h"
 #include "search/search_run.h"
 #include "search/search_view.h"
@@ -62,6 +68,7 @@ struct Options {
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
     bool window = false;
+    bool provider = false;
 };
 
 [[noreturn]] void usage(const char* problem) {
@@ -70,7 +77,7 @@ struct Options {
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
         "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n"
-        "       [--window]\n",
+        "       [--window | --provider]\n",
         problem);
     std::exit(2);
 }
@@ -89,6 +96,10 @@ Options parse(int argc, char** argv) {
         const std::string flag = argv[i];
         if (flag == "--window") {
             options.window = true;
+            continue;
+        }
+        if (flag == "--provider") {
+            options.provider = true;
             continue;
         }
         if (flag == "--help") {
@@ -117,6 +128,9 @@ Options parse(int argc, char** argv) {
         } else {
             usage(("unknown option: " + flag).c_str());
         }
+    }
+    if (options.window && options.provider) {
+        usage("--window and --provider exclude each other");
     }
     if (options.query.empty()) {
         usage("--query is required");
@@ -196,6 +210,13 @@ int main(int argc, char** argv) {
         const bench::WindowTimes times = bench::searchInWindow(argc, argv, query, options.runs,
                                                                [&options] { configure(options); });
         report(times.searchMs, times.candidates, times.results, times.fillMs);
+        return 0;
+    }
+    if (options.provider) {
+        const bench::ProviderTimes times = bench::queryProvider(argc, argv, query, options.runs,
+                                                                [&options] { configure(options); });
+        std::printf("median_ms=%.3f details_ms=%.3f results=%zu peak_rss_mib=%.1f\n",
+                    median(times.queryMs), median(times.metasMs), times.results, peakRssMib());
         return 0;
     }
     configure(options);

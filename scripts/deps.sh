@@ -25,7 +25,7 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
-    libxcb1-dev libxcb-xtest0-dev sqlite3 dbus-daemon
+    libxcb1-dev libxcb-xtest0-dev sqlite3 dbus-daemon libglib2.0-bin
     # The stand-in desktop portal of the global key's test.
     python3-dbus python3-gi
     # Real browsers write the stores the tests read: Chromium's Bookmarks file and Local State,

@@ -20,6 +20,7 @@ constexpr Option kOptions[] = {
     {"-h", CommandLineRequest::ShowHelp, false},
     {"--autostart", CommandLineRequest::SetAutostart, true},
     {"--at-login", CommandLineRequest::RunAtLogin, false},
+    {"--gapplication-service", CommandLineRequest::RunForDesktopSearch, false},
 };
 
 }  // namespace
@@ -61,7 +62,11 @@ std::string helpAnswer() {
            "\n"
            "  -h, --help          show this text and end\n"
            "  --version           show the version and end\n"
-           "  --autostart on|off  start Wendrel at login, behind its tray icon, or no longer\n";
+           "  --autostart on|off  start Wendrel at login, behind its tray icon, or no longer\n"
+           "\n"
+           "The desktop's own search (GNOME Shell, KRunner) finds bookmarks through the\n"
+           "program as well; it starts the program with --gapplication-service, without a\n"
+           "window, when no copy runs.\n";
 }
 
 }  // namespace wendrel

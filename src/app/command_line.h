@@ -6,7 +6,14 @@
 namespace wendrel {
 
 // What the command line asks for before any window opens.
-enum class CommandLineRequest { RunProgram, ShowVersion, ShowHelp, SetAutostart, RunAtLogin };
+enum class CommandLineRequest {
+    RunProgram,
+    ShowVersion,
+    ShowHelp,
+    SetAutostart,
+    RunAtLogin,
+    RunForDesktopSearch,
+};
 
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::RunProgram;
@@ -15,8 +22,10 @@ struct CommandLine {
 };
 
 // "--version" asks for the version, "--help" or "-h" for the usage, "--autostart on|off" to
-// write or remove the start at login, and "--at-login" is the start at login itself; the first
-// of them counts. Every other argument is left to the toolkit, which takes its own (such as
+// write or remove the start at login, and "--at-login" is the start at login itself;
+// "--gapplication-service", which the session bus gives when the desktop's search starts the
+// program, asks for a start without a window. The first of them counts. Every other argument is
+// left to the toolkit, which takes its own (such as
 // "-platform").
 CommandLine parseCommandLine(std::span<const char* const> arguments);
 CommandLineRequest commandLineRequest(std::span<const char* const> arguments);

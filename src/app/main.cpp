@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,18 +8,26 @@
 #include <system_error>
 
 #include <QApplication>
+#include <QClipboard>
 
+#include "app/application_bus.h"
 #include "app/autostart.h"
 #include "app/command_line.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
+#include "desktop_search/desktop_search_service.h"
+#include "desktop_search/idle_end.h"
 #include "platform/address_opener.h"
+#include "platform/clipboard.h"
 #include "platform/file_size_limit.h"
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
 namespace {
+
+// How long a copy that the desktop's search started waits for the next call before it ends.
+constexpr std::chrono::minutes kDesktopSearchIdleTime{1};
 
 // "--autostart on" or "off": the entry written or removed, or one line on standard error.
 int setAutostart(const std::string& choice) {
@@ -53,8 +62,10 @@ int main(int argc, char* argv[]) {
             return setAutostart(line.value);
         case wendrel::CommandLineRequest::RunProgram:
         case wendrel::CommandLineRequest::RunAtLogin:
+        case wendrel::CommandLineRequest::RunForDesktopSearch:
             break;
     }
+    const bool forDesktopSearch = line.request == wendrel::CommandLineRequest::RunForDesktopSearch;
     if (const std::optional<std::string> platform = wendrel::preferredQtPlatform(std::getenv)) {
         ::setenv("QT_QPA_PLATFORM", platform->c_str(), 1);
     }
@@ -79,6 +90,10 @@ int main(int argc, char* argv[]) {
         case wendrel::SingleInstance::Outcome::Alone:
             break;
     }
+    // Started for the desktop's search, a copy that holds no name on the bus has no caller.
+    if (forDesktopSearch && instance.bus() == nullptr) {
+        return 0;
+    }
 
     wendrel::platform::XdgAddressOpener opener;
     wendrel::frmMain window(wendrel::frmMain::Services{
@@ -88,11 +103,42 @@ int main(int argc, char* argv[]) {
         .makeGlobalKey = wendrel::platform::makeDesktopGlobalKey,
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
-                     [&window] { window.unload(); });
-    instance.whenActivated([&window] { window.bringForward(); });
-    window.start(line.request == wendrel::CommandLineRequest::RunAtLogin
-                     ? wendrel::frmMain::StartAs::AtLogin
-                     : wendrel::frmMain::StartAs::Shown);
+    // A copy whose window was never shown has changed no setting and saves nothing.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, [&window] {
+        if (window.hasBeenShown()) {
+            window.unload();
+        }
+    });
+
+    // A copy started for the desktop's search ends once the desktop stops calling, unless its
+    // window has been asked for, or the clipboard still holds the address it copied.
+    wendrel::IdleEnd idleEnd(
+        kDesktopSearchIdleTime,
+        [&window] { return !window.hasBeenShown() && !QApplication::clipboard()->ownsClipboard(); },
+        [] { QCoreApplication::exit(0); });
+    wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
+        .opener = &opener,
+        .copyToClipboard = wendrel::platform::putOnClipboard,
+        .launchSearch = [&window](const std::u16string& text) { window.launchSearch(text); },
+        .called =
+            [&window, &idleEnd] {
+                if (!window.hasBeenShown()) {
+                    idleEnd.restart();
+                }
+            },
+    });
+    if (wendrel::ApplicationBus* bus = instance.bus()) {
+        desktopSearch.registerOn(bus->connection());
+    }
+    instance.whenActivated([&window] { window.comeForward(); });
+
+    if (forDesktopSearch) {
+        window.load();
+        idleEnd.restart();
+    } else {
+        window.start(line.request == wendrel::CommandLineRequest::RunAtLogin
+                         ? wendrel::frmMain::StartAs::AtLogin
+                         : wendrel::frmMain::StartAs::Shown);
+    }
     return QApplication::exec();
 }

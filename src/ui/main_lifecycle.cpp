@@ -23,6 +23,11 @@ int widthInPixels(float twips) {
 }  // namespace
 
 void frmMain::start(StartAs as) {
+    load();
+    showFirstTime(as);
+}
+
+void frmMain::load() {
     m_logic.formLoad();
     // With both edges stored the window opens at its place at once; with one of them, the
     // system places it, and that edge follows. Moved before it exists, the window's place is
@@ -30,6 +35,10 @@ void frmMain::start(StartAs as) {
     if (m_storedTop && m_storedLeft) {
         move(*std::exchange(m_storedLeft, std::nullopt), *std::exchange(m_storedTop, std::nullopt));
     }
+}
+
+void frmMain::showFirstTime(StartAs as) {
+    m_shownOnce = true;
     // The window stands where the system placed it at its first exposure.
     create();
     windowHandle()->installEventFilter(this);

@@ -63,7 +63,7 @@ frmMain::frmMain(Services services)
                            Qt::WindowCloseButtonHint),
       m_services(std::move(services)),
       m_globalKey(m_services.makeGlobalKey
-                      ? m_services.makeGlobalKey([this] { m_logic.globalKeyPressed(); })
+                      ? m_services.makeGlobalKey([this] { globalKeyPressed(); })
                       : nullptr),
       m_logic(*this, MainWindowLogic::Desktop{
                          .opener = m_services.opener,

@@ -52,6 +52,17 @@ class frmMain : public QWidget, public MainView {
     // Start-up in its fixed order, then shows the window with the focus in the search bar; a
     // start at login leaves it behind its tray icon, or minimized.
     void start(StartAs as = StartAs::Shown);
+    // Start-up without showing the window, for a start that the desktop's search asked for.
+    void load();
+    // Shows the loaded window for the first time, as start() does.
+    void showFirstTime(StartAs as = StartAs::Shown);
+    // True once the window has been shown, or sent to the tray at login.
+    bool hasBeenShown() const { return m_shownOnce; }
+    // Brings the window forward, showing it for the first time when it was only loaded.
+    void comeForward();
+    // The desktop's search handed over its text: brings the window forward, puts the text
+    // into the search bar and searches it as Enter does, unless it is empty or a typed command.
+    void launchSearch(const std::u16string& text);
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
     void unload() { m_logic.unload(); }
@@ -125,6 +136,9 @@ class frmMain : public QWidget, public MainView {
     };
 
     void buildControls();
+    // The global key: the window logic's, once the window has been shown; before that, it
+    // shows the window of a copy that the desktop's search started.
+    void globalKeyPressed();
     void keepPlaceAfterRestore();
 
     void windowPlaced();
@@ -157,6 +171,7 @@ class frmMain : public QWidget, public MainView {
     // Until the system has placed the window: the stored edges, in pixels, and what waits for
     // the place.
     bool m_placed = false;
+    bool m_shownOnce = false;
     std::optional<int> m_storedTop;
     std::optional<int> m_storedLeft;
     std::vector<std::function<void()>> m_whenPlaced;

@@ -1,7 +1,7 @@
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "settings/settings_variables.h"
-#include "window/address_mask.h"
+#include "window/address_launch.h"
 #include "window/main_window_logic.h"
 #include "window/result_tooltip.h"
 
@@ -87,11 +87,7 @@ void MainWindowLogic::cboResultMinus() {
 }
 
 void MainWindowLogic::subLaunch(const std::u16string& URL) {
-    // The log is a plain file beside the program: a password in the address stays out of it.
-    subDebug(LOG_INFO, std::u16string(msg::kLaunching) + addressForLog(URL));
-    if (m_desktop.opener != nullptr) {
-        m_desktop.opener->open(URL);
-    }
+    launchAddress(m_desktop.opener, URL);
     switch (modMain.LaunchMode) {
         case OPT_MINIMIZE:
             subDebug(LOG_INFO, msg::kMinimizing);

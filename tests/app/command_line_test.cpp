@@ -23,6 +23,11 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
         {{"--Version"}, CommandLineRequest::RunProgram},
         {{"-version"}, CommandLineRequest::RunProgram},
         {{"--version=1"}, CommandLineRequest::RunProgram},
+        {{"--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
+        {{"-platform", "xcb", "--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
+        {{"--version", "--gapplication-service"}, CommandLineRequest::ShowVersion},
+        {{"--gapplication-service", "--version"}, CommandLineRequest::RunForDesktopSearch},
+        {{"--gapplication-service=1"}, CommandLineRequest::RunProgram},
     };
     for (const auto& c : cases) {
         std::string shown;

@@ -382,6 +382,7 @@ run_scenario() {
 
 source "$here/scenarios.sh"
 source "$here/reach_scenarios.sh"
+source "$here/desktop_search_scenarios.sh"
 
 if ! start_desktop; then
     echo "0 passed, 1 failed"
@@ -405,6 +406,7 @@ scenarios=(
     global_key "Ctrl+Alt+B brings the window from the taskbar, the tray and behind another window and sends it away again; \\key sets, stores and turns off the key"
     key_taken "a key another program holds and a text that names no key: one line on standard error and in the log, and the program runs on"
     autostart "--autostart on writes an entry desktop-file-validate accepts; started by it, the program waits minimized or in the tray for the key; off removes it"
+    desktop_search "the session bus starts a copy for the desktop's search with no window; it answers in the list's order, opens through xdg-open, ends after a minute; LaunchSearch shows the list, which a later question leaves as it was"
     installed_package "the Debian package installs, and the installed program starts"
 )
 

@@ -673,6 +673,7 @@ installed_package() {
 
     # Installed into a root of its own rather than onto this machine.
     dpkg -x "$deb" "$root" || return 1
+    desktop_search_files_in "$root" || return 1
     desktop-file-validate "$root/usr/share/applications/io.github.wendrel.wendrel.desktop" ||
         { note "the desktop entry does not validate"; return 1; }
     local validation

@@ -8,10 +8,9 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 
+#include "support/private_session_bus.h"
 #include "ui/program_icon.h"
 
 namespace wendrel {
@@ -42,34 +41,6 @@ TEST(TrayIcon, WithoutANotificationAreaTheIconIsNeverShown) {
     icon->remove();
     EXPECT_EQ(doubleClicks, 0);
 }
-
-// A session bus of the test's own, from the real message bus daemon, ended by its process id.
-class PrivateSessionBus {
-  public:
-    PrivateSessionBus() {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address")});
-        const QDeadlineTimer deadline(10000);
-        while (!m_daemon.canReadLine() && !deadline.hasExpired() &&
-               m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.waitForReadyRead(100);
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateSessionBus() {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-    const QString& address() const { return m_address; }
-
-  private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 // The StatusNotifier watcher of a desktop whose panel may or may not have registered its host.
 class Watcher : public QDBusVirtualObject {
@@ -129,7 +100,7 @@ class WatcherOnItsOwnThread {
 };
 
 TEST(TrayIcon, ANotificationAreaThatReportsNoDoubleClickIsTold) {
-    PrivateSessionBus daemon;
+    test::PrivateSessionBus daemon;
     ASSERT_FALSE(daemon.address().isEmpty()) << "dbus-daemon gave no address";
     const struct {
         const char* label;

@@ -1,0 +1,123 @@
+#include <chrono>
+extern std::chrono::steady_clock::time_point g_t[6];
+#include "provider_bench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include "desktop_search/desktop_search_service.h"
+#include "desktop_search/search_provider.h"
+
+namespace wendrel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
+
+// A message bus of the benchmark's own, ended by its process id.
+class OwnBus {
+  public:
+    OwnBus() {
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address")});
+        const QDeadlineTimer deadline(10000);
+        while (!m_daemon.canReadLine() && !deadline.hasExpired() &&
+               m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.waitForReadyRead(100);
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (m_address.isEmpty()) {
+            std::fprintf(stderr, "wendrel-bench: dbus-daemon gave no address\n");
+            std::exit(1);
+        }
+    }
+    ~OwnBus() {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(5000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished(5000);
+        }
+    }
+    const QString& address() const { return m_address; }
+
+  private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+QDBusMessage providerCall(const QString& service, const QString& method) {
+    return QDBusMessage::createMethodCall(service, SearchProvider::kPath, kInterface, method);
+}
+
+// One question as the shell asks it: the result set, then the details of its results; the
+// time of each goes into the times.
+void askOnce(const QDBusConnection& desktop, const QString& service, const QString& query,
+             ProviderTimes& times) {
+    QDBusMessage results = providerCall(service, QStringLiteral("GetInitialResultSet"));
+    results << QStringList{query};
+    Clock::time_point start = Clock::now();
+    const QDBusMessage ids = desktop.call(results, QDBus::Block, 60000);
+    times.queryMs.push_back(millisecondsSince(start));
+    const QStringList found = ids.arguments().value(0).toStringList();
+    QDBusMessage metas = providerCall(service, QStringLiteral("GetResultMetas"));
+    metas << found;
+    start = Clock::now();
+    desktop.call(metas, QDBus::Block, 60000);
+    times.metasMs.push_back(millisecondsSince(start));
+    times.results = static_cast<size_t>(found.size());
+}
+
+}  // namespace
+
+ProviderTimes queryProvider(int& argc, char** argv, const std::u16string& query, int runs,
+                            const std::function<void()>& configure) {
+    QCoreApplication application(argc, argv);
+    configure();
+    OwnBus bus;
+    QDBusConnection service = QDBusConnection::connectToBus(bus.address(), "wendrel-bench-service");
+    DesktopSearchService provider(DesktopActions{});
+    if (!provider.registerOn(service)) {
+        std::fprintf(stderr, "wendrel-bench: the search provider could not join the bus\n");
+        std::exit(1);
+    }
+    ProviderTimes times;
+    const QString text = QString::fromStdU16String(query);
+    const QString serviceName = service.baseService();
+    // The desktop's side waits for each answer, which the event loop here gives.
+    QThread* desktop = QThread::create([&] {
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(bus.address(), "wendrel-bench-desktop");
+        ProviderTimes warmUp;
+        askOnce(connection, serviceName, text, warmUp);
+        for (int run = 0; run < runs; ++run) {
+            askOnce(connection, serviceName, text, times);
+            std::printf("run %d: %.3f ms, details %.3f ms\n", run + 1, times.queryMs.back(),
+                        times.metasMs.back());
+        }
+        QDBusConnection::disconnectFromBus("wendrel-bench-desktop");
+    });
+    QObject::connect(desktop, &QThread::finished, &application, &QCoreApplication::quit);
+    desktop->start();
+    QCoreApplication::exec();
+    desktop->wait();
+    delete desktop;
+    QDBusConnection::disconnectFromBus("wendrel-bench-service");
+    return times;
+}
+
+}  // namespace wendrel::bench

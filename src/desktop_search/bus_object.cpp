@@ -1,0 +1,25 @@
+#include "desktop_search/bus_object.h"
+
+namespace wendrel {
+
+QString BusObject::introspect(const QString&) const {
+    return m_introspection;
+}
+
+bool BusObject::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    // A method call may leave its interface out.
+    const bool ours = message.interface().isEmpty() || message.interface() == m_interface;
+    if (message.type() != QDBusMessage::MethodCallMessage ||
+        (ours && answer(message, connection))) {
+        return true;
+    }
+    if (!ours) {
+        return false;  // the bus's own interfaces, such as introspection
+    }
+    connection.send(message.createErrorReply(
+        QDBusError::UnknownMethod,
+        QStringLiteral("No method %1 taking (%2)").arg(message.member(), message.signature())));
+    return true;
+}
+
+}  // namespace wendrel

@@ -1,0 +1,19 @@
+#include "desktop_search/desktop_actions.h"
+
+#include "window/commands.h"
+
+namespace wendrel {
+
+std::u16string joinedTerms(const QStringList& terms) {
+    return terms.join(u' ').toStdU16String();
+}
+
+std::u16string searchTextOf(const QStringList& terms) {
+    std::u16string text = joinedTerms(terms);
+    if (findCommand(text)) {
+        text.clear();
+    }
+    return text;
+}
+
+}  // namespace wendrel

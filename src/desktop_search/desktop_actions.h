@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <QStringList>
+
+#include "platform/address_opener.h"
+
+namespace wendrel {
+
+// What the desktop's searches may do besides searching.
+struct DesktopActions {
+    platform::AddressOpener* opener = nullptr;  // not owned; outlives the searches
+    // Empties the clipboard and puts the text on it, as "+" in the result list does.
+    std::function<void(std::u16string_view text)> copyToClipboard;
+    // Brings the main window forward with the text typed into its search bar and searched.
+    std::function<void(const std::u16string& text)> launchSearch;
+    // Runs for every call the desktop makes, before it is answered.
+    std::function<void()> called;
+};
+
+// The text the desktop's terms make: the terms joined by one blank.
+std::u16string joinedTerms(const QStringList& terms);
+
+// The text to search for the terms: as Enter does, a typed command is no text to search, so
+// it finds nothing; a desktop's search field never changes a setting.
+std::u16string searchTextOf(const QStringList& terms);
+
+}  // namespace wendrel

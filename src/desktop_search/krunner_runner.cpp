@@ -1,0 +1,181 @@
+#include "desktop_search/krunner_runner.h"
+
+#include <QDBusArgument>
+#include <QDBusMetaType>
+#include <QVariantMap>
+
+#include "bookmarks/display_name.h"
+#include "search/desktop_search.h"
+#include "window/address_launch.h"
+
+namespace wendrel {
+
+namespace {
+
+const QString kInterface = QStringLiteral("org.kde.krunner1");
+
+const QString kIntrospection = QStringLiteral(R"xml(
+  <interface name="org.kde.krunner1">
+    <method name="Actions">
+      <arg type="a(sss)" name="matches" direction="out"/>
+    </method>
+    <method name="Match">
+      <arg type="s" name="query" direction="in"/>
+      <arg type="a(sssida{sv})" name="matches" direction="out"/>
+    </method>
+    <method name="Run">
+      <arg type="s" name="matchId" direction="in"/>
+      <arg type="s" name="actionId" direction="in"/>
+    </method>
+  </interface>
+)xml");
+
+const QString kIconName = QStringLiteral("wendrel");
+
+// KRunner's kind of match for a result among others, neither the one exact answer nor a
+// completion.
+constexpr int kPossibleMatch = 30;
+
+// One match as KRunner takes it: (id, text, icon, type, relevance, properties).
+struct RunnerMatch {
+    QString id;
+    QString text;
+    QString icon;
+    int type = kPossibleMatch;
+    double relevance = 0;
+    QVariantMap properties;
+};
+
+// One action a match offers: (id, text, icon).
+struct RunnerAction {
+    QString id;
+    QString text;
+    QString icon;
+};
+
+QString qtText(const std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The first match is the most relevant, and each later one a little less, so KRunner keeps
+// the list's order.
+double relevanceAt(size_t position) {
+    return 1.0 - static_cast<double>(position) / static_cast<double>(2 * kDesktopResultLimit);
+}
+
+}  // namespace
+
+}  // namespace wendrel
+
+Q_DECLARE_METATYPE(wendrel::RunnerMatch)
+Q_DECLARE_METATYPE(wendrel::RunnerAction)
+
+namespace wendrel {
+
+namespace {
+
+QDBusArgument& operator<<(QDBusArgument& argument, const RunnerMatch& match) {
+    argument.beginStructure();
+    argument << match.id << match.text << match.icon << match.type << match.relevance
+             << match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, RunnerMatch& match) {
+    argument.beginStructure();
+    argument >> match.id >> match.text >> match.icon >> match.type >> match.relevance >>
+        match.properties;
+    argument.endStructure();
+    return argument;
+}
+
+QDBusArgument& operator<<(QDBusArgument& argument, const RunnerAction& action) {
+    argument.beginStructure();
+    argument << action.id << action.text << action.icon;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, RunnerAction& action) {
+    argument.beginStructure();
+    argument >> action.id >> action.text >> action.icon;
+    argument.endStructure();
+    return argument;
+}
+
+template <typename T>
+QVariant listOf(const QList<T>& items) {
+    QDBusArgument list;
+    list.beginArray(QMetaType::fromType<T>());
+    for (const T& item : items) {
+        list << item;
+    }
+    list.endArray();
+    return QVariant::fromValue(list);
+}
+
+}  // namespace
+
+KRunnerRunner::KRunnerRunner(DesktopActions& actions)
+    : BusObject(kInterface, kIntrospection), m_actions(actions) {}
+
+void KRunnerRunner::registerTypes() {
+    qDBusRegisterMetaType<RunnerMatch>();
+    qDBusRegisterMetaType<RunnerAction>();
+}
+
+bool KRunnerRunner::answer(const QDBusMessage& call, const QDBusConnection& connection) {
+    const QString& member = call.member();
+    const QString signature = call.signature();
+    if (m_actions.called) {
+        m_actions.called();
+    }
+    if (member == u"Actions" && signature.isEmpty()) {
+        connection.send(call.createReply(listOf(QList<RunnerAction>{
+            {kCopyAction, QStringLiteral("Copy address"), QStringLiteral("edit-copy")}})));
+    } else if (member == u"Match" && signature == u"s") {
+        answerMatch(call, connection);
+    } else if (member == u"Run" && signature == u"ss") {
+        run(call, connection);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void KRunnerRunner::answerMatch(const QDBusMessage& call, const QDBusConnection& connection) {
+    m_latest.ask(
+        searchTextOf({call.arguments()[0].toString()}),
+        [this, call, connection](const std::vector<Bookmark>& found) {
+            const QStringList ids = m_ids.remember(found);
+            QList<RunnerMatch> matches;
+            for (size_t i = 0; i < found.size(); ++i) {
+                matches.push_back(RunnerMatch{
+                    .id = ids[static_cast<qsizetype>(i)],
+                    .text = qtText(displayNameView(found[i].Name)),
+                    .icon = kIconName,
+                    .relevance = relevanceAt(i),
+                    .properties = {{QStringLiteral("subtext"), qtText(found[i].URL)}},
+                });
+            }
+            connection.send(call.createReply(listOf(matches)));
+        },
+        [call, connection] { connection.send(call.createReply(listOf(QList<RunnerMatch>()))); });
+}
+
+void KRunnerRunner::run(const QDBusMessage& call, const QDBusConnection& connection) {
+    connection.send(call.createReply());
+    const std::optional<Bookmark> bookmark = m_ids.find(call.arguments()[0].toString());
+    if (!bookmark) {
+        return;
+    }
+    const QString action = call.arguments()[1].toString();
+    if (action.isEmpty()) {
+        launchAddress(m_actions.opener, bookmark->URL);
+    } else if (action == kCopyAction && m_actions.copyToClipboard) {
+        m_actions.copyToClipboard(bookmark->URL);
+    }
+}
+
+}  // namespace wendrel

@@ -1,0 +1,126 @@
+#include "desktop_search/search_provider.h"
+
+#include <QDBusArgument>
+#include <QVariantMap>
+
+#include "bookmarks/display_name.h"
+#include "window/address_launch.h"
+
+namespace wendrel {
+
+namespace {
+
+const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
+
+const QString kIntrospection = QStringLiteral(R"xml(
+  <interface name="org.gnome.Shell.SearchProvider2">
+    <method name="GetInitialResultSet">
+      <arg type="as" name="terms" direction="in"/>
+      <arg type="as" name="results" direction="out"/>
+    </method>
+    <method name="GetSubsearchResultSet">
+      <arg type="as" name="previous_results" direction="in"/>
+      <arg type="as" name="terms" direction="in"/>
+      <arg type="as" name="results" direction="out"/>
+    </method>
+    <method name="GetResultMetas">
+      <arg type="as" name="identifiers" direction="in"/>
+      <arg type="aa{sv}" name="metas" direction="out"/>
+    </method>
+    <method name="ActivateResult">
+      <arg type="s" name="identifier" direction="in"/>
+      <arg type="as" name="terms" direction="in"/>
+      <arg type="u" name="timestamp" direction="in"/>
+    </method>
+    <method name="LaunchSearch">
+      <arg type="as" name="terms" direction="in"/>
+      <arg type="u" name="timestamp" direction="in"/>
+    </method>
+  </interface>
+)xml");
+
+// The program's own icon, by its name in the icon theme.
+const QString kIconName = QStringLiteral("wendrel");
+
+QString qtText(const std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// A result's details as the overview shows them. The shell takes the texts as they are.
+QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
+    return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), qtText(displayNameView(bookmark.Name))},
+        {QStringLiteral("description"), qtText(bookmark.URL)},
+        {QStringLiteral("gicon"), kIconName},
+    };
+}
+
+}  // namespace
+
+SearchProvider::SearchProvider(DesktopActions& actions)
+    : BusObject(kInterface, kIntrospection), m_actions(actions) {}
+
+bool SearchProvider::answer(const QDBusMessage& call, const QDBusConnection& connection) {
+    const QString& member = call.member();
+    const QString signature = call.signature();
+    const QList<QVariant> arguments = call.arguments();
+    if (m_actions.called) {
+        m_actions.called();
+    }
+    if (member == u"GetInitialResultSet" && signature == u"as") {
+        answerResultSet(call, connection, arguments[0].toStringList());
+    } else if (member == u"GetSubsearchResultSet" && signature == u"asas") {
+        // The previous results are not narrowed down: the search runs again, as Enter would.
+        answerResultSet(call, connection, arguments[1].toStringList());
+    } else if (member == u"GetResultMetas" && signature == u"as") {
+        answerResultMetas(call, connection);
+    } else if (member == u"ActivateResult" && signature == u"sasu") {
+        activateResult(call, connection);
+    } else if (member == u"LaunchSearch" && signature == u"asu") {
+        if (m_actions.called) {
+            m_actions.called();
+        }
+        connection.send(call.createReply());
+        if (m_actions.launchSearch) {
+            m_actions.launchSearch(joinedTerms(arguments[0].toStringList()));
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void SearchProvider::answerResultSet(const QDBusMessage& call, const QDBusConnection& connection,
+                                     const QStringList& terms) {
+    m_latest.ask(
+        searchTextOf(terms),
+        [this, call, connection](const std::vector<Bookmark>& found) {
+            connection.send(call.createReply(m_ids.remember(found)));
+        },
+        [call, connection] { connection.send(call.createReply(QStringList())); });
+}
+
+void SearchProvider::answerResultMetas(const QDBusMessage& call,
+                                       const QDBusConnection& connection) {
+    QDBusArgument metas;
+    metas.beginArray(QMetaType::fromType<QVariantMap>());
+    for (const QString& id : call.arguments()[0].toStringList()) {
+        // An id no longer kept has no details: the shell leaves that result out.
+        if (const std::optional<Bookmark> bookmark = m_ids.find(id)) {
+            metas << resultMeta(id, *bookmark);
+        }
+    }
+    metas.endArray();
+    connection.send(call.createReply(QVariant::fromValue(metas)));
+}
+
+void SearchProvider::activateResult(const QDBusMessage& call, const QDBusConnection& connection) {
+    connection.send(call.createReply());
+    // Opened as Enter opens it, but the window stays as it is.
+    if (const std::optional<Bookmark> bookmark = m_ids.find(call.arguments()[0].toString())) {
+        launchAddress(m_actions.opener, bookmark->URL);
+    }
+}
+
+}  // namespace wendrel

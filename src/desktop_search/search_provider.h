@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "desktop_search/answer_ids.h"
+#include "desktop_search/bus_object.h"
+#include "desktop_search/desktop_actions.h"
+#include "desktop_search/latest_search.h"
+
+namespace wendrel {
+
+// GNOME Shell's search provider (org.gnome.Shell.SearchProvider2): the overview's search
+// field runs the program's search, shows the results' names and addresses, and opens one or
+// hands the terms to the window.
+class SearchProvider : public BusObject {
+  public:
+    static inline const QString kPath = QStringLiteral("/io/github/wendrel/wendrel/SearchProvider");
+
+    explicit SearchProvider(DesktopActions& actions);
+
+  protected:
+    bool answer(const QDBusMessage& call, const QDBusConnection& connection) override;
+
+  private:
+    void answerResultSet(const QDBusMessage& call, const QDBusConnection& connection,
+                         const QStringList& terms);
+    void answerResultMetas(const QDBusMessage& call, const QDBusConnection& connection);
+    void activateResult(const QDBusMessage& call, const QDBusConnection& connection);
+
+    DesktopActions& m_actions;
+    LatestSearch m_latest{this};
+    AnswerIds m_ids;
+};
+
+}  // namespace wendrel
