@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -114,6 +115,8 @@ void frmMain::buildControls() {
 
     m_txtInput->installEventFilter(this);
     m_cboResult->installEventFilter(this);
+    m_cboResult->view()->installEventFilter(this);
+    m_cmdPrefereneces->installEventFilter(this);
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_logic.cmdCancelClick(); });
     connect(m_cmdPrefereneces, &QPushButton::clicked, this,
             [this] { m_logic.cmdPreferenecesClick(); });
@@ -134,10 +137,20 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         // Shown again after the tray, the window gets its frame back without being moved.
         frameMayHaveChanged();
     }
+    if (watched == m_cboResult->view()) {
+        return closeDropDownOnEscape(*event) || QWidget::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || hasEnded()) {
         return QWidget::eventFilter(watched, event);
     }
-    const int16_t KeyAscii = keyAscii(static_cast<const QKeyEvent&>(*event));
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // The window has no default button, so Enter reaches the control with the focus; a button
+    // outside a dialog takes only Space unless it is told.
+    if (watched == m_cmdPrefereneces && isEnterKey(key)) {
+        m_cmdPrefereneces->click();
+        return true;
+    }
+    const int16_t KeyAscii = keyAscii(key);
     if (watched == m_txtInput) {
         m_logic.txtInputKeyPress(KeyAscii);
     } else if (watched == m_cboResult) {
@@ -145,6 +158,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // The key goes on to the control's own handling, unless the program has just ended.
     return hasEnded();
+}
+
+// Escape in the dropped-down list closes the drop-down and nothing else, as the list does on
+// Windows: left to Qt, the key would go on to the window's Cancel, which leaves the list.
+bool frmMain::closeDropDownOnEscape(QEvent& event) {
+    const bool keyEvent =
+        event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    if (!keyEvent || static_cast<const QKeyEvent&>(event).key() != Qt::Key_Escape) {
+        return false;
+    }
+    event.accept();
+    if (event.type() == QEvent::KeyPress) {
+        m_cboResult->hidePopup();
+    }
+    return true;
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {

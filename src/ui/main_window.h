@@ -114,6 +114,7 @@ class frmMain : public QWidget, public MainView {
     };
 
     void buildControls();
+    bool closeDropDownOnEscape(QEvent& event);
     void keepPlaceAfterRestore();
 
     void windowPlaced();

@@ -111,12 +111,26 @@ start_desktop() {
     wait_for 15 window_manager_ready || { echo "e2e: openbox did not start" >&2; return 1; }
     xsetroot -solid '#4a6785'
 
+    start_tray || { echo "e2e: trayer did not start" >&2; return 1; }
+    echo "e2e: desktop on display $DISPLAY"
+}
+
+# The notification area, started (again) with its id in tray_pid.
+tray_pid=''
+start_tray() {
     "${desktop_env[@]}" trayer --edge top --align right --widthtype pixel --width 120 \
         --heighttype pixel --height 28 --SetDockType true --SetPartialStrut true \
-        --transparent false --tint 0xdddddd >"$work/trayer.log" 2>&1 &
-    started+=($!)
-    wait_for 15 tray_panel >/dev/null || { echo "e2e: trayer did not start" >&2; return 1; }
-    echo "e2e: desktop on display $DISPLAY"
+        --transparent false --tint 0xdddddd >>"$work/trayer.log" 2>&1 &
+    tray_pid=$!
+    started+=("$tray_pid")
+    wait_for 15 tray_panel >/dev/null
+}
+
+# Ends the notification area, as when the desktop's panel goes away.
+stop_tray() {
+    stop_process "$tray_pid"
+    forget_process "$tray_pid"
+    tray_pid=''
 }
 
 window_manager_ready() {
@@ -383,6 +397,11 @@ scenarios=(
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
     file_size_limit "under a file size limit below the store and the log, both fail quietly and the program ends normally"
     firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
+    escape_in_drop_down "Escape in the dropped-down list closes the drop-down alone; the next Escape leaves the list"
+    enter_on_button "Enter on the focused Pref button opens the Preferences dialog"
+    move_after_restore "a drag right after a restore from the tray stays, and the shut-down save stores it"
+    maximize_not_stored "a maximized window stores the place and width it had before"
+    tray_goes_away "the notification area ends while the window is in it: the window comes back minimized on the taskbar"
     installed_package "the Debian package installs, and the installed program starts"
 )
 
