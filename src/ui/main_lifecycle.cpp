@@ -112,8 +112,8 @@ void frmMain::showRestoredWindow() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     // Some window managers place a window shown again as a new one all the same, and report
-    // that only once it is on the screen: for a short while every such report sends it back.
-    m_keepPlace = KeepPlace{};
+    // that only as it comes on the screen: such a report sends it back.
+    m_restoredPlace.restoredAt(ScreenPoint{m_placeBeforeTray.x(), m_placeBeforeTray.y()});
     keepPlaceAfterRestore();
     watchFrameAfterShow();
 }
@@ -130,18 +130,15 @@ void frmMain::activateWindowByCaption() {
 
 void frmMain::keepPlaceAfterRestore() {
     QWindow* handle = windowHandle();
-    if (!m_keepPlace || !handle || handle->position() == m_placeBeforeTray) {
+    if (handle == nullptr) {
         return;
     }
-    // Bounded, so that neither a window manager that insists on its own place nor a user who
-    // drags the window at once is fought for long.
-    if (m_keepPlace->until.hasExpired() || m_keepPlace->moves == KeepPlace::kMaxMoves) {
-        m_keepPlace.reset();
-        return;
-    }
-    ++m_keepPlace->moves;
+    const QPoint reported = handle->position();
     // The place is the inside's, which does not depend on whether the frame is known yet.
-    handle->setPosition(m_placeBeforeTray);
+    if (const std::optional<ScreenPoint> back = m_restoredPlace.placeAfterMove(
+            ScreenPoint{reported.x(), reported.y()}, RestoredPlace::Clock::now())) {
+        handle->setPosition(back->x, back->y);
+    }
 }
 
 }  // namespace wendrel

@@ -134,6 +134,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (!m_placed) {
             windowPlaced();
         }
+        m_restoredPlace.shownAgain(RestoredPlace::Clock::now());
         // Shown again after the tray, the window gets its frame back without being moved.
         frameMayHaveChanged();
     }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QDeadlineTimer>
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
@@ -17,6 +16,7 @@
 #include "settings/settings_store.h"
 #include "window/main_view.h"
 #include "window/main_window_logic.h"
+#include "window/restored_place.h"
 
 class QComboBox;
 class QGroupBox;
@@ -129,14 +129,7 @@ class frmMain : public QWidget, public MainView {
     Placement m_placement{*this};
     std::unique_ptr<platform::TrayIcon> m_tray;
     QPoint m_placeBeforeTray;  // the place of the window's inside when it went to the tray
-    // Set by a restore from the tray: how long, and how often, the window is sent back to
-    // its place when the window manager puts it elsewhere.
-    struct KeepPlace {
-        static constexpr int kMaxMoves = 3;
-        QDeadlineTimer until{std::chrono::seconds(2)};
-        int moves = 0;
-    };
-    std::optional<KeepPlace> m_keepPlace;
+    RestoredPlace m_restoredPlace;
     int m_laidOutFrameExtra = 0;
     // For a short while after the window is shown again: the window manager may give back the
     // frame in a report that neither moves nor resizes the window, which no event tells of.
