@@ -73,6 +73,10 @@ MainView::WindowState frmMain::currentWindowState() const {
 
 void frmMain::applyLayout(float outerHeight, const MainLayout& layout) {
     m_laidOutFrameExtra = frameExtraHeight();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    m_normalFrameMargins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const int innerHeight = std::max(1, platform::twipsToPixels(outerHeight) - m_laidOutFrameExtra);
     // A fixed height: dragging an edge up or down always ends at 825 twips.
     if (minimumHeight() != innerHeight || maximumHeight() != innerHeight) {

@@ -316,16 +316,26 @@ int frmMain::frameExtraWidth() const {
     return frameGeometry().width() - QWidget::width();
 }
 
+// A maximized window keeps its normal place for the store: the next start opens as a bar
+// again, where the window stood before the window manager spread it over the screen.
+QRect frmMain::outerPlaceForStore() const {
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        !normalGeometry().isValid()) {
+        return frameGeometry();
+    }
+    return normalGeometry().marginsAdded(m_normalFrameMargins);
+}
+
 float frmMain::Placement::top() const {
-    return platform::pixelsToTwips(m_window.y());
+    return platform::pixelsToTwips(m_window.outerPlaceForStore().y());
 }
 
 float frmMain::Placement::left() const {
-    return platform::pixelsToTwips(m_window.x());
+    return platform::pixelsToTwips(m_window.outerPlaceForStore().x());
 }
 
 float frmMain::Placement::width() const {
-    return platform::pixelsToTwips(m_window.frameGeometry().width());
+    return platform::pixelsToTwips(m_window.outerPlaceForStore().width());
 }
 
 // Before the system has placed the window an edge is only noted: a window moved before it is

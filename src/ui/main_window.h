@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -123,6 +125,7 @@ class frmMain : public QWidget, public MainView {
     void watchFrameAfterShow();
     int frameExtraHeight() const;
     int frameExtraWidth() const;
+    QRect outerPlaceForStore() const;
 
     Services m_services;
     MainWindowLogic m_logic;
@@ -131,6 +134,7 @@ class frmMain : public QWidget, public MainView {
     QPoint m_placeBeforeTray;  // the place of the window's inside when it went to the tray
     RestoredPlace m_restoredPlace;
     int m_laidOutFrameExtra = 0;
+    QMargins m_normalFrameMargins;  // the frame around the window in its normal state
     // For a short while after the window is shown again: the window manager may give back the
     // frame in a report that neither moves nor resizes the window, which no event tells of.
     QTimer m_frameWatch;

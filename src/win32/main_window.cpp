@@ -412,8 +412,9 @@ void MainWindow::removeTrayIcon() {
 }
 
 RECT MainWindow::Placement::outerRect() const {
-    // While minimized the window's rectangle is the icon's; its normal place is what counts.
-    if (IsIconic(m_window.m_window)) {
+    // While minimized the window's rectangle is the icon's, while maximized the screen's; its
+    // normal place is what counts.
+    if (IsIconic(m_window.m_window) || IsZoomed(m_window.m_window)) {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         GetWindowPlacement(m_window.m_window, &placement);

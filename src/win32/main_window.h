@@ -70,7 +70,8 @@ class MainWindow : public MainView {
     void removeTrayIcon() override;
 
   private:
-    // The window's outer place and width in twips; while minimized, those of its normal state.
+    // The window's outer place and width in twips; while minimized or maximized, those of its
+    // normal state.
     class Placement : public WindowPlacement {
       public:
         explicit Placement(MainWindow& window) : m_window(window) {}
