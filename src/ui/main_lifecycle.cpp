@@ -96,6 +96,7 @@ bool frmMain::addTrayIcon() {
 void frmMain::hideWindow() {
     m_placeBeforeTray = geometry().topLeft();
     hide();
+    m_trayWatch.start();
 }
 
 void frmMain::minimizeWindow() {
@@ -104,6 +105,7 @@ void frmMain::minimizeWindow() {
 }
 
 void frmMain::showRestoredWindow() {
+    m_trayWatch.stop();
     // Shown again, the window is placed anew by the window manager, as at its first showing,
     // unless it names its place; Qt names it only once the program has set the place to a new
     // value, which a window that the system placed, or the user dragged, never had. Set aside
@@ -120,6 +122,12 @@ void frmMain::showRestoredWindow() {
     m_restoredPlace.restoredAt(ScreenPoint{m_placeBeforeTray.x(), m_placeBeforeTray.y()});
     keepPlaceAfterRestore();
     watchFrameAfterShow();
+}
+
+void frmMain::showMinimizedWindow() {
+    m_trayWatch.stop();
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+    show();
 }
 
 bool frmMain::isFocusShown() const {

@@ -70,6 +70,13 @@ frmMain::frmMain(Services services)
             m_frameWatch.stop();
         }
     });
+    m_trayWatch.setInterval(std::chrono::milliseconds(500));
+    connect(&m_trayWatch, &QTimer::timeout, this, [this] {
+        m_logic.trayMayHaveGone();
+        if (!m_logic.isInTray()) {
+            m_trayWatch.stop();
+        }
+    });
     resize(platform::twipsToPixels(kDesignInnerWidth), platform::twipsToPixels(kDesignInnerHeight));
     buildControls();
 }

@@ -77,6 +77,7 @@ class frmMain : public QWidget, public MainView {
     void minimizeWindow() override;
     void hideWindow() override;
     void showRestoredWindow() override;
+    void showMinimizedWindow() override;
     void activateWindowByCaption() override;
     bool isFocusShown() const override;
     void closeWindow() override;
@@ -138,6 +139,9 @@ class frmMain : public QWidget, public MainView {
     // For a short while after the window is shown again: the window manager may give back the
     // frame in a report that neither moves nor resizes the window, which no event tells of.
     QTimer m_frameWatch;
+    // While the window is hidden behind its icon: whether the notification area is still there,
+    // which Qt tells no program.
+    QTimer m_trayWatch;
     int m_frameChecksLeft = 0;
     std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
     // Until the system has placed the window: the stored edges, in pixels, and what waits for

@@ -364,6 +364,10 @@ void MainWindow::showRestoredWindow() {
     ShowWindow(m_window, IsIconic(m_window) ? SW_RESTORE : SW_SHOW);
 }
 
+void MainWindow::showMinimizedWindow() {
+    ShowWindow(m_window, SW_SHOWMINNOACTIVE);
+}
+
 void MainWindow::activateWindowByCaption() {
     SetForegroundWindow(m_window);
 }

@@ -59,6 +59,7 @@ class MainWindow : public MainView {
     void minimizeWindow() override;
     void hideWindow() override;
     void showRestoredWindow() override;
+    void showMinimizedWindow() override;
     void activateWindowByCaption() override;
     bool isFocusShown() const override;
     void closeWindow() override;

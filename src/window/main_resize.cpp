@@ -48,6 +48,15 @@ void MainWindowLogic::minimizeWindow() {
     m_view.minimizeWindow();
 }
 
+void MainWindowLogic::trayMayHaveGone() {
+    if (m_ended || !m_inTray || m_view.isTrayIconShown()) {
+        return;
+    }
+    m_view.removeTrayIcon();
+    m_inTray = false;
+    m_view.showMinimizedWindow();
+}
+
 void MainWindowLogic::trayDoubleClick() {
     if (m_ended || !m_inTray) {
         return;

@@ -37,6 +37,8 @@ class MainView : public virtual SearchView {
     virtual void hideWindow() = 0;
     // Puts the hidden window back into its normal state and shows it at its former place.
     virtual void showRestoredWindow() = 0;
+    // Shows the hidden window minimized, on the taskbar, as its minimize button leaves it.
+    virtual void showMinimizedWindow() = 0;
     // Brings the window to the front with the keyboard's input, as activating it by its
     // caption does.
     virtual void activateWindowByCaption() = 0;
@@ -53,7 +55,7 @@ class MainView : public virtual SearchView {
     virtual void prepareTrayIcon() = 0;
     // Shows the tray icon; false when it cannot be shown, as without a notification area.
     virtual bool addTrayIcon() = 0;
-    // True while the program's tray icon is shown.
+    // True while the program's tray icon is shown; false once its notification area has gone.
     virtual bool isTrayIconShown() const = 0;
     // Takes the tray icon away; taking away an icon that is not shown changes nothing.
     virtual void removeTrayIcon() = 0;

@@ -37,6 +37,10 @@ class MainWindowLogic {
     void formResize();
     // A double-click on the tray icon: brings the hidden window back.
     void trayDoubleClick();
+    // The notification area may have ended: a window hidden behind an icon that is gone comes
+    // back minimized on the taskbar, so that it stays reachable. A later minimize tries the
+    // tray again.
+    void trayMayHaveGone();
     // True while the window is hidden behind its tray icon.
     bool isInTray() const { return m_inTray; }
 

@@ -84,6 +84,13 @@ class RecordingMainView : public RecordingView, public MainView {
         // The platform reports the restore while the window still counts as in the tray.
         logic->formResize();
     }
+    void showMinimizedWindow() override {
+        state = WindowState::Minimized;
+        place.minimized = true;
+        calls.push_back("show minimized");
+        // The platform reports the minimized state once the window is shown.
+        logic->formResize();
+    }
     void activateWindowByCaption() override { calls.push_back("activate"); }
     bool isFocusShown() const override { return focusShown; }
     void closeWindow() override {
