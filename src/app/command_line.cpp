@@ -1,22 +1,63 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "settings/program_version.h"
 
 namespace wendrel {
 
-CommandLineRequest commandLineRequest(std::span<const char* const> arguments) {
-    for (const char* argument : arguments) {
-        const std::string_view text = argument != nullptr ? argument : "";
-        if (text == "--version") {
-            return CommandLineRequest::ShowVersion;
+namespace {
+
+struct KnownOption {
+    std::string_view name;
+    bool takesValue;
+    CommandLineRequest request;  // RunProgram for an option the toolkit takes
+};
+
+constexpr std::array kKnownOptions{
+    KnownOption{"--version", false, CommandLineRequest::ShowVersion},
+    KnownOption{"--help", false, CommandLineRequest::ShowHelp},
+    KnownOption{"-h", false, CommandLineRequest::ShowHelp},
+    // Qt's, which it reads from the same command line; a session manager restarts the program
+    // with "-session".
+    KnownOption{"-platform", true, CommandLineRequest::RunProgram},
+    KnownOption{"-display", true, CommandLineRequest::RunProgram},
+    KnownOption{"-session", true, CommandLineRequest::RunProgram},
+    KnownOption{"-style", true, CommandLineRequest::RunProgram},
+};
+
+CommandLine refusal(std::string_view why, std::string_view argument) {
+    return CommandLine{
+        .request = CommandLineRequest::Refuse,
+        .refusal = "wendrel: " + std::string(why) + " \"" + std::string(argument) +
+                   "\" (see wendrel --help)\n",
+    };
+}
+
+}  // namespace
+
+CommandLine readCommandLine(std::span<const char* const> arguments) {
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view text = arguments[i] != nullptr ? arguments[i] : "";
+        const auto* option =
+            std::find_if(kKnownOptions.begin(), kKnownOptions.end(),
+                         [&](const KnownOption& known) { return known.name == text; });
+        if (option == kKnownOptions.end()) {
+            return refusal(text.starts_with('-') ? "unknown option" : "unexpected argument", text);
         }
-        if (text == "--help" || text == "-h") {
-            return CommandLineRequest::ShowHelp;
+        if (option->takesValue) {
+            if (++i == arguments.size()) {
+                return refusal("a value is missing after", text);
+            }
+            continue;
+        }
+        if (option->request != CommandLineRequest::RunProgram) {
+            return CommandLine{.request = option->request, .refusal = {}};
         }
     }
-    return CommandLineRequest::RunProgram;
+    return CommandLine{};
 }
 
 std::string versionAnswer() {
@@ -32,7 +73,9 @@ std::string helpAnswer() {
            "and the backslash commands described in the README choose the collections.\n"
            "\n"
            "  -h, --help   show this text and end\n"
-           "  --version    show the version and end\n";
+           "  --version    show the version and end\n"
+           "\n"
+           "Qt's -platform, -display, -session and -style, each with its value, go to Qt.\n";
 }
 
 }  // namespace wendrel

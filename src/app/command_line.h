@@ -6,11 +6,23 @@
 namespace wendrel {
 
 // What the command line asks for before any window opens.
-enum class CommandLineRequest { RunProgram, ShowVersion, ShowHelp };
+enum class CommandLineRequest { RunProgram, ShowVersion, ShowHelp, Refuse };
 
+// The command line as read: the request, and for a refusal the one line that says why.
+struct CommandLine {
+    CommandLineRequest request = CommandLineRequest::RunProgram;
+    std::string refusal;  // for Refuse: one line with its line end, naming the argument and --help
+};
+
+// Reads the arguments after the program's name, in order, by the table of known options:
 // "--version" asks for the version, "--help" or "-h" for the usage; the first of them counts.
-// Every other argument is left to the toolkit, which takes its own (such as "-platform").
-CommandLineRequest commandLineRequest(std::span<const char* const> arguments);
+// The toolkit's own options ("-platform NAME", "-display NAME", "-session ID", "-style NAME")
+// are left with their values to the toolkit. An argument that the table does not know, or an
+// option without its value, refuses the command line.
+CommandLine readCommandLine(std::span<const char* const> arguments);
+
+// The exit status of a refused command line.
+inline constexpr int kRefusedCommandLineStatus = 2;
 
 // The answer to "--version": "wendrel 4.2" and a line end.
 std::string versionAnswer();

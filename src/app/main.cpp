@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include <QApplication>
+#include <QStringList>
 
 #include "app/command_line.h"
 #include "app/qt_platform.h"
@@ -13,15 +16,48 @@
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
 
+namespace {
+
+// Qt's messages while it opens the display: kept back, since a failure to open it ends in
+// qFatal, which aborts, after warnings that say the same in Qt's words.
+QStringList heldBackMessages;
+
+void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs("wendrel: no display to show the window on (is DISPLAY set?)\n", stderr);
+        std::_Exit(1);
+    }
+    heldBackMessages.append(message);
+}
+
+// Opens the display; ends the program with one line and status 1, before it touches the
+// store, when there is none.
+std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[]) {
+    const QtMessageHandler earlier = qInstallMessageHandler(holdBackOrRefuse);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(earlier);
+    for (const QString& message : std::exchange(heldBackMessages, {})) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    return application;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     // Answered on the terminal before the toolkit starts: no display is needed for them.
-    switch (wendrel::commandLineRequest(std::span<const char* const>(argv + 1, argv + argc))) {
+    const wendrel::CommandLine commandLine =
+        wendrel::readCommandLine(std::span<const char* const>(argv + 1, argv + argc));
+    switch (commandLine.request) {
         case wendrel::CommandLineRequest::ShowVersion:
             std::fputs(wendrel::versionAnswer().c_str(), stdout);
             return 0;
         case wendrel::CommandLineRequest::ShowHelp:
             std::fputs(wendrel::helpAnswer().c_str(), stdout);
             return 0;
+        case wendrel::CommandLineRequest::Refuse:
+            std::fputs(commandLine.refusal.c_str(), stderr);
+            return wendrel::kRefusedCommandLineStatus;
         case wendrel::CommandLineRequest::RunProgram:
             break;
     }
@@ -32,7 +68,7 @@ int main(int argc, char* argv[]) {
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
 
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -43,7 +79,7 @@ int main(int argc, char* argv[]) {
         .endProgram = [] { QCoreApplication::exit(0); },
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window,
+    QObject::connect(application.get(), &QCoreApplication::aboutToQuit, &window,
                      [&window] { window.unload(); });
     window.start();
     return QApplication::exec();

@@ -401,6 +401,7 @@ scenarios=(
     enter_on_button "Enter on the focused Pref button opens the Preferences dialog"
     move_after_restore "a drag right after a restore from the tray stays, and the shut-down save stores it"
     maximize_not_stored "a maximized window stores the place and width it had before"
+    command_line_refusals "an unknown option, and a start without a display, end with one line and their status"
     tray_goes_away "the notification area ends while the window is in it: the window comes back minimized on the taskbar"
     installed_package "the Debian package installs, and the installed program starts"
 )

@@ -954,3 +954,32 @@ tray_goes_away_checks() {
     press Escape
     expect_program_end
 }
+
+# Runs the scenario's program with the arguments given, without a display unless DISPLAY is
+# named among them; its status in run_status, what it wrote in run_output.
+run_without_window() {
+    run_output=$(timeout 20 env -i PATH="$dir/fakebin:/usr/bin:/bin" HOME="$dir/home" \
+        XDG_CONFIG_HOME="$dir/config" LANG=C.UTF-8 "$@" 2>&1)
+    run_status=$?
+}
+
+# An unknown option is refused, and so is a start without a display: one line each, with its
+# status, and the store untouched.
+command_line_refusals() {
+    run_without_window "$exe" --bogus
+    [ "$run_status" -eq 2 ] || { note "--bogus ended with status $run_status"; return 1; }
+    [ "$run_output" = 'wendrel: unknown option "--bogus" (see wendrel --help)' ] ||
+        { note "--bogus answered: $run_output"; return 1; }
+    local display
+    for display in '' ':9999'; do
+        run_without_window ${display:+DISPLAY=$display} "$exe"
+        [ "$run_status" -eq 1 ] || { note "display \"$display\": status $run_status"; return 1; }
+        [ "$run_output" = 'wendrel: no display to show the window on (is DISPLAY set?)' ] ||
+            { note "display \"$display\" answered: $run_output"; return 1; }
+    done
+    [ ! -e "$store" ] || { note "a refused start wrote the store"; return 1; }
+    # The toolkit's own options still reach it.
+    start_program "$exe" || return 1
+    press Escape
+    expect_program_end
+}
