@@ -61,10 +61,21 @@ void setOption(QRadioButton& button, bool selected) {
 using OptionButtons = std::array<QRadioButton*, kPreferencesOptionCount>;
 using Options = std::array<bool, kPreferencesOptionCount>;
 
+Options readOptions(const OptionButtons& buttons);
+
+// Tab reaches a group once, at the button that Tab stops at; the arrow keys move the choice.
+void setTabStop(const OptionButtons& buttons) {
+    const int tabStop = tabStopOption(readOptions(buttons));
+    for (int i = 0; i < kPreferencesOptionCount; ++i) {
+        buttons[i]->setFocusPolicy(i == tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
 void showOptions(const OptionButtons& buttons, const Options& selected) {
     for (int i = 0; i < kPreferencesOptionCount; ++i) {
         setOption(*buttons[i], selected[i]);
     }
+    setTabStop(buttons);
 }
 
 Options readOptions(const OptionButtons& buttons) {
@@ -83,6 +94,8 @@ void buildOptionFrame(QWidget& dialog, const OptionFrameDesign& design, OptionBu
         buttons[i] = new QRadioButton(QString::fromLatin1(design.captions[i]), frame);
         buttons[i]->setObjectName(indexedName(design.buttonName, i));
         place(*buttons[i], design.buttons[i]);
+        QObject::connect(buttons[i], &QRadioButton::toggled, frame,
+                         [&buttons] { setTabStop(buttons); });
     }
 }
 

@@ -978,7 +978,7 @@ command_line_refusals() {
             { note "display \"$display\" answered: $run_output"; return 1; }
     done
     [ ! -e "$store" ] || { note "a refused start wrote the store"; return 1; }
-    # The toolkit's own options still reach it.
+    # With a display it starts as ever.
     start_program "$exe" || return 1
     press Escape
     expect_program_end

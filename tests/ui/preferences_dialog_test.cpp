@@ -328,6 +328,37 @@ TEST_F(PreferencesDialogTest, EnterPressesOkUnlessAButtonHasTheFocus) {
     }
 }
 
+// Tab reaches an option group at its chosen button and leaves it at the next Tab, so Tab never
+// changes a choice; the arrow keys do, and Tab then reaches the new choice.
+TEST_F(PreferencesDialogTest, TabReachesAnOptionGroupAtItsChosenButton) {
+    modMain.SortMode = OPT_AS_SEARCHED;
+    modMain.LaunchMode = OPT_QUIT;
+    frmPreferences& dialog = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    control<QRadioButton>("optSearch", 1)->setFocus(Qt::TabFocusReason);
+    const auto focusAfter = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        return QApplication::focusWidget()->objectName().toStdString();
+    };
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optSort_2");
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optLaunch_2");
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab, Qt::ShiftModifier), "optSort_2");
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, false, true}));
+
+    EXPECT_EQ(focusAfter(Qt::Key_Up), "optSort_1");
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optLaunch_2");
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab, Qt::ShiftModifier), "optSort_1");
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab, Qt::ShiftModifier), "optSearch_1");
+
+    // A group with no choice is reached at its first button.
+    modMain.SortMode = 2;
+    open();
+    control<QRadioButton>("optSearch", 1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optSort_0");
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, false, false}));
+}
+
 // A location longer than a text box holds by default comes back whole.
 TEST_F(PreferencesDialogTest, OkWithoutEditsKeepsLocationsOfAnyLength) {
     const std::u16string longPath = u"/" + std::u16string(40'000, u'a');
