@@ -11,6 +11,14 @@ namespace wendrel {
 
 namespace {
 
+// Firefox's folder below the configuration folder, spelled as Firefox makes it there: on
+// Windows the roaming application data's "Mozilla\Firefox".
+#ifdef _WIN32
+constexpr std::u16string_view kConfigFirefoxFolder = u"\\Mozilla\\Firefox";
+#else
+constexpr std::u16string_view kConfigFirefoxFolder = u"\\mozilla\\firefox";
+#endif
+
 struct IniSection {
     std::u16string_view name;
     std::vector<std::pair<std::u16string_view, std::u16string_view>> values;
@@ -122,7 +130,7 @@ std::optional<std::u16string> findFirefoxPlaces(std::u16string_view home,
         folders.push_back(std::u16string(home) + u"\\.mozilla\\firefox");
     }
     if (!config.empty()) {
-        folders.push_back(std::u16string(config) + u"\\mozilla\\firefox");
+        folders.push_back(std::u16string(config) + std::u16string(kConfigFirefoxFolder));
     }
     if (!home.empty()) {
         folders.push_back(std::u16string(home) +

@@ -61,6 +61,14 @@ TEST(DefaultProfileFolder, IsTheInstallsProfileElseTheDefaultElseTheOnlyOne) {
     }
 }
 
+// Firefox's place in the configuration folder, spelled as Firefox makes it, which the found
+// path keeps: on Windows the file system would find it in any letter case.
+#ifdef _WIN32
+const std::string kConfigPlace = "config/Mozilla/Firefox";
+#else
+const std::string kConfigPlace = "config/mozilla/firefox";
+#endif
+
 class FirefoxPlaces : public ::testing::Test {
   protected:
     // A profile "p" with its places.sqlite, named by the profiles.ini in the folder.
@@ -87,7 +95,7 @@ TEST_F(FirefoxPlaces, TheFirstPlaceWithAProfileWins) {
     EXPECT_EQ(found(), std::nullopt);
     const std::string places[] = {"home/snap/firefox/common/.mozilla/firefox",
                                   "home/.var/app/org.mozilla.firefox/.mozilla/firefox",
-                                  "config/mozilla/firefox", "home/.mozilla/firefox"};
+                                  kConfigPlace, "home/.mozilla/firefox"};
     // Each place found comes before all those planted earlier.
     for (const std::string& place : places) {
         SCOPED_TRACE(place);
@@ -97,17 +105,17 @@ TEST_F(FirefoxPlaces, TheFirstPlaceWithAProfileWins) {
 }
 
 TEST_F(FirefoxPlaces, AProfileWithoutItsStoreIsPassedOver) {
-    plantProfile("config/mozilla/firefox");
+    plantProfile(kConfigPlace);
     // A profiles.ini whose default profile has no places.sqlite yet, and one that names none.
     root.write("home/.mozilla/firefox/profiles.ini", "[Profile0]\nPath=fresh\nDefault=1\n");
     root.makeFolder("home/.mozilla/firefox/fresh");
-    EXPECT_EQ(found(), expected("config/mozilla/firefox"));
+    EXPECT_EQ(found(), expected(kConfigPlace));
     root.write("home/.mozilla/firefox/profiles.ini", "[General]\nVersion=2\n");
-    EXPECT_EQ(found(), expected("config/mozilla/firefox"));
+    EXPECT_EQ(found(), expected(kConfigPlace));
     // A folder in place of the store counts as none.
     root.write("home/.mozilla/firefox/profiles.ini", "[Profile0]\nPath=fresh\nDefault=1\n");
     root.makeFolder("home/.mozilla/firefox/fresh/places.sqlite");
-    EXPECT_EQ(found(), expected("config/mozilla/firefox"));
+    EXPECT_EQ(found(), expected(kConfigPlace));
 }
 
 TEST_F(FirefoxPlaces, UnknownFoldersFindNothing) {
