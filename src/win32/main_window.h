@@ -95,6 +95,7 @@ class MainWindow : public MainView {
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void addToolTip(HWND control, const std::u16string& text);
+    void fitDropDownToEntries();
 
     platform::ShellAddressOpener& m_opener;
     MainWindowLogic m_logic;
