@@ -373,6 +373,9 @@ void MainWindow::applyLayout(float outerHeight, const MainLayout& layout) {
     SetWindowPos(m_cmdPrefereneces, nullptr,
                  platform::twipsToPixels(kFrameDesign.left + layout.preferencesLeft), button.top, 0,
                  0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame below the controls repaints its new width over where they stand; drawn again
+    // together, the moved button and the widened controls show at once.
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool MainWindow::isResultListShown() const {

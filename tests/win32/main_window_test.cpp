@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,39 @@ TEST_F(Win32MainWindowTest, TheDropDownFitsItsEntries) {
     EXPECT_LE(wide.cx, GetSystemMetrics(SM_CXSCREEN));
     const SIZE huge = dropDown(1, std::u16string(2000, u'W'));
     EXPECT_EQ(huge.cx, GetSystemMetrics(SM_CXSCREEN));
+}
+
+// What the screen shows of a control: the number of colours in its rectangle.
+int coloursOnScreen(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> seen;
+    for (LONG y = place.top + 2; y < place.bottom - 2; ++y) {
+        for (LONG x = place.left + 2; x < place.right - 2; ++x) {
+            const COLORREF colour = GetPixel(screen, x, y);
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end()) {
+                seen.push_back(colour);
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(seen.size());
+}
+
+// Widened, the window moves the Pref button and shows it at its new place at once: its
+// caption is drawn there, not the bare face of the frame behind it.
+TEST_F(Win32MainWindowTest, TheMovedPrefButtonIsDrawnAtItsNewPlace) {
+    HWND button = control(MainWindow::kPreferencesId);
+    for (const float width : {6000.0F, 9000.0F, 7000.0F}) {
+        SCOPED_TRACE(width);
+        m_window.placement().setWidth(width);
+        for (int i = 0; i < 20; ++i) {
+            pump();
+            Sleep(10);
+        }
+        EXPECT_GT(coloursOnScreen(button), 2);
+    }
 }
 
 }  // namespace
