@@ -249,5 +249,21 @@ TEST_F(Win32MainWindowTest, TheMovedPrefButtonIsDrawnAtItsNewPlace) {
     }
 }
 
+// Maximized, the window gives the store the place and width of its normal state.
+TEST_F(Win32MainWindowTest, AMaximizedWindowKeepsItsNormalPlaceForTheStore) {
+    m_window.placement().setWidth(6000.0F);
+    m_window.placement().setLeft(1500.0F);
+    m_window.placement().setTop(1800.0F);
+    pump();
+    ShowWindow(m_window.handle(), SW_MAXIMIZE);
+    pump();
+    ASSERT_TRUE(IsZoomed(m_window.handle()));
+    EXPECT_EQ(m_window.placement().width(), 6000.0F);
+    EXPECT_EQ(m_window.placement().left(), 1500.0F);
+    EXPECT_EQ(m_window.placement().top(), 1800.0F);
+    ShowWindow(m_window.handle(), SW_RESTORE);
+    pump();
+}
+
 }  // namespace
 }  // namespace wendrel
