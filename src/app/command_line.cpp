@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "settings/program_version.h"
@@ -8,42 +10,59 @@ namespace wendrel {
 
 namespace {
 
-struct Option {
+struct KnownOption {
     std::string_view name;
-    CommandLineRequest request;
     bool takesValue;
+    CommandLineRequest request;  // RunProgram for an option the toolkit takes
 };
 
-constexpr Option kOptions[] = {
-    {"--version", CommandLineRequest::ShowVersion, false},
-    {"--help", CommandLineRequest::ShowHelp, false},
-    {"-h", CommandLineRequest::ShowHelp, false},
-    {"--autostart", CommandLineRequest::SetAutostart, true},
-    {"--at-login", CommandLineRequest::RunAtLogin, false},
-    {"--gapplication-service", CommandLineRequest::RunForDesktopSearch, false},
+constexpr std::array kKnownOptions{
+    KnownOption{"--version", false, CommandLineRequest::ShowVersion},
+    KnownOption{"--help", false, CommandLineRequest::ShowHelp},
+    KnownOption{"-h", false, CommandLineRequest::ShowHelp},
+    KnownOption{"--autostart", true, CommandLineRequest::SetAutostart},
+    KnownOption{"--at-login", false, CommandLineRequest::RunAtLogin},
+    KnownOption{"--gapplication-service", false, CommandLineRequest::RunForDesktopSearch},
+    // Qt's, which it reads from the same command line; a session manager restarts the program
+    // with "-session".
+    KnownOption{"-platform", true, CommandLineRequest::RunProgram},
+    KnownOption{"-display", true, CommandLineRequest::RunProgram},
+    KnownOption{"-session", true, CommandLineRequest::RunProgram},
+    KnownOption{"-style", true, CommandLineRequest::RunProgram},
 };
+
+CommandLine refusal(std::string_view why, std::string_view argument) {
+    return CommandLine{
+        .request = CommandLineRequest::Refuse,
+        .value = {},
+        .refusal = "wendrel: " + std::string(why) + " \"" + std::string(argument) +
+                   "\" (see wendrel --help)\n",
+    };
+}
 
 }  // namespace
 
-CommandLine parseCommandLine(std::span<const char* const> arguments) {
+CommandLine readCommandLine(std::span<const char* const> arguments) {
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view text = arguments[i] != nullptr ? arguments[i] : "";
-        for (const Option& option : kOptions) {
-            if (text != option.name) {
-                continue;
+        const auto* option =
+            std::find_if(kKnownOptions.begin(), kKnownOptions.end(),
+                         [&](const KnownOption& known) { return known.name == text; });
+        if (option == kKnownOptions.end()) {
+            return refusal(text.starts_with('-') ? "unknown option" : "unexpected argument", text);
+        }
+        std::string value;
+        if (option->takesValue) {
+            if (++i == arguments.size()) {
+                return refusal("a value is missing after", text);
             }
-            CommandLine line{option.request, {}};
-            if (option.takesValue && i + 1 < arguments.size() && arguments[i + 1] != nullptr) {
-                line.value = arguments[i + 1];
-            }
-            return line;
+            value = arguments[i] != nullptr ? arguments[i] : "";
+        }
+        if (option->request != CommandLineRequest::RunProgram) {
+            return CommandLine{.request = option->request, .value = value, .refusal = {}};
         }
     }
-    return {};
-}
-
-CommandLineRequest commandLineRequest(std::span<const char* const> arguments) {
-    return parseCommandLine(arguments).request;
+    return CommandLine{};
 }
 
 std::string versionAnswer() {
@@ -66,7 +85,8 @@ std::string helpAnswer() {
            "\n"
            "The desktop's own search (GNOME Shell, KRunner) finds bookmarks through the\n"
            "program as well; it starts the program with --gapplication-service, without a\n"
-           "window, when no copy runs.\n";
+           "window, when no copy runs. Qt's -platform, -display, -session and -style, each\n"
+           "with its value, go to Qt.\n";
 }
 
 }  // namespace wendrel

@@ -13,22 +13,29 @@ enum class CommandLineRequest {
     SetAutostart,
     RunAtLogin,
     RunForDesktopSearch,
+    Refuse,
 };
 
+// The command line as read: the request, the word after an option that takes one
+// ("--autostart on"), and for a refusal the one line that says why.
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::RunProgram;
-    // The word after an option that takes one ("--autostart on"); empty when none follows.
     std::string value;
+    std::string refusal;  // for Refuse: one line with its line end, naming the argument and --help
 };
 
+// Reads the arguments after the program's name, in order, by the table of known options:
 // "--version" asks for the version, "--help" or "-h" for the usage, "--autostart on|off" to
 // write or remove the start at login, and "--at-login" is the start at login itself;
 // "--gapplication-service", which the session bus gives when the desktop's search starts the
-// program, asks for a start without a window. The first of them counts. Every other argument is
-// left to the toolkit, which takes its own (such as
-// "-platform").
-CommandLine parseCommandLine(std::span<const char* const> arguments);
-CommandLineRequest commandLineRequest(std::span<const char* const> arguments);
+// program, asks for a start without a window. The first of them counts. The toolkit's own
+// options ("-platform NAME", "-display NAME", "-session ID", "-style NAME") are left with their
+// values to the toolkit. An argument that the table does not know, or an option without its
+// value, refuses the command line.
+CommandLine readCommandLine(std::span<const char* const> arguments);
+
+// The exit status of a refused command line.
+inline constexpr int kRefusedCommandLineStatus = 2;
 
 // The answer to "--version": "wendrel 4.2" and a line end.
 std::string versionAnswer();

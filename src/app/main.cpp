@@ -2,13 +2,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QStringList>
 
 #include "app/application_bus.h"
 #include "app/autostart.h"
@@ -45,12 +48,36 @@ int setAutostart(const std::string& choice) {
     return 0;
 }
 
+// Qt's messages while it opens the display: kept back, since a failure to open it ends in
+// qFatal, which aborts, after warnings that say the same in Qt's words.
+QStringList heldBackMessages;
+
+void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs("wendrel: no display to show the window on (is DISPLAY set?)\n", stderr);
+        std::_Exit(1);
+    }
+    heldBackMessages.append(message);
+}
+
+// Opens the display; ends the program with one line and status 1, before it touches the
+// store, when there is none.
+std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[]) {
+    const QtMessageHandler earlier = qInstallMessageHandler(holdBackOrRefuse);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(earlier);
+    for (const QString& message : std::exchange(heldBackMessages, {})) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+    return application;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     // Answered on the terminal before the toolkit starts: no display is needed for them.
     const wendrel::CommandLine line =
-        wendrel::parseCommandLine(std::span<const char* const>(argv + 1, argv + argc));
+        wendrel::readCommandLine(std::span<const char* const>(argv + 1, argv + argc));
     switch (line.request) {
         case wendrel::CommandLineRequest::ShowVersion:
             std::fputs(wendrel::versionAnswer().c_str(), stdout);
@@ -60,6 +87,9 @@ int main(int argc, char* argv[]) {
             return 0;
         case wendrel::CommandLineRequest::SetAutostart:
             return setAutostart(line.value);
+        case wendrel::CommandLineRequest::Refuse:
+            std::fputs(line.refusal.c_str(), stderr);
+            return wendrel::kRefusedCommandLineStatus;
         case wendrel::CommandLineRequest::RunProgram:
         case wendrel::CommandLineRequest::RunAtLogin:
         case wendrel::CommandLineRequest::RunForDesktopSearch:
@@ -73,7 +103,7 @@ int main(int argc, char* argv[]) {
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
 
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -104,7 +134,7 @@ int main(int argc, char* argv[]) {
     });
     // Ending the session closes no window: the settings are saved on the way out all the same.
     // A copy whose window was never shown has changed no setting and saves nothing.
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, &window, [&window] {
+    QObject::connect(application.get(), &QCoreApplication::aboutToQuit, &window, [&window] {
         if (window.hasBeenShown()) {
             window.unload();
         }

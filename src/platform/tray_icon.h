@@ -21,7 +21,7 @@ class TrayIcon {
     virtual bool add() = 0;
     // Takes the icon away; taking away an icon that is not shown changes nothing.
     virtual void remove() = 0;
-    // True while the icon is shown.
+    // True while the icon is shown; false once the notification area that showed it has gone.
     virtual bool isAdded() const = 0;
 };
 

@@ -91,6 +91,10 @@ MainView::WindowState frmMain::currentWindowState() const {
 
 void frmMain::applyLayout(float outerHeight, const MainLayout& layout) {
     m_laidOutFrameExtra = frameExtraHeight();
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    m_normalFrameMargins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                                    outer.right() - inner.right(), outer.bottom() - inner.bottom());
     const int innerHeight = std::max(1, platform::twipsToPixels(outerHeight) - m_laidOutFrameExtra);
     // A fixed height: dragging an edge up or down always ends at 825 twips.
     if (minimumHeight() != innerHeight || maximumHeight() != innerHeight) {
@@ -110,6 +114,7 @@ bool frmMain::addTrayIcon() {
 void frmMain::hideWindow() {
     m_placeBeforeTray = geometry().topLeft();
     hide();
+    m_trayWatch.start();
 }
 
 void frmMain::minimizeWindow() {
@@ -118,6 +123,7 @@ void frmMain::minimizeWindow() {
 }
 
 void frmMain::showRestoredWindow() {
+    m_trayWatch.stop();
     // Shown again, the window is placed anew by the window manager, as at its first showing,
     // unless it names its place; Qt names it only once the program has set the place to a new
     // value, which a window that the system placed, or the user dragged, never had. Set aside
@@ -130,8 +136,8 @@ void frmMain::showRestoredWindow() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     // Some window managers place a window shown again as a new one all the same, and report
-    // that only once it is on the screen: for a short while every such report sends it back.
-    m_keepPlace = KeepPlace{};
+    // that only as it comes on the screen: such a report sends it back.
+    m_restoredPlace.restoredAt(ScreenPoint{m_placeBeforeTray.x(), m_placeBeforeTray.y()});
     keepPlaceAfterRestore();
     watchFrameAfterShow();
 }
@@ -143,6 +149,12 @@ void frmMain::restoreMinimizedWindow() {
 
 bool frmMain::isWindowActive() const {
     return isActiveWindow();
+}
+
+void frmMain::showMinimizedWindow() {
+    m_trayWatch.stop();
+    setWindowState((windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+    show();
 }
 
 bool frmMain::isFocusShown() const {
@@ -157,18 +169,15 @@ void frmMain::activateWindowByCaption() {
 
 void frmMain::keepPlaceAfterRestore() {
     QWindow* handle = windowHandle();
-    if (!m_keepPlace || !handle || handle->position() == m_placeBeforeTray) {
+    if (handle == nullptr) {
         return;
     }
-    // Bounded, so that neither a window manager that insists on its own place nor a user who
-    // drags the window at once is fought for long.
-    if (m_keepPlace->until.hasExpired() || m_keepPlace->moves == KeepPlace::kMaxMoves) {
-        m_keepPlace.reset();
-        return;
-    }
-    ++m_keepPlace->moves;
+    const QPoint reported = handle->position();
     // The place is the inside's, which does not depend on whether the frame is known yet.
-    handle->setPosition(m_placeBeforeTray);
+    if (const std::optional<ScreenPoint> back = m_restoredPlace.placeAfterMove(
+            ScreenPoint{reported.x(), reported.y()}, RestoredPlace::Clock::now())) {
+        handle->setPosition(back->x, back->y);
+    }
 }
 
 }  // namespace wendrel

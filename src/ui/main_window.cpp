@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -81,6 +82,13 @@ frmMain::frmMain(Services services)
             m_frameWatch.stop();
         }
     });
+    m_trayWatch.setInterval(std::chrono::milliseconds(500));
+    connect(&m_trayWatch, &QTimer::timeout, this, [this] {
+        m_logic.trayMayHaveGone();
+        if (!m_logic.isInTray()) {
+            m_trayWatch.stop();
+        }
+    });
     resize(platform::twipsToPixels(kDesignInnerWidth), platform::twipsToPixels(kDesignInnerHeight));
     buildControls();
 }
@@ -126,6 +134,8 @@ void frmMain::buildControls() {
 
     m_txtInput->installEventFilter(this);
     m_cboResult->installEventFilter(this);
+    m_cboResult->view()->installEventFilter(this);
+    m_cmdPrefereneces->installEventFilter(this);
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_logic.cmdCancelClick(); });
     connect(m_cmdPrefereneces, &QPushButton::clicked, this,
             [this] { m_logic.cmdPreferenecesClick(); });
@@ -143,13 +153,24 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         if (!m_placed) {
             windowPlaced();
         }
+        m_restoredPlace.shownAgain(RestoredPlace::Clock::now());
         // Shown again after the tray, the window gets its frame back without being moved.
         frameMayHaveChanged();
+    }
+    if (watched == m_cboResult->view()) {
+        return closeDropDownOnEscape(*event) || QWidget::eventFilter(watched, event);
     }
     if (event->type() != QEvent::KeyPress || hasEnded()) {
         return QWidget::eventFilter(watched, event);
     }
-    const int16_t KeyAscii = keyAscii(static_cast<const QKeyEvent&>(*event));
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    // The window has no default button, so Enter reaches the control with the focus; a button
+    // outside a dialog takes only Space unless it is told.
+    if (watched == m_cmdPrefereneces && isEnterKey(key)) {
+        m_cmdPrefereneces->click();
+        return true;
+    }
+    const int16_t KeyAscii = keyAscii(key);
     if (watched == m_txtInput) {
         m_logic.txtInputKeyPress(KeyAscii);
     } else if (watched == m_cboResult) {
@@ -157,6 +178,21 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // The key goes on to the control's own handling, unless the program has just ended.
     return hasEnded();
+}
+
+// Escape in the dropped-down list closes the drop-down and nothing else, as the list does on
+// Windows: left to Qt, the key would go on to the window's Cancel, which leaves the list.
+bool frmMain::closeDropDownOnEscape(QEvent& event) {
+    const bool keyEvent =
+        event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride;
+    if (!keyEvent || static_cast<const QKeyEvent&>(event).key() != Qt::Key_Escape) {
+        return false;
+    }
+    event.accept();
+    if (event.type() == QEvent::KeyPress) {
+        m_cboResult->hidePopup();
+    }
+    return true;
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
@@ -299,16 +335,26 @@ int frmMain::frameExtraWidth() const {
     return frameGeometry().width() - QWidget::width();
 }
 
+// A maximized window keeps its normal place for the store: the next start opens as a bar
+// again, where the window stood before the window manager spread it over the screen.
+QRect frmMain::outerPlaceForStore() const {
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) ||
+        !normalGeometry().isValid()) {
+        return frameGeometry();
+    }
+    return normalGeometry().marginsAdded(m_normalFrameMargins);
+}
+
 float frmMain::Placement::top() const {
-    return platform::pixelsToTwips(m_window.y());
+    return platform::pixelsToTwips(m_window.outerPlaceForStore().y());
 }
 
 float frmMain::Placement::left() const {
-    return platform::pixelsToTwips(m_window.x());
+    return platform::pixelsToTwips(m_window.outerPlaceForStore().x());
 }
 
 float frmMain::Placement::width() const {
-    return platform::pixelsToTwips(m_window.frameGeometry().width());
+    return platform::pixelsToTwips(m_window.outerPlaceForStore().width());
 }
 
 // Before the system has placed the window an edge is only noted: a window moved before it is

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <QDeadlineTimer>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include "settings/settings_store.h"
 #include "window/main_view.h"
 #include "window/main_window_logic.h"
+#include "window/restored_place.h"
 
 class QComboBox;
 class QGroupBox;
@@ -96,6 +98,7 @@ class frmMain : public QWidget, public MainView {
     void hideWindow() override;
     void showRestoredWindow() override;
     void restoreMinimizedWindow() override;
+    void showMinimizedWindow() override;
     void activateWindowByCaption() override;
     bool isWindowActive() const override;
     bool isFocusShown() const override;
@@ -139,6 +142,7 @@ class frmMain : public QWidget, public MainView {
     // The global key: the window logic's, once the window has been shown; before that, it
     // shows the window of a copy that the desktop's search started.
     void globalKeyPressed();
+    bool closeDropDownOnEscape(QEvent& event);
     void keepPlaceAfterRestore();
 
     void windowPlaced();
@@ -147,6 +151,7 @@ class frmMain : public QWidget, public MainView {
     void watchFrameAfterShow();
     int frameExtraHeight() const;
     int frameExtraWidth() const;
+    QRect outerPlaceForStore() const;
 
     Services m_services;
     std::unique_ptr<platform::GlobalKey> m_globalKey;
@@ -154,18 +159,15 @@ class frmMain : public QWidget, public MainView {
     Placement m_placement{*this};
     std::unique_ptr<platform::TrayIcon> m_tray;
     QPoint m_placeBeforeTray;  // the place of the window's inside when it went to the tray
-    // Set by a restore from the tray: how long, and how often, the window is sent back to
-    // its place when the window manager puts it elsewhere.
-    struct KeepPlace {
-        static constexpr int kMaxMoves = 3;
-        QDeadlineTimer until{std::chrono::seconds(2)};
-        int moves = 0;
-    };
-    std::optional<KeepPlace> m_keepPlace;
+    RestoredPlace m_restoredPlace;
     int m_laidOutFrameExtra = 0;
+    QMargins m_normalFrameMargins;  // the frame around the window in its normal state
     // For a short while after the window is shown again: the window manager may give back the
     // frame in a report that neither moves nor resizes the window, which no event tells of.
     QTimer m_frameWatch;
+    // While the window is hidden behind its icon: whether the notification area is still there,
+    // which Qt tells no program.
+    QTimer m_trayWatch;
     int m_frameChecksLeft = 0;
     std::optional<int> m_wantedOuterWidth;  // pixels, until the frame around it is known
     // Until the system has placed the window: the stored edges, in pixels, and what waits for

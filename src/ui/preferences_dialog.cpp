@@ -39,6 +39,37 @@ void fitCaptions(QWidget& dialog) {
     while (!captionsFit(dialog) && font.pointSizeF() - 0.5 >= kSmallestPointSize) {
         font.setPointSizeF(font.pointSizeF() - 0.5);
         dialog.setFont(font);
+        // A control below a style sheet takes no font from its parent: each is given it.
+        for (QWidget* control : dialog.findChildren<QWidget*>()) {
+            control->setFont(font);
+        }
+    }
+}
+
+// Frames with their caption on their top line, as on Windows, where the design leaves room for
+// it above the first control: the line runs through the caption's middle.
+const QString kCaptionOnTheLine = QStringLiteral(
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+    " left: 4px; padding: 0px 2px; }");
+
+// The toolkit's box or circle, with the space its style keeps around it, is higher than the
+// design's 195 twips: each check box and option button grows to its whole height about the
+// middle of its design place.
+void growBoxesToTheirHeight(const QWidget& dialog) {
+    QList<QAbstractButton*> boxes;
+    for (QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+        boxes.append(box);
+    }
+    for (QRadioButton* option : dialog.findChildren<QRadioButton*>()) {
+        boxes.append(option);
+    }
+    for (QAbstractButton* box : boxes) {
+        const QRect at = box->geometry();
+        const int height = box->sizeHint().height();
+        if (height > at.height()) {
+            box->setGeometry(at.x(), at.y() - (height - at.height()) / 2, at.width(), height);
+        }
     }
 }
 
@@ -61,10 +92,21 @@ void setOption(QRadioButton& button, bool selected) {
 using OptionButtons = std::array<QRadioButton*, kPreferencesOptionCount>;
 using Options = std::array<bool, kPreferencesOptionCount>;
 
+Options readOptions(const OptionButtons& buttons);
+
+// Tab reaches a group once, at the button that Tab stops at; the arrow keys move the choice.
+void setTabStop(const OptionButtons& buttons) {
+    const int tabStop = tabStopOption(readOptions(buttons));
+    for (int i = 0; i < kPreferencesOptionCount; ++i) {
+        buttons[i]->setFocusPolicy(i == tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
 void showOptions(const OptionButtons& buttons, const Options& selected) {
     for (int i = 0; i < kPreferencesOptionCount; ++i) {
         setOption(*buttons[i], selected[i]);
     }
+    setTabStop(buttons);
 }
 
 Options readOptions(const OptionButtons& buttons) {
@@ -83,6 +125,8 @@ void buildOptionFrame(QWidget& dialog, const OptionFrameDesign& design, OptionBu
         buttons[i] = new QRadioButton(QString::fromLatin1(design.captions[i]), frame);
         buttons[i]->setObjectName(indexedName(design.buttonName, i));
         place(*buttons[i], design.buttons[i]);
+        QObject::connect(buttons[i], &QRadioButton::toggled, frame,
+                         [&buttons] { setTabStop(buttons); });
     }
 }
 
@@ -101,10 +145,20 @@ frmPreferences::frmPreferences(QIcon mainIcon)
     buildSourceRows();
     buildOptionFrames();
     buildButtons();
+    useCaptionsOnTheLines();
     fitCaptions(*this);
+    growBoxesToTheirHeight(*this);
     // Escape and the close box end in reject(), which, like Cancel, changes nothing.
     connect(m_cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(); });
     connect(m_cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void frmPreferences::useCaptionsOnTheLines() {
+    for (QGroupBox* frame : findChildren<QGroupBox*>()) {
+        frame->setStyleSheet(kCaptionOnTheLine);
+    }
+    // The controls in the frames take the style sheet's measures now, before they are fitted.
+    ensurePolished();
 }
 
 void frmPreferences::showModal(const QIcon& mainIcon) {

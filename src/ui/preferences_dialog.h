@@ -36,6 +36,7 @@ class frmPreferences : public QDialog {
     void buildSourceRows();
     void buildOptionFrames();
     void buildButtons();
+    void useCaptionsOnTheLines();
     void formActivate();
     void cmdOKClick();
 

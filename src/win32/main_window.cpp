@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/clipboard.h"
 #include "platform/twips.h"
@@ -19,8 +20,8 @@ namespace wendrel::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"WendrelMain";
-// The drop-down part of the list, below its selection field.
-constexpr float kDropDownHeight = 3000.0F;
+// The drop-down part of the list shows at most this many entries; fewer take less room.
+constexpr int kDropDownRows = 8;
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
 
@@ -116,12 +117,10 @@ void MainWindow::createControls() {
     m_cmdPrefereneces =
         createControl(m_window, WC_BUTTONW, u"&Pref", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0,
                       kPreferencesDesign, frameLeft, frameTop, kPreferencesId);
-    DesignPlace list = kResultDesign;
-    list.height += kDropDownHeight;
     // Hidden at first; its selection field keeps the height of the font, not of whole entries.
     m_cboResult = createControl(m_window, WC_COMBOBOXW, u"",
                                 CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                                0, list, frameLeft, frameTop, kResultId);
+                                0, kResultDesign, frameLeft, frameTop, kResultId);
     m_txtInput = createControl(m_window, WC_EDITW, u"", ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE,
                                WS_EX_CLIENTEDGE, kInputDesign, frameLeft, frameTop, kInputId);
     // Covered by the widened search bar, so Tab must not land on a button nobody can see.
@@ -241,6 +240,13 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 m_logic.formResize();
             }
             break;
+        case WM_GETMINMAXINFO: {
+            // Only the width can be dragged: the height stays the normal window's.
+            auto* sizes = reinterpret_cast<MINMAXINFO*>(lParam);
+            sizes->ptMinTrackSize.y = platform::twipsToPixels(kNormalHeight);
+            sizes->ptMaxTrackSize.y = sizes->ptMinTrackSize.y;
+            return 0;
+        }
         case WM_MOUSEMOVE:
             // The tray icon's notifications arrive as mouse movements over the window.
             if (m_tray) {
@@ -300,8 +306,47 @@ void MainWindow::replaceResultEntries(const ResultEntryList& entries) {
         const std::u16string entry = entries.entry(i);
         SendMessageW(m_cboResult, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entry)));
     }
+    fitDropDownToEntries();
     SendMessageW(m_cboResult, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_cboResult, nullptr, TRUE);
+}
+
+// The drop-down part is as high as its entries, up to its rows, and as wide as its longest
+// entry, from the list's own width up to the screen's.
+void MainWindow::fitDropDownToEntries() {
+    const auto count = static_cast<int>(SendMessageW(m_cboResult, CB_GETCOUNT, 0, 0));
+    const int rows = std::clamp(count, 1, kDropDownRows);
+    const auto rowHeight = static_cast<int>(SendMessageW(m_cboResult, CB_GETITEMHEIGHT, 0, 0));
+    RECT field{};
+    GetWindowRect(m_cboResult, &field);
+    // A height beyond the selection field's is the drop-down part's, borders included.
+    const int border = 2 * GetSystemMetrics(SM_CYBORDER);
+    SetWindowPos(m_cboResult, nullptr, 0, 0, field.right - field.left,
+                 field.bottom - field.top + rows * rowHeight + border,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    HDC context = GetDC(m_cboResult);
+    const HGDIOBJ earlier = SelectObject(
+        context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_cboResult, WM_GETFONT, 0, 0)));
+    const int margins = 2 * GetSystemMetrics(SM_CXEDGE) + 8 +
+                        (count > kDropDownRows ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    int widest = field.right - field.left;
+    std::wstring text;
+    for (int i = 0; i < count && widest < screenWidth; ++i) {
+        const auto length = SendMessageW(m_cboResult, CB_GETLBTEXTLEN, i, 0);
+        if (length <= 0) {
+            continue;
+        }
+        text.assign(static_cast<size_t>(length) + 1, L'\0');
+        SendMessageW(m_cboResult, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        SIZE extent{};
+        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(length), &extent);
+        widest = std::max(widest, static_cast<int>(extent.cx) + margins);
+    }
+    SelectObject(context, earlier);
+    ReleaseDC(m_cboResult, context);
+    SendMessageW(m_cboResult, CB_SETDROPPEDWIDTH, std::min(widest, screenWidth), 0);
 }
 
 void MainWindow::setPreferencesButtonVisible(bool visible) {
@@ -362,6 +407,9 @@ void MainWindow::applyLayout(float outerHeight, const MainLayout& layout) {
     SetWindowPos(m_cmdPrefereneces, nullptr,
                  platform::twipsToPixels(kFrameDesign.left + layout.preferencesLeft), button.top, 0,
                  0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame below the controls repaints its new width over where they stand; drawn again
+    // together, the moved button and the widened controls show at once.
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 bool MainWindow::isResultListShown() const {
@@ -404,6 +452,10 @@ void MainWindow::restoreMinimizedWindow() {
 
 bool MainWindow::isWindowActive() const {
     return GetForegroundWindow() == m_window;
+}
+
+void MainWindow::showMinimizedWindow() {
+    ShowWindow(m_window, SW_SHOWMINNOACTIVE);
 }
 
 void MainWindow::activateWindowByCaption() {
@@ -454,8 +506,9 @@ void MainWindow::removeTrayIcon() {
 }
 
 RECT MainWindow::Placement::outerRect() const {
-    // While minimized the window's rectangle is the icon's; its normal place is what counts.
-    if (IsIconic(m_window.m_window)) {
+    // While minimized the window's rectangle is the icon's, while maximized the screen's; its
+    // normal place is what counts.
+    if (IsIconic(m_window.m_window) || IsZoomed(m_window.m_window)) {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof placement;
         GetWindowPlacement(m_window.m_window, &placement);

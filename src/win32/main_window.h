@@ -62,6 +62,7 @@ class MainWindow : public MainView {
     void hideWindow() override;
     void showRestoredWindow() override;
     void restoreMinimizedWindow() override;
+    void showMinimizedWindow() override;
     void activateWindowByCaption() override;
     bool isWindowActive() const override;
     bool isFocusShown() const override;
@@ -74,7 +75,8 @@ class MainWindow : public MainView {
     void removeTrayIcon() override;
 
   private:
-    // The window's outer place and width in twips; while minimized, those of its normal state.
+    // The window's outer place and width in twips; while minimized or maximized, those of its
+    // normal state.
     class Placement : public WindowPlacement {
       public:
         explicit Placement(MainWindow& window) : m_window(window) {}
@@ -97,6 +99,7 @@ class MainWindow : public MainView {
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
     void addToolTip(HWND control, const std::u16string& text);
+    void fitDropDownToEntries();
 
     platform::ShellAddressOpener& m_opener;
     std::unique_ptr<platform::GlobalKey> m_globalKey;

@@ -109,7 +109,10 @@ void setChecked(HWND button, bool checked) {
 
 class PreferencesDialog {
   public:
-    explicit PreferencesDialog(HICON icon) : m_icon(icon) {}
+    // Owned by the main window, which it holds disabled: a window manager that minimizes the
+    // dialog, though it asks for no minimize, takes the main window along and brings both back
+    // together, so the main window never stands there disabled without it.
+    PreferencesDialog(HWND owner, HICON icon) : m_owner(owner), m_icon(icon) {}
 
     // Runs the dialog to its end; false when Windows refuses to create it.
     bool run() {
@@ -158,7 +161,7 @@ class PreferencesDialog {
         m_dialog =
             CreateWindowExW(kDialogExtendedStyle, kPreferencesClass, L"Preferences", kDialogStyle,
                             CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                            outer.bottom - outer.top, nullptr, nullptr, instance, this);
+                            outer.bottom - outer.top, m_owner, nullptr, instance, this);
         if (m_dialog == nullptr) {
             return false;
         }
@@ -312,6 +315,7 @@ class PreferencesDialog {
         return DefWindowProcW(window, message, wParam, lParam);
     }
 
+    HWND m_owner;
     HICON m_icon;
     HWND m_dialog = nullptr;
     HFONT m_font = nullptr;
@@ -331,7 +335,7 @@ class PreferencesDialog {
 
 void showModalPreferences(HWND mainWindow, HICON icon) {
     EnableWindow(mainWindow, FALSE);
-    PreferencesDialog dialog(icon);
+    PreferencesDialog dialog(mainWindow, icon);
     dialog.run();
     EnableWindow(mainWindow, TRUE);
     SetForegroundWindow(mainWindow);

@@ -15,7 +15,7 @@ inline constexpr int kSortOptionId = 230;
 inline constexpr int kLaunchOptionId = 240;
 inline constexpr int kMinimizeId = 250;
 
-// Shows a fresh native Preferences dialog modally, with no owner and the main window's icon,
+// Shows a fresh native Preferences dialog modally, owned by the main window and with its icon,
 // and returns when it has closed; the main window takes no input meanwhile. The dialog is
 // filled from the settings once when it opens; OK writes it back, Cancel, Escape and the
 // close box change nothing. Enter presses OK, or the button that has the focus.

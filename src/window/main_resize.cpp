@@ -54,6 +54,15 @@ void MainWindowLogic::startAway() {
     }
 }
 
+void MainWindowLogic::trayMayHaveGone() {
+    if (m_ended || !m_inTray || m_view.isTrayIconShown()) {
+        return;
+    }
+    m_view.removeTrayIcon();
+    m_inTray = false;
+    m_view.showMinimizedWindow();
+}
+
 void MainWindowLogic::trayDoubleClick() {
     if (m_inTray) {
         bringForward();

@@ -39,6 +39,8 @@ class MainView : public virtual SearchView {
     virtual void showRestoredWindow() = 0;
     // Puts the minimized window back into its normal state on the screen, where it was.
     virtual void restoreMinimizedWindow() = 0;
+    // Shows the hidden window minimized, on the taskbar, as its minimize button leaves it.
+    virtual void showMinimizedWindow() = 0;
     // Brings the window to the front with the keyboard's input, as activating it by its
     // caption does.
     virtual void activateWindowByCaption() = 0;
@@ -57,7 +59,7 @@ class MainView : public virtual SearchView {
     virtual void prepareTrayIcon() = 0;
     // Shows the tray icon; false when it cannot be shown, as without a notification area.
     virtual bool addTrayIcon() = 0;
-    // True while the program's tray icon is shown.
+    // True while the program's tray icon is shown; false once its notification area has gone.
     virtual bool isTrayIconShown() const = 0;
     // Takes the tray icon away; taking away an icon that is not shown changes nothing.
     virtual void removeTrayIcon() = 0;

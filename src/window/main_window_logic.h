@@ -55,6 +55,10 @@ class MainWindowLogic {
     // A press of the global key: brings the window forward, or, when it is shown and active,
     // sends it away as a minimize does.
     void globalKeyPressed();
+    // The notification area may have ended: a window hidden behind an icon that is gone comes
+    // back minimized on the taskbar, so that it stays reachable. A later minimize tries the
+    // tray again.
+    void trayMayHaveGone();
     // True while the window is hidden behind its tray icon.
     bool isInTray() const { return m_inTray; }
 

@@ -96,4 +96,13 @@ void applyPreferences(const PreferencesForm& form, SettingsVariables& settings) 
     }
 }
 
+int tabStopOption(const std::array<bool, kPreferencesOptionCount>& selected) {
+    for (int i = 0; i < kPreferencesOptionCount; ++i) {
+        if (selected[i]) {
+            return i;
+        }
+    }
+    return 0;
+}
+
 }  // namespace wendrel

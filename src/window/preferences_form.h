@@ -25,6 +25,10 @@ struct PreferencesForm {
 // no button of the group.
 PreferencesForm fillPreferences(const SettingsVariables& settings);
 
+// The option button of a group that Tab reaches: the selected one, as on Windows, so that Tab
+// alone never changes a choice; the first when none is selected.
+int tabStopOption(const std::array<bool, kPreferencesOptionCount>& selected);
+
 // OK: the controls written back into the settings. A group with no button selected keeps its
 // setting; a location left as it was shown keeps its own form, any other is taken as typed;
 // the MSIE alternate folder ends with one backslash; the main Favorites folder, which

@@ -8,7 +8,15 @@
 namespace wendrel {
 namespace {
 
-TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
+std::string shown(const std::vector<const char*>& arguments) {
+    std::string text;
+    for (const char* argument : arguments) {
+        text += std::string(argument) + " ";
+    }
+    return text;
+}
+
+TEST(CommandLine, VersionAndHelpAreAnsweredAndTheToolkitsOptionsRunTheProgram) {
     const struct {
         std::vector<const char*> arguments;
         CommandLineRequest request;
@@ -18,28 +26,49 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndEverythingElseRunsTheProgram) {
         {{"--help"}, CommandLineRequest::ShowHelp},
         {{"-h"}, CommandLineRequest::ShowHelp},
         {{"-platform", "xcb"}, CommandLineRequest::RunProgram},
+        {{"-session", "1234_5678", "-display", ":1"}, CommandLineRequest::RunProgram},
         {{"-platform", "xcb", "--version"}, CommandLineRequest::ShowVersion},
         {{"--help", "--version"}, CommandLineRequest::ShowHelp},
-        {{"--Version"}, CommandLineRequest::RunProgram},
-        {{"-version"}, CommandLineRequest::RunProgram},
-        {{"--version=1"}, CommandLineRequest::RunProgram},
-        {{"--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
-        {{"-platform", "xcb", "--gapplication-service"}, CommandLineRequest::RunForDesktopSearch},
-        {{"--version", "--gapplication-service"}, CommandLineRequest::ShowVersion},
-        {{"--gapplication-service", "--version"}, CommandLineRequest::RunForDesktopSearch},
-        {{"--gapplication-service=1"}, CommandLineRequest::RunProgram},
+        // A value is the option's, never an option of its own.
+        {{"-style", "--version"}, CommandLineRequest::RunProgram},
+        {{"--help", "--bogus"}, CommandLineRequest::ShowHelp},
     };
     for (const auto& c : cases) {
-        std::string shown;
-        for (const char* argument : c.arguments) {
-            shown += std::string(argument) + " ";
-        }
-        SCOPED_TRACE(shown);
-        EXPECT_EQ(commandLineRequest(c.arguments), c.request);
+        SCOPED_TRACE(shown(c.arguments));
+        const CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.request, c.request);
+        EXPECT_EQ(read.refusal, "");
     }
 }
 
-TEST(CommandLine, TheStartAtLoginIsSetWithOnOrOffAndNamedByItsOwnOption) {
+TEST(CommandLine, AnUnknownArgumentOrAMissingValueIsRefusedInOneLineNamingIt) {
+    const struct {
+        std::vector<const char*> arguments;
+        std::string refusal;
+    } cases[] = {
+        {{"--bogus"}, "wendrel: unknown option \"--bogus\" (see wendrel --help)\n"},
+        {{"--Version"}, "wendrel: unknown option \"--Version\" (see wendrel --help)\n"},
+        {{"-version"}, "wendrel: unknown option \"-version\" (see wendrel --help)\n"},
+        {{"--version=1"}, "wendrel: unknown option \"--version=1\" (see wendrel --help)\n"},
+        {{"--bogus", "--help"}, "wendrel: unknown option \"--bogus\" (see wendrel --help)\n"},
+        {{"-platform", "xcb", "-x"}, "wendrel: unknown option \"-x\" (see wendrel --help)\n"},
+        {{"news"}, "wendrel: unexpected argument \"news\" (see wendrel --help)\n"},
+        {{""}, "wendrel: unexpected argument \"\" (see wendrel --help)\n"},
+        {{"-platform"}, "wendrel: a value is missing after \"-platform\" (see wendrel --help)\n"},
+        {{"--autostart"}, "wendrel: a value is missing after \"--autostart\" (see wendrel --help)\n"},
+        {{"--autostart=on"}, "wendrel: unknown option \"--autostart=on\" (see wendrel --help)\n"},
+        {{"--gapplication-service=1"},
+         "wendrel: unknown option \"--gapplication-service=1\" (see wendrel --help)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shown(c.arguments));
+        const CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.request, CommandLineRequest::Refuse);
+        EXPECT_EQ(read.refusal, c.refusal);
+    }
+}
+
+TEST(CommandLine, TheStartAtLoginAndTheDesktopSearchStartAreOptionsOfTheirOwn) {
     const struct {
         std::vector<const char*> arguments;
         CommandLineRequest request;
@@ -47,18 +76,22 @@ TEST(CommandLine, TheStartAtLoginIsSetWithOnOrOffAndNamedByItsOwnOption) {
     } cases[] = {
         {{"--autostart", "on"}, CommandLineRequest::SetAutostart, "on"},
         {{"--autostart", "off", "--version"}, CommandLineRequest::SetAutostart, "off"},
-        {{"--autostart"}, CommandLineRequest::SetAutostart, ""},
         {{"--autostart", "maybe"}, CommandLineRequest::SetAutostart, "maybe"},
-        {{"--autostart=on"}, CommandLineRequest::RunProgram, ""},
         {{"--at-login"}, CommandLineRequest::RunAtLogin, ""},
         {{"-platform", "xcb", "--at-login"}, CommandLineRequest::RunAtLogin, ""},
         {{"--version", "--autostart", "on"}, CommandLineRequest::ShowVersion, ""},
+        {{"--gapplication-service"}, CommandLineRequest::RunForDesktopSearch, ""},
+        {{"-platform", "xcb", "--gapplication-service"}, CommandLineRequest::RunForDesktopSearch,
+         ""},
+        {{"--version", "--gapplication-service"}, CommandLineRequest::ShowVersion, ""},
+        {{"--gapplication-service", "--version"}, CommandLineRequest::RunForDesktopSearch, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0]);
-        const CommandLine line = parseCommandLine(c.arguments);
-        EXPECT_EQ(line.request, c.request);
-        EXPECT_EQ(line.value, c.value);
+        SCOPED_TRACE(shown(c.arguments));
+        const CommandLine read = readCommandLine(c.arguments);
+        EXPECT_EQ(read.request, c.request);
+        EXPECT_EQ(read.value, c.value);
+        EXPECT_EQ(read.refusal, "");
     }
 }
 

@@ -111,12 +111,26 @@ start_desktop() {
     wait_for 15 window_manager_ready || { echo "e2e: openbox did not start" >&2; return 1; }
     xsetroot -solid '#4a6785'
 
+    start_tray || { echo "e2e: trayer did not start" >&2; return 1; }
+    echo "e2e: desktop on display $DISPLAY"
+}
+
+# The notification area, started (again) with its id in tray_pid.
+tray_pid=''
+start_tray() {
     "${desktop_env[@]}" trayer --edge top --align right --widthtype pixel --width 120 \
         --heighttype pixel --height 28 --SetDockType true --SetPartialStrut true \
-        --transparent false --tint 0xdddddd >"$work/trayer.log" 2>&1 &
-    started+=($!)
-    wait_for 15 tray_panel >/dev/null || { echo "e2e: trayer did not start" >&2; return 1; }
-    echo "e2e: desktop on display $DISPLAY"
+        --transparent false --tint 0xdddddd >>"$work/trayer.log" 2>&1 &
+    tray_pid=$!
+    started+=("$tray_pid")
+    wait_for 15 tray_panel >/dev/null
+}
+
+# Ends the notification area, as when the desktop's panel goes away.
+stop_tray() {
+    stop_process "$tray_pid"
+    forget_process "$tray_pid"
+    tray_pid=''
 }
 
 window_manager_ready() {
@@ -407,6 +421,12 @@ scenarios=(
     key_taken "a key another program holds and a text that names no key: one line on standard error and in the log, and the program runs on"
     autostart "--autostart on writes an entry desktop-file-validate accepts; started by it, the program waits minimized or in the tray for the key; off removes it"
     desktop_search "the session bus starts a copy for the desktop's search with no window; it answers in the list's order, opens through xdg-open, ends after a minute; LaunchSearch shows the list, which a later question leaves as it was"
+    escape_in_drop_down "Escape in the dropped-down list closes the drop-down alone; the next Escape leaves the list"
+    enter_on_button "Enter on the focused Pref button opens the Preferences dialog"
+    move_after_restore "a drag right after a restore from the tray stays, and the shut-down save stores it"
+    maximize_not_stored "a maximized window stores the place and width it had before"
+    command_line_refusals "an unknown option, and a start without a display, end with one line and their status"
+    tray_goes_away "the notification area ends while the window is in it: the window comes back minimized on the taskbar"
     installed_package "the Debian package installs, and the installed program starts"
 )
 

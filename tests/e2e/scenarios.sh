@@ -795,3 +795,200 @@ firefox_profile() {
     stop_firefox
     return $status
 }
+
+# Escape in the dropped-down list closes the drop-down and nothing else: the list stays for
+# "-"; the next Escape, with the drop-down closed, leaves the list for the search bar.
+escape_in_drop_down() {
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    start_program || return 1
+    enter_line news
+    press alt+Down
+    wait_for 5 popup_shown || { note "the list did not drop down"; return 1; }
+    press Escape
+    wait_for 5 popup_closed || { note "Escape did not close the drop-down"; return 1; }
+    press minus
+    expect_opened 1 https://www.bbc.co.uk/news || return 1
+    press Escape
+    enter_line wiki
+    press minus
+    expect_opened 2 https://en.wikipedia.org/ || return 1
+    program_running || { note "the program ended"; return 1; }
+    press Escape Escape
+    expect_program_end
+}
+
+# The window has no default button: Enter presses the button that has the focus.
+enter_on_button() {
+    start_program || return 1
+    press Tab Return
+    dialog=''
+    wait_for 10 find_preferences || { note "Enter on the Pref button opened no dialog"; return 1; }
+    press Escape
+    wait_for 10 no_preferences || { note "Escape did not close the dialog"; return 1; }
+    focus_main_window || return 1
+    press Escape
+    expect_program_end
+}
+
+# A point on the main window's title bar: "X Y".
+title_bar_point() {
+    local x y w h s left right top bottom
+    read -r x y w h s <<<"$(window_geometry "$win")"
+    read -r left right top bottom <<<"$(frame_extents "$win")"
+    echo "$((x + w / 3)) $((y - top / 2))"
+}
+
+# Drags the main window by its title bar, as a user does, by the pixels given.
+drag_title_bar() {
+    local dx=$1 dy=$2 px py
+    read -r px py <<<"$(title_bar_point)"
+    xdotool mousemove --sync "$px" "$py" mousedown 1
+    xdotool mousemove --sync $((px + dx / 2)) $((py + dy / 2))
+    xdotool mousemove --sync $((px + dx)) $((py + dy)) mouseup 1
+}
+
+# Restored from the tray and dragged at once, the window stays where the user put it.
+move_after_restore() {
+    start_program || return 1
+    xdotool windowmove "$win" 150 220
+    wait_for 5 client_place_is_near 150 220 || { note "the window did not move: $(client_place)"; return 1; }
+    local before
+    before=$(client_place)
+    enter_line '\mt'
+    xdotool windowminimize "$win"
+    wait_for 10 is_hidden "$win" || { note "the minimized window is still on the screen"; return 1; }
+    wait_for 10 tray_icon >/dev/null || { note "no icon docked in the notification area"; return 1; }
+    local icon x y w h s
+    icon=$(tray_icon)
+    read -r x y w h s <<<"$(window_geometry "$icon")"
+    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    double_click_restores_at "$before" || return 1
+    drag_title_bar 120 90
+    local moved
+    read -r x y w <<<"$before"
+    moved="$((x + 120)) $((y + 90)) $w"
+    wait_for 5 client_place_is "$moved" || { note "the drag left the window at $(client_place)"; return 1; }
+    stays_false 3 client_place_is "$before" || { note "the window went back to $before"; return 1; }
+    client_place_is "$moved" || { note "the window is at $(client_place), not $moved"; return 1; }
+    local place
+    place=$(outer_place)
+    focus_main_window || return 1
+    press Escape
+    expect_program_end || return 1
+    read -r x y w <<<"$place"
+    expect_stored Left "4|$(dword_hex $((x * twips_per_pixel)))" || return 1
+    expect_stored Top "4|$(dword_hex $((y * twips_per_pixel)))"
+}
+
+is_maximized() {
+    xprop -id "$win" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_HORZ
+}
+
+# The window manager's maximize, by a double-click on the title bar: the save stores the place
+# and width the window had before it.
+maximize_not_stored() {
+    start_program || return 1
+    xdotool windowmove "$win" 150 220
+    wait_for 5 client_place_is_near 150 220 || { note "the window did not move: $(client_place)"; return 1; }
+    local place px py
+    place=$(outer_place)
+    read -r px py <<<"$(title_bar_point)"
+    xdotool mousemove --sync "$px" "$py" click --repeat 2 --delay 80 1
+    if ! wait_for 5 is_maximized; then
+        note "the window manager offers no maximize here"
+        return 77
+    fi
+    local x y w
+    read -r x y w <<<"$(outer_place)"
+    [ "$w" -gt 900 ] || { note "the maximized window is $w pixels wide"; return 1; }
+    focus_main_window || return 1
+    press Escape
+    expect_program_end || return 1
+    read -r x y w <<<"$place"
+    expect_stored Left "4|$(dword_hex $((x * twips_per_pixel)))" || return 1
+    expect_stored Top "4|$(dword_hex $((y * twips_per_pixel)))" || return 1
+    expect_stored Width "4|$(dword_hex $((w * twips_per_pixel)))"
+}
+
+# The window's state as its WM_STATE names it: Normal, Iconic or Withdrawn (none).
+wm_state() {
+    local state
+    state=$(xprop -id "$win" WM_STATE 2>/dev/null | sed -n 's/.*window state: *//p')
+    echo "${state:-Withdrawn}"
+}
+
+is_iconic() {
+    [ "$(wm_state)" = Iconic ]
+}
+
+# The notification area ends while the window is hidden behind its icon: the window comes back
+# minimized on the taskbar, from where it is restored. A notification area started again takes
+# the window at its next minimize.
+tray_goes_away() {
+    start_program || return 1
+    enter_line '\mt'
+    xdotool windowminimize "$win"
+    wait_for 10 is_hidden "$win" || { note "the minimized window is still on the screen"; return 1; }
+    wait_for 10 tray_icon >/dev/null || { note "no icon docked in the notification area"; return 1; }
+    stop_tray
+    local status=0
+    tray_goes_away_checks || status=$?
+    # The desktop keeps its notification area for the scenarios after this one.
+    [ -n "$tray_pid" ] || start_tray || { note "trayer did not start again"; status=1; }
+    return $status
+}
+
+tray_goes_away_checks() {
+    wait_for 10 is_iconic || { note "without a tray the window is $(wm_state)"; return 1; }
+    xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$win")" ||
+        { note "the window is not on the taskbar's list"; return 1; }
+    timeout 10 xdotool windowactivate --sync "$win" >/dev/null 2>&1
+    wait_for 10 is_viewable "$win" || { note "the window could not be restored"; return 1; }
+    wait_for 5 outer_height_is $((825 / twips_per_pixel)) ||
+        { note "the restored window is $(outer_height) pixels high"; return 1; }
+
+    start_tray || { note "trayer did not start again"; return 1; }
+    focus_main_window || return 1
+    xdotool windowminimize "$win"
+    wait_for 10 is_hidden "$win" || { note "the minimized window is still on the screen"; return 1; }
+    wait_for 10 tray_icon >/dev/null || { note "no icon in the new notification area"; return 1; }
+    is_iconic && { note "the window stayed on the taskbar beside the tray icon"; return 1; }
+    local icon x y w h s
+    icon=$(tray_icon)
+    read -r x y w h s <<<"$(window_geometry "$icon")"
+    xdotool mousemove --sync $((x + w / 2)) $((y + h / 2))
+    xdotool click --repeat 2 --delay 120 1
+    wait_for 10 is_viewable "$win" || { note "a double-click did not bring the window back"; return 1; }
+    focus_main_window || return 1
+    press Escape
+    expect_program_end
+}
+
+# Runs the scenario's program with the arguments given, without a display unless DISPLAY is
+# named among them; its status in run_status, what it wrote in run_output.
+run_without_window() {
+    run_output=$(timeout 20 env -i PATH="$dir/fakebin:/usr/bin:/bin" HOME="$dir/home" \
+        XDG_CONFIG_HOME="$dir/config" LANG=C.UTF-8 "$@" 2>&1)
+    run_status=$?
+}
+
+# An unknown option is refused, and so is a start without a display: one line each, with its
+# status, and the store untouched.
+command_line_refusals() {
+    run_without_window "$exe" --bogus
+    [ "$run_status" -eq 2 ] || { note "--bogus ended with status $run_status"; return 1; }
+    [ "$run_output" = 'wendrel: unknown option "--bogus" (see wendrel --help)' ] ||
+        { note "--bogus answered: $run_output"; return 1; }
+    local display
+    for display in '' ':9999'; do
+        run_without_window ${display:+DISPLAY=$display} "$exe"
+        [ "$run_status" -eq 1 ] || { note "display \"$display\": status $run_status"; return 1; }
+        [ "$run_output" = 'wendrel: no display to show the window on (is DISPLAY set?)' ] ||
+            { note "display \"$display\" answered: $run_output"; return 1; }
+    done
+    [ ! -e "$store" ] || { note "a refused start wrote the store"; return 1; }
+    # With a display it starts as ever.
+    start_program "$exe" || return 1
+    press Escape
+    expect_program_end
+}

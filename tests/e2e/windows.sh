@@ -192,6 +192,37 @@ scenario_preferences() {
     reg query "$settings_key" /v MSIEAlt && grep -q 'REG_SZ.*\\$' "$work/reg.out"
 }
 
+# The dialog asks the window manager for no minimize and no maximize (its Motif hints carry
+# neither function nor button). Minimized all the same, as openbox offers, it takes the main
+# window, which it holds disabled, along; the main window brought back brings it back.
+scenario_dialog_minimize() {
+    start_program || return 1
+    enter '\p'
+    wait_for 10 visible Preferences >/dev/null 2>&1 || { echo "  no dialog"; return 1; }
+    local dialog flags functions decorations
+    dialog=$(visible Preferences | head -n1)
+    read -r flags functions decorations _ <<<"$(xprop -id "$dialog" _MOTIF_WM_HINTS |
+        sed -n 's/.*= *//p' | tr -d ',')"
+    (((flags & 3) == 3 && (functions & 24) == 0 && (decorations & 96) == 0)) ||
+        { echo "  the dialog asks for a minimize or maximize: $flags $functions $decorations"; return 1; }
+    xdotool windowminimize "$dialog"
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$' >/dev/null" ||
+        { echo "  the dialog did not minimize"; return 1; }
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^$caption\$' >/dev/null" ||
+        { echo "  the disabled main window stayed without its dialog"; return 1; }
+    xdotool windowactivate "$main_window" >/dev/null 2>&1
+    wait_for 10 visible Preferences >/dev/null 2>&1 ||
+        { echo "  the main window came back without its dialog"; return 1; }
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+    xdotool key Escape
+    wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Preferences\$' >/dev/null" || return 1
+    # The main window takes the keys again: Escape ends the program.
+    xdotool windowactivate --sync "$main_window" >/dev/null 2>&1
+    sleep 0.3
+    xdotool key Escape
+    wait_for 10 program_ended || { echo "  the main window takes no keys"; return 1; }
+}
+
 scenario_tray() {
     start_program || return 1
     enter '\mt'
@@ -286,7 +317,7 @@ scenario_reset() {
 
 passed=0
 failed=0
-for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences tray second_start key reset}; do
+for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences dialog_minimize tray second_start key reset}; do
     echo "--- $scenario"
     if "scenario_$scenario"; then
         echo "PASS $scenario"

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 
 #include "platform/twips.h"
@@ -131,10 +133,21 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
         ASSERT_NE(widget, nullptr);
         EXPECT_EQ(widget->parentWidget()->objectName().toStdString(), c.container);
         const QRect& t = c.twips;
-        EXPECT_EQ(widget->geometry(), QRect(static_cast<int>(std::lround(t.x() / 15.0)),
-                                            static_cast<int>(std::lround(t.y() / 15.0)),
-                                            static_cast<int>(std::lround(t.width() / 15.0)),
-                                            static_cast<int>(std::lround(t.height() / 15.0))));
+        const QRect design(static_cast<int>(std::lround(t.x() / 15.0)),
+                           static_cast<int>(std::lround(t.y() / 15.0)),
+                           static_cast<int>(std::lround(t.width() / 15.0)),
+                           static_cast<int>(std::lround(t.height() / 15.0)));
+        const QRect shown = widget->geometry();
+        if (qobject_cast<QCheckBox*>(widget) != nullptr ||
+            qobject_cast<QRadioButton*>(widget) != nullptr) {
+            // A box or circle grows to its whole height about the middle of its design place.
+            EXPECT_EQ(shown.x(), design.x());
+            EXPECT_EQ(shown.width(), design.width());
+            EXPECT_GE(shown.height(), design.height());
+            EXPECT_LE(std::abs(shown.center().y() - design.center().y()), 1);
+        } else {
+            EXPECT_EQ(shown, design);
+        }
         QString caption;
         if (auto* frame = qobject_cast<QGroupBox*>(widget)) {
             caption = frame->title();
@@ -167,6 +180,47 @@ TEST_F(PreferencesDialogTest, EveryCaptionFitsItsControl) {
     for (const QWidget* control : captioned) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_LE(control->sizeHint().width(), control->width());
+    }
+}
+
+// Every frame is drawn whole inside the dialog, its caption clear of its controls, and every
+// control inside a frame stands whole within the frame's lines, its box or circle uncut.
+TEST_F(PreferencesDialogTest, EveryFrameHoldsItsControlsWhole) {
+    frmPreferences& dialog = open();
+    const QList<QGroupBox*> frames = dialog.findChildren<QGroupBox*>();
+    ASSERT_EQ(frames.size(), 4);
+    for (const QGroupBox* frame : frames) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        EXPECT_TRUE(dialog.rect().contains(frame->geometry()));
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.textAlignment = frame->alignment();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect lines = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxFrame, frame);
+        const QRect caption = frame->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                             QStyle::SC_GroupBoxLabel, frame);
+        EXPECT_TRUE(frame->rect().contains(lines));
+        EXPECT_TRUE(frame->rect().contains(caption));
+        // The caption sits on the top line, as on Windows, not above it.
+        EXPECT_GT(lines.top(), caption.top());
+        EXPECT_LT(lines.top(), caption.bottom());
+        // Inside the lines: one pixel in from each of them.
+        const QRect inside = lines.adjusted(1, 1, -1, -1);
+        for (const QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            SCOPED_TRACE(child->objectName().toStdString());
+            EXPECT_TRUE(inside.contains(child->geometry()))
+                << "lines " << lines.top() << ".." << lines.bottom() << ", " << lines.left() << ".."
+                << lines.right() << "; control " << child->geometry().top() << ".."
+                << child->geometry().bottom() << ", " << child->geometry().left() << "..";
+            EXPECT_FALSE(caption.intersects(child->geometry()));
+            // A box or circle is drawn whole; a text box may be lower than its roomy hint.
+            if (qobject_cast<const QAbstractButton*>(child) != nullptr) {
+                EXPECT_LE(child->sizeHint().height(), child->height());
+            }
+        }
     }
 }
 
@@ -357,6 +411,37 @@ TEST_F(PreferencesDialogTest, EnterPressesOkUnlessAButtonHasTheFocus) {
         EXPECT_EQ(modMain.SortMode, c.sortMode);
         EXPECT_EQ(modMain.OperaMain, c.operaMain);
     }
+}
+
+// Tab reaches an option group at its chosen button and leaves it at the next Tab, so Tab never
+// changes a choice; the arrow keys do, and Tab then reaches the new choice.
+TEST_F(PreferencesDialogTest, TabReachesAnOptionGroupAtItsChosenButton) {
+    modMain.SortMode = OPT_AS_SEARCHED;
+    modMain.LaunchMode = OPT_QUIT;
+    frmPreferences& dialog = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    control<QRadioButton>("optSearch", 1)->setFocus(Qt::TabFocusReason);
+    const auto focusAfter = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        return QApplication::focusWidget()->objectName().toStdString();
+    };
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optSort_2");
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optLaunch_2");
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab, Qt::ShiftModifier), "optSort_2");
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, false, true}));
+
+    EXPECT_EQ(focusAfter(Qt::Key_Up), "optSort_1");
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optLaunch_2");
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab, Qt::ShiftModifier), "optSort_1");
+    EXPECT_EQ(focusAfter(Qt::Key_Backtab, Qt::ShiftModifier), "optSearch_1");
+
+    // A group with no choice is reached at its first button.
+    modMain.SortMode = 2;
+    open();
+    control<QRadioButton>("optSearch", 1)->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focusAfter(Qt::Key_Tab), "optSort_0");
+    EXPECT_EQ(checked("optSort", 3), (std::vector<bool>{false, false, false}));
 }
 
 // A location longer than a text box holds by default comes back whole.

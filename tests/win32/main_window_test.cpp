@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "bookmarks/bookmark_list.h"
 #include "platform/twips.h"
+#include "search/result_entries.h"
 #include "settings/settings_variables.h"
 #include "support/temporary_store.h"
 
@@ -139,6 +142,127 @@ TEST_F(Win32MainWindowTest, EnterRunsTheTypedCommandAndEscapeEndsTheProgramSavin
         ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(tray, static_cast<DWORD>(OPT_TRAY));
+}
+
+// Dragging an edge changes the width alone: the window tells the window manager that its height
+// is fixed at 825 twips.
+TEST_F(Win32MainWindowTest, TheTrackingSizeHoldsTheHeightAt825Twips) {
+    MINMAXINFO sizes{};
+    sizes.ptMinTrackSize = {10, 10};
+    sizes.ptMaxTrackSize = {2000, 2000};
+    SendMessageW(m_window.handle(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&sizes));
+    EXPECT_EQ(sizes.ptMinTrackSize.y, 55);
+    EXPECT_EQ(sizes.ptMaxTrackSize.y, 55);
+    EXPECT_EQ(sizes.ptMinTrackSize.x, 10);
+    EXPECT_EQ(sizes.ptMaxTrackSize.x, 2000);
+}
+
+// The drop-down part is as high as the entries it holds, up to eight rows, and as wide as the
+// longest of them, up to the screen's width.
+TEST_F(Win32MainWindowTest, TheDropDownFitsItsEntries) {
+    HWND list = control(MainWindow::kResultId);
+    const auto rowHeight = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
+    ASSERT_GT(rowHeight, 0);
+    const auto dropDown = [&](size_t count, std::u16string_view longName) {
+        BookmarkList results;
+        for (size_t i = 0; i < count; ++i) {
+            results.append(i == 0 ? longName : u"Entry", u"https://example.org/");
+        }
+        const ResultEntryList entries(results, true);
+        m_window.replaceResultEntries(entries);
+        m_window.setResultListVisible(true);
+        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
+        pump();
+        RECT shown{};
+        SendMessageW(list, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&shown));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        GetComboBoxInfo(list, &info);
+        RECT dropped{};
+        GetWindowRect(info.hwndList, &dropped);
+        SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+        pump();
+        return SIZE{dropped.right - dropped.left, dropped.bottom - dropped.top};
+    };
+    RECT field{};
+    GetWindowRect(list, &field);
+    const int fieldWidth = field.right - field.left;
+
+    const SIZE four = dropDown(4, u"Short");
+    EXPECT_GE(four.cy, 4 * rowHeight);
+    EXPECT_LT(four.cy, 5 * rowHeight);
+    EXPECT_EQ(four.cx, fieldWidth);
+    const SIZE many = dropDown(40, u"Short");
+    EXPECT_GE(many.cy, 8 * rowHeight);
+    EXPECT_LT(many.cy, 9 * rowHeight);
+
+    const std::u16string longName(120, u'W');
+    const SIZE wide = dropDown(2, longName);
+    BookmarkList one;
+    one.append(longName, u"https://example.org/");
+    const std::u16string entry = ResultEntryList(one, true).entry(0);
+    HDC context = GetDC(list);
+    const HGDIOBJ earlier =
+        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(context, reinterpret_cast<const wchar_t*>(entry.c_str()),
+                          static_cast<int>(entry.size()), &text);
+    SelectObject(context, earlier);
+    ReleaseDC(list, context);
+    EXPECT_GT(wide.cx, fieldWidth);
+    EXPECT_GE(wide.cx, std::min<int>(text.cx, GetSystemMetrics(SM_CXSCREEN)));
+    EXPECT_LE(wide.cx, GetSystemMetrics(SM_CXSCREEN));
+    const SIZE huge = dropDown(1, std::u16string(2000, u'W'));
+    EXPECT_EQ(huge.cx, GetSystemMetrics(SM_CXSCREEN));
+}
+
+// What the screen shows of a control: the number of colours in its rectangle.
+int coloursOnScreen(HWND control) {
+    RECT place{};
+    GetWindowRect(control, &place);
+    HDC screen = GetDC(nullptr);
+    std::vector<COLORREF> seen;
+    for (LONG y = place.top + 2; y < place.bottom - 2; ++y) {
+        for (LONG x = place.left + 2; x < place.right - 2; ++x) {
+            const COLORREF colour = GetPixel(screen, x, y);
+            if (std::find(seen.begin(), seen.end(), colour) == seen.end()) {
+                seen.push_back(colour);
+            }
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return static_cast<int>(seen.size());
+}
+
+// Widened, the window moves the Pref button and shows it at its new place at once: its
+// caption is drawn there, not the bare face of the frame behind it.
+TEST_F(Win32MainWindowTest, TheMovedPrefButtonIsDrawnAtItsNewPlace) {
+    HWND button = control(MainWindow::kPreferencesId);
+    for (const float width : {6000.0F, 9000.0F, 7000.0F}) {
+        SCOPED_TRACE(width);
+        m_window.placement().setWidth(width);
+        for (int i = 0; i < 20; ++i) {
+            pump();
+            Sleep(10);
+        }
+        EXPECT_GT(coloursOnScreen(button), 2);
+    }
+}
+
+// Maximized, the window gives the store the place and width of its normal state.
+TEST_F(Win32MainWindowTest, AMaximizedWindowKeepsItsNormalPlaceForTheStore) {
+    m_window.placement().setWidth(6000.0F);
+    m_window.placement().setLeft(1500.0F);
+    m_window.placement().setTop(1800.0F);
+    pump();
+    ShowWindow(m_window.handle(), SW_MAXIMIZE);
+    pump();
+    ASSERT_TRUE(IsZoomed(m_window.handle()));
+    EXPECT_EQ(m_window.placement().width(), 6000.0F);
+    EXPECT_EQ(m_window.placement().left(), 1500.0F);
+    EXPECT_EQ(m_window.placement().top(), 1800.0F);
+    ShowWindow(m_window.handle(), SW_RESTORE);
+    pump();
 }
 
 }  // namespace

@@ -295,6 +295,38 @@ TEST_F(MainWindowLogicTest, WithoutATrayIconTheWindowStaysMinimizedOnTheTaskbar)
     EXPECT_EQ(m_view.calls, (Calls{"add tray icon", "minimize"}));
 }
 
+TEST_F(MainWindowLogicTest, ATrayThatGoesAwayLeavesTheWindowMinimizedOnTheTaskbar) {
+    modMain.TrayMode = OPT_TRAY;
+    m_view.state = MainView::WindowState::Minimized;
+    m_logic.formResize();
+    // While the icon is there, nothing happens.
+    m_logic.trayMayHaveGone();
+    EXPECT_EQ(m_view.calls, (Calls{"add tray icon", "hide"}));
+
+    // The notification area ends: the window comes back minimized, and its minimized state
+    // does not send it to a tray that is not there.
+    m_view.calls.clear();
+    m_view.trayIconShown = false;
+    m_view.trayAvailable = false;
+    m_logic.trayMayHaveGone();
+    EXPECT_EQ(m_view.calls, (Calls{"remove tray icon", "show minimized", "add tray icon"}));
+    EXPECT_FALSE(m_logic.isInTray());
+    m_view.calls.clear();
+    m_logic.trayMayHaveGone();
+    m_logic.trayDoubleClick();
+    EXPECT_EQ(m_view.calls, Calls{});
+
+    // Restored from the taskbar, and a tray back: the next minimize goes there again.
+    m_view.state = MainView::WindowState::Normal;
+    m_logic.formResize();
+    m_view.trayAvailable = true;
+    m_view.calls.clear();
+    m_view.state = MainView::WindowState::Minimized;
+    m_logic.formResize();
+    EXPECT_EQ(m_view.calls, (Calls{"add tray icon", "hide"}));
+    EXPECT_TRUE(m_logic.isInTray());
+}
+
 TEST_F(MainWindowLogicTest, ALaunchThatMinimizesIntoTheTrayHidesTheWindowAtOnce) {
     modMain.TrayMode = OPT_TRAY;
     modMain.LaunchMode = OPT_MINIMIZE;

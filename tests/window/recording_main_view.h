@@ -90,6 +90,13 @@ class RecordingMainView : public RecordingView, public MainView {
         place.minimized = false;
         calls.push_back("restore minimized");
     }
+    void showMinimizedWindow() override {
+        state = WindowState::Minimized;
+        place.minimized = true;
+        calls.push_back("show minimized");
+        // The platform reports the minimized state once the window is shown.
+        logic->formResize();
+    }
     void activateWindowByCaption() override { calls.push_back("activate"); }
     bool isWindowActive() const override { return active; }
     bool isFocusShown() const override { return focusShown; }

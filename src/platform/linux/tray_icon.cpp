@@ -37,7 +37,10 @@ class SystemTrayIcon : public TrayIcon {
 
     void remove() override { m_icon.hide(); }
 
-    bool isAdded() const override { return m_icon.isVisible(); }
+    // Qt keeps an icon shown while its notification area is gone, to put it into the next one.
+    bool isAdded() const override {
+        return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+    }
 
   private:
     QSystemTrayIcon m_icon;
