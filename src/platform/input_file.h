@@ -13,6 +13,7 @@ namespace wendrel::platform {
 // One file open for reading. Only regular files open: a folder, a FIFO, a socket, a pipe or a
 // device is refused at once, so reading can neither block nor run without end.
 class FolderListing;
+class HeldFolder;
 
 class InputFile {
   public:
@@ -28,6 +29,10 @@ class InputFile {
     // name cannot serve (no folder open, a separator in the name) it opens the path instead,
     // so both ways reach the same file.
     bool openEntry(const FolderListing& folder, std::u16string_view name, std::u16string_view path);
+    // The same for an entry of a held folder, which its listing reported as a plain file or
+    // not: opened by name where the folder is held, else by the path.
+    bool openHeldEntry(const HeldFolder& folder, std::u16string_view name, std::u16string_view path,
+                       bool listedAsPlainFile);
     // Every byte of the open file. Returns an empty optional when it cannot be read whole,
     // memory for it included.
     std::optional<FileBytes> readAll();
@@ -48,6 +53,8 @@ class InputFile {
     // A file descriptor on Linux, a file handle on Windows; -1 for none on both.
     using NativeFile = std::intptr_t;
 
+    bool openByName(int folder, std::u16string_view name, std::u16string_view path,
+                    bool listedAsPlainFile);
     bool adopt(NativeFile file);
     bool adoptListedPlainFile(NativeFile file);
     bool stillPlainFile();

@@ -54,4 +54,9 @@ std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u1
     return addressOrNotFound(readWholeEntry(folder, name, path));
 }
 
+std::u16string shortcutURLOfHeldEntry(const platform::HeldFolder& folder, std::u16string_view name,
+                                      std::u16string_view path, bool listedAsPlainFile) {
+    return addressOrNotFound(readWholeHeldEntry(folder, name, path, listedAsPlainFile));
+}
+
 }  // namespace wendrel

@@ -27,12 +27,22 @@ bool InputFile::open(std::u16string_view path) {
 
 bool InputFile::openEntry(const FolderListing& folder, std::u16string_view name,
                           std::u16string_view path) {
-    if (folder.handle() < 0 || name.empty() || name.find_first_of(u"\\/") != name.npos) {
+    return openByName(folder.handle(), name, path, folder.lastEntryIsPlainFile());
+}
+
+bool InputFile::openHeldEntry(const HeldFolder& folder, std::u16string_view name,
+                              std::u16string_view path, bool listedAsPlainFile) {
+    return openByName(folder.m_fd, name, path, listedAsPlainFile);
+}
+
+bool InputFile::openByName(int folder, std::u16string_view name, std::u16string_view path,
+                           bool listedAsPlainFile) {
+    if (folder < 0 || name.empty() || name.find_first_of(u"\\/") != name.npos) {
         return open(path);
     }
     close();
-    const NativeFile fd = ::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags);
-    return folder.lastEntryIsPlainFile() ? adoptListedPlainFile(fd) : adopt(fd);
+    const NativeFile fd = ::openat(folder, toCodePage(name).c_str(), kOpenFlags);
+    return listedAsPlainFile ? adoptListedPlainFile(fd) : adopt(fd);
 }
 
 bool InputFile::stillPlainFile() {
