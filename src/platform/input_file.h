@@ -81,10 +81,12 @@ class NearbyFileOpener {
     bool open(std::u16string_view path, InputFile& file);
 
   private:
-    bool holdFolderOf(const std::string& folder);
+    bool holdFolderOf(std::u16string_view folder);
 
-    std::string m_lastFolder;  // the folder of the file opened last, ending with "/"
-    int m_heldFolder = -1;     // m_lastFolder held open, or -1
+    // The folder of the file opened last as the path named it, ending with its separator: only
+    // what a path adds to it is converted and looked up.
+    std::u16string m_lastFolder;
+    int m_heldFolder = -1;  // m_lastFolder held open, or -1
 };
 
 }  // namespace wendrel::platform

@@ -39,17 +39,26 @@ void offerWithAddress(std::u16string_view path, size_t nameStart, std::u16string
     }
 }
 
-void offerShortcut(const platform::FolderListing& listing, const std::u16string& path,
+// A folder's path joined with an entry's name, with room for the separator of a subfolder: a
+// deep tree's paths are long, and each is copied no more than once.
+std::u16string joined(std::u16string_view folder, std::u16string_view entry) {
+    std::u16string path;
+    path.reserve(folder.size() + entry.size() + 1);
+    path.append(folder).append(entry);
+    return path;
+}
+
+void offerShortcut(const platform::FolderListing& listing, std::u16string_view folder,
                    std::u16string_view entry, CandidateCollector& collector) {
     const int16_t mode = modMain.SearchMode;
     if (mode == OPT_BY_NAME) {
         // By name no file is opened: the address is read later, only where it is needed.
         if (collector.matches(entry.substr(0, entry.size() - 4), {})) {
-            collector.add(path, std::nullopt);
+            collector.add(joined(folder, entry), std::nullopt);
         }
     } else if (readsAddresses(mode)) {
-        offerWithAddress(path, path.size() - entry.size(), shortcutURLOfEntry(listing, entry, path),
-                         collector);
+        const std::u16string path = joined(folder, entry);
+        offerWithAddress(path, folder.size(), shortcutURLOfEntry(listing, entry, path), collector);
     }
 }
 
@@ -103,14 +112,15 @@ class FolderWalk {
         std::u16string entry;
         while (guardStep([&] { entry = listing.next(); }) && !entry.empty()) {
             guardStep([&] {
-                std::u16string path = folder + entry;
                 if (isShortcut(entry) && m_readAhead) {
-                    m_readAhead->add(std::move(path), folder.size(),
+                    m_readAhead->add(joined(folder, entry), folder.size(),
                                      listing.lastEntryIsPlainFile());
                 } else if (isShortcut(entry)) {
-                    offerShortcut(listing, path, entry, m_collector);
-                } else if (isPlainSubfolder(listing, path, entry)) {
-                    append(listing, path + u'\\', entry);
+                    offerShortcut(listing, folder, entry, m_collector);
+                } else if (std::u16string path = joined(folder, entry);
+                           isPlainSubfolder(listing, path, entry)) {
+                    path += u'\\';
+                    append(listing, std::move(path), entry);
                 }
             });
         }

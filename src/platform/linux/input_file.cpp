@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/code_page.h"
 #include "platform/folder_listing.h"
@@ -116,15 +118,32 @@ NearbyFileOpener::~NearbyFileOpener() {
     }
 }
 
+namespace {
+
+// A stretch of a path that follows a folder's separator, in the system's form, as nativePath
+// would give it within the whole path.
+std::optional<std::string> nativePart(std::u16string_view part) {
+    if (part.find(u'\0') != std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    std::string native = toCodePage(part);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+}  // namespace
+
 // Moves the held folder to folder, which lies in the last folder or below it: only the
 // difference of the two paths is looked up.
-bool NearbyFileOpener::holdFolderOf(const std::string& folder) {
+bool NearbyFileOpener::holdFolderOf(std::u16string_view folder) {
     if (m_heldFolder < 0) {
-        m_heldFolder = ::open(m_lastFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<std::string> native = nativePath(m_lastFolder);
+        m_heldFolder = native ? ::open(native->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
     }
     if (m_heldFolder >= 0 && folder.size() > m_lastFolder.size()) {
-        const std::string below = folder.substr(m_lastFolder.size());
-        const int deeper = ::openat(m_heldFolder, below.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<std::string> below = nativePart(folder.substr(m_lastFolder.size()));
+        const int deeper =
+            below ? ::openat(m_heldFolder, below->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
         ::close(m_heldFolder);
         m_heldFolder = deeper;
     }
@@ -134,23 +153,29 @@ bool NearbyFileOpener::holdFolderOf(const std::string& folder) {
 
 bool NearbyFileOpener::open(std::u16string_view path, InputFile& file) {
     file.close();
-    const std::optional<std::string> native = nativePath(path);
-    if (!native) {
-        return false;
+    const std::u16string_view::size_type cut = path.find_last_of(u"\\/");
+    if (cut == std::u16string_view::npos) {
+        return false;  // no absolute path
     }
-    const std::string::size_type cut = native->rfind('/');
-    const std::string folder = native->substr(0, cut + 1);
-    const std::string name = native->substr(cut + 1);
-    const bool nearby = !m_lastFolder.empty() && folder.starts_with(m_lastFolder);
-    if (!nearby || name.empty() || !holdFolderOf(folder)) {
-        if (m_heldFolder >= 0) {
-            ::close(m_heldFolder);
-            m_heldFolder = -1;
+    const std::u16string_view folder = path.substr(0, cut + 1);
+    const std::u16string_view name = path.substr(cut + 1);
+    // Compared as bytes: a deep tree's paths share thousands of units with the last one.
+    const bool nearby = !m_lastFolder.empty() && folder.size() >= m_lastFolder.size() &&
+                        std::memcmp(folder.data(), m_lastFolder.data(),
+                                    m_lastFolder.size() * sizeof(char16_t)) == 0;
+    if (nearby && !name.empty()) {
+        const std::optional<std::string> nativeName = nativePart(name);
+        if (nativeName && holdFolderOf(folder)) {
+            return file.adopt(::openat(m_heldFolder, nativeName->c_str(), kOpenFlags));
         }
-        m_lastFolder = folder;
-        return file.adopt(::open(native->c_str(), kOpenFlags));
     }
-    return file.adopt(::openat(m_heldFolder, name.c_str(), kOpenFlags));
+    if (m_heldFolder >= 0) {
+        ::close(m_heldFolder);
+        m_heldFolder = -1;
+    }
+    const std::optional<std::string> native = nativePath(path);
+    m_lastFolder = native ? folder : std::u16string_view();
+    return native && file.adopt(::open(native->c_str(), kOpenFlags));
 }
 
 }  // namespace wendrel::platform
