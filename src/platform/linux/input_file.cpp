@@ -131,6 +131,52 @@ std::optional<std::string> nativePart(std::u16string_view part) {
     return native;
 }
 
+// The longest stretch of a path looked up at once, well within what the system resolves.
+constexpr size_t kPathPiece = 2048;
+
+// Opens the folder at the relative path below the folder from (which stays open), a stretch of
+// whole names at a time, so that a path longer than the system resolves whole is still
+// reached: the same folder that resolving it whole would reach. Returns -1 when it cannot.
+int openFolderBelow(int from, std::string_view relative) {
+    int current = -1;
+    while (!relative.empty()) {
+        size_t take = relative.size();
+        if (take > kPathPiece) {
+            const size_t cut = relative.rfind('/', kPathPiece);
+            take = cut == std::string_view::npos || cut == 0 ? relative.size() : cut;
+        }
+        const std::string piece(relative.substr(0, take));
+        const int next = ::openat(current >= 0 ? current : from, piece.c_str(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (current >= 0) {
+            ::close(current);
+        }
+        if (next < 0) {
+            return -1;
+        }
+        current = next;
+        relative.remove_prefix(take);
+        while (!relative.empty() && relative.front() == '/') {
+            relative.remove_prefix(1);
+        }
+    }
+    return current >= 0 ? current : ::fcntl(from, F_DUPFD_CLOEXEC, 0);
+}
+
+// The folder at an absolute path in the system's form.
+int openFolder(const std::string& native) {
+    if (native.size() <= kPathPiece) {
+        return ::open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) {
+        return -1;
+    }
+    const int folder = openFolderBelow(root, std::string_view(native).substr(1));
+    ::close(root);
+    return folder;
+}
+
 }  // namespace
 
 // Moves the held folder to folder, which lies in the last folder or below it: only the
@@ -138,12 +184,11 @@ std::optional<std::string> nativePart(std::u16string_view part) {
 bool NearbyFileOpener::holdFolderOf(std::u16string_view folder) {
     if (m_heldFolder < 0) {
         const std::optional<std::string> native = nativePath(m_lastFolder);
-        m_heldFolder = native ? ::open(native->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        m_heldFolder = native ? openFolder(*native) : -1;
     }
     if (m_heldFolder >= 0 && folder.size() > m_lastFolder.size()) {
         const std::optional<std::string> below = nativePart(folder.substr(m_lastFolder.size()));
-        const int deeper =
-            below ? ::openat(m_heldFolder, below->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+        const int deeper = below ? openFolderBelow(m_heldFolder, *below) : -1;
         ::close(m_heldFolder);
         m_heldFolder = deeper;
     }
@@ -175,7 +220,16 @@ bool NearbyFileOpener::open(std::u16string_view path, InputFile& file) {
     }
     const std::optional<std::string> native = nativePath(path);
     m_lastFolder = native ? folder : std::u16string_view();
-    return native && file.adopt(::open(native->c_str(), kOpenFlags));
+    if (!native) {
+        return false;
+    }
+    if (native->size() <= kPathPiece) {
+        return file.adopt(::open(native->c_str(), kOpenFlags));
+    }
+    // Too long to be resolved whole: the folder is reached in stretches, then the file in it.
+    const std::optional<std::string> nativeName = nativePart(name);
+    return !name.empty() && nativeName && holdFolderOf(folder) &&
+           file.adopt(::openat(m_heldFolder, nativeName->c_str(), kOpenFlags));
 }
 
 }  // namespace wendrel::platform
