@@ -225,7 +225,7 @@ struct Sorter {
     }
 
     // Parts at least this large are worth a thread of their own.
-    static constexpr int64_t kPartForHelper = 50000;
+    static constexpr int64_t kPartForHelper = 20000;
     std::atomic<int> helpersLeft{0};
 
     // A range this small is always partitioned to its end: its cost stays bounded at any depth.
@@ -285,7 +285,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     OrderedKeyList& keys = sorted.keys;
     fillKeys(list, static_cast<size_t>(lo), count, field, keys);
     Sorter sorter{list, field, static_cast<size_t>(lo), keys, sharedPrefixLength(keys), room.items};
-    sorter.helpersLeft = static_cast<int>(std::min(platform::usableProcessors(), 8U)) - 1;
+    sorter.helpersLeft = static_cast<int>(std::min(platform::usableProcessors(), 16U)) - 1;
     sorter.items.clear();
     sorter.items.reserve(count);
     for (size_t k = 0; k < count; ++k) {
