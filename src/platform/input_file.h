@@ -69,7 +69,9 @@ class InputFile {
 // Opens files by their full paths, one after the other, each relative to the folder of the file
 // opened before when it lies in that folder or below it: the files of a deep tree, read in the
 // order of its walk, then never cost a lookup of their whole path. It opens exactly the file
-// that InputFile::open opens for the path. (Opening every path whole is a valid way to be it.)
+// that InputFile::open opens for the path, and where a path is longer than the system resolves
+// whole, the file that the path names all the same, its folder reached a stretch at a time.
+// (Opening every path whole is a valid way to be it where the system has no such limit.)
 class NearbyFileOpener {
   public:
     NearbyFileOpener() = default;
