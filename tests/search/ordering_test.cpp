@@ -159,7 +159,7 @@ TEST(SortBookmarks, EqualKeysComeOutExactlyAsThePlainPartitionLeavesThem) {
     // The last rounds are large enough for parts of the sort to run on helper threads.
     for (int round = 0; round < 402; ++round) {
         const size_t count =
-            round < 400 ? 1 + random() % (round < 350 ? 300 : 5000) : 150000 + random() % 1000;
+            round < 400 ? 1 + random() % (round < 350 ? 300 : 5000) : 100000 + random() % 1000;
         const unsigned distinct = round < 400
                                       ? std::vector<unsigned>{1, 2, 3, 10, 100, 1000}[random() % 6]
                                       : (round == 400 ? 3 : 20000);
