@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Compares the program's search with the general tools a user would otherwise reach for.
 #
-#   bench/compare.sh [ROUNDS]      (default 7 rounds; builds build/ in Release first)
+#   bench/compare.sh [ROUNDS [CASE]...]   (default 7 rounds and every case; builds build/ in
+#                                          Release first)
+#
+# With case numbers after the rounds (4, 4a, 19, ...), only those cases run, and only the
+# collections they search are made.
 #
 # It generates the collections below (seeded, so every run measures the same bytes) in a
 # temporary folder, then for each case runs wendrel-bench and the peer command in alternation,
@@ -15,13 +19,18 @@
 #   millisecond here), with a warm page cache and LC_ALL=C.UTF-8.
 # - cases 16 and 17 search inside the real main window (offscreen) and count the search and the
 #   filling of the list; their memory lines give the peak resident size of that process.
-# - case 19 asks the desktop search provider over a session bus (dbus-daemon) and compares it
+# - case 20 is the program's start on a fresh home, from the exec to its window being viewable,
+#   against the smallest Qt Widgets program with a line edit and a button on the same display
+#   (an X server of its own, no window manager, a private session bus), each started in turn.
+# - case 25 asks the desktop search provider over a session bus (dbus-daemon) and compares it
 #   with wendrel-bench's own figure for the same search, not with another tool.
 # - a ratio below 1 means the program was faster. The targets are in the last column.
 # It is not a test and CI does not run it: timings depend on the machine and its load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-7}
+shift || true
+chosen=" $* "
 source scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
@@ -30,21 +39,39 @@ cmake --build build --target wendrel-bench wendrel-gen >/dev/null
 bench=$PWD/build/bin/wendrel-bench
 gen=$PWD/build/bin/wendrel-gen
 
+wanted() {  # whether any of the given cases is to run
+    local c
+    [ "$chosen" = "  " ] && return 0
+    for c in "$@"; do [[ $chosen == *" $c "* ]] && return 0; done
+    return 1
+}
+
 data=$(mktemp -d)
 writer=''
-# The process that holds the places store is ended by its own id.
-trap '[ -z "$writer" ] || { kill "$writer"; wait "$writer"; } 2>/dev/null; rm -rf "$data"' EXIT
+started=()
+# Every process the script started (the store's holder, the X server, Firefox's group) is ended
+# by its own id.
+end_started() {
+    local pid
+    [ -z "$writer" ] || { kill "$writer"; wait "$writer"; } 2>/dev/null
+    for pid in "${started[@]}"; do
+        kill -- "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+trap 'end_started; rm -rf "$data"' EXIT
 echo "Generating collections in $data ..."
-"$gen" netscape "$data/links-100k.html" 100000
-"$gen" netscape "$data/links-1m.html" 1000000
-"$gen" opera "$data/hotlist-100k.adr" 100000
-"$gen" chromium "$data/Bookmarks-100k" 100000
-"$gen" opera "$data/hotlist-1m.adr" 1000000
-"$gen" netscape-long "$data/long-titles.html" 20000 10240
-"$gen" favorites "$data/favorites" 20000 500
-"$gen" chain "$data/chain" 1900
-mkdir "$data/firefox" "$data/unlocked"
-"$gen" places "$data/firefox/places.sqlite" 100000 300000
+wanted 1 5 6 7 25 && "$gen" netscape "$data/links-100k.html" 100000
+wanted 6 13 16 && "$gen" netscape "$data/links-1m.html" 1000000
+wanted 2 && "$gen" opera "$data/hotlist-100k.adr" 100000
+wanted 11 12 && "$gen" chromium "$data/Bookmarks-100k" 100000
+wanted 14 && "$gen" opera "$data/hotlist-1m.adr" 1000000
+wanted 15 17 && "$gen" netscape-long "$data/long-titles.html" 20000 10240
+wanted 3 4 4a && "$gen" favorites "$data/favorites" 20000 500
+wanted 9 10 && "$gen" chain "$data/chain" 1900
+wanted 19 && "$gen" named-chain "$data/named-chain" 1900
+mkdir "$data/firefox"
+wanted 18 && "$gen" places "$data/firefox/places.sqlite" 100000 300000
 # Links whose titles sort as their numbers: two runs of 100,000 that share their keys (the same
 # export twice, or an export and a reversed copy), and one sorted run of 200,000 to hold them to.
 runs_of_links() {  # file, then "up" or "down" for each run of n links
@@ -58,10 +85,12 @@ runs_of_links() {  # file, then "up" or "down" for each run of n links
         }
         print "</DL>" }' >"$file"
 }
-runs_of_links "$data/sorted-200k.html" 200000 up
-runs_of_links "$data/twice-100k.html" 100000 up up
-runs_of_links "$data/updown-100k.html" 100000 up down
-runs_of_links "$data/downup-100k.html" 100000 down up
+if wanted 8; then
+    runs_of_links "$data/sorted-200k.html" 200000 up
+    runs_of_links "$data/twice-100k.html" 100000 up up
+    runs_of_links "$data/updown-100k.html" 100000 up down
+    runs_of_links "$data/downup-100k.html" 100000 down up
+fi
 export LC_ALL=C.UTF-8
 
 # The peer writes to a file: with its output on /dev/null, GNU grep stops at the first match
@@ -78,18 +107,20 @@ median() { sort -g | awk '{ v[NR] = $1 } END { m = int((NR + 1) / 2); print (NR 
 
 field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
 
+ratio_line() {  # label, our median, the peer's, target
+    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "$1" "$2" "$3" "$(awk -v a="$2" -v b="$3" 'BEGIN { print a / b }')" "$4"
+}
+
 last_bench=""
-case_line() {  # label target bench-args peer-command
+case_line() {  # label target bench-args peer-command; the label begins with the case's number
     local label=$1 target=$2 args=$3 peer=$4 ours=() theirs=() r
+    wanted "${label%% *}" || return 0
     for ((r = 0; r < rounds; r++)); do
         last_bench=$(eval "$bench $args --runs 1" | tail -n 1)
         ours+=("$(field median_ms <<<"$last_bench")")
         theirs+=("$(milliseconds_of "$peer")")
     done
-    local a b
-    a=$(printf '%s\n' "${ours[@]}" | median)
-    b=$(printf '%s\n' "${theirs[@]}" | median)
-    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "$label" "$a" "$b" "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" "$target"
+    ratio_line "$label" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${theirs[@]}" | median)" "$target"
 }
 
 printf '%-44s %10s %10s %7s   %s\n' case wendrel_ms peer_ms ratio target
@@ -99,9 +130,15 @@ case_line "2 Opera 100k, 0.5% by name" "<= 1.0 vs grep -c -i -F" \
     "--opera $data/hotlist-100k.adr --query zephyr" "grep -c -i -F zephyr $data/hotlist-100k.adr"
 case_line "3 Favorites 20k files, by name" "<= 1.0 vs find -iname" \
     "--favorites $data/favorites --query zephyr" "find $data/favorites -iname '*zephyr*.url'"
-case_line "4 Favorites 20k files, by address" "<= 1.0 vs grep -r -l -i -F" \
+# rg, like grep, fails when it finds nothing; its time counts all the same.
+case_line "4 Favorites 20k files, by address" "<= 1.0 vs rg -l -i -F, all threads" \
     "--favorites $data/favorites --query zephyr --search url" \
-    "grep -r -l -i -F zephyr --include='*.url' $data/favorites"
+    "rg -l -i -F zephyr -g '*.url' $data/favorites || true"
+# The same on one processor, both pinned to it: the walk then reads every file itself.
+one_cpu=$(taskset -pc $$ | sed 's/.*: //; s/[-,].*//')
+bench="taskset -c $one_cpu $bench" case_line "4a the same on one processor" "<= 1.0 vs rg -j1 there" \
+    "--favorites $data/favorites --query zephyr --search url" \
+    "taskset -c $one_cpu rg -j1 -l -i -F zephyr -g '*.url' $data/favorites || true"
 case_line "5 Netscape 100k, every title, sorted" "<= 0.25 vs grep -o | sort -f | uniq -i" \
     "--netscape $data/links-100k.html --query bookmark --sort name" \
     "grep -o '>[^<]*</A>' $data/links-100k.html | sort -f | uniq -i"
@@ -110,6 +147,9 @@ case_line "9 Favorites chain 1,900 deep, by name" "<= 1.0 vs find -iname" \
 case_line "10 the chain, every address, sorted by it" "<= 1.0 vs grep -r" \
     "--favorites $data/chain --query bookmark --sort url" \
     "grep -r -i -F URL= --include='*.url' $data/chain"
+case_line "19 lvl0001... chain 1,900 deep, sorted by address" "<= 1.0 vs grep -r -h '^URL='" \
+    "--favorites $data/named-chain --query bookmark --sort url" \
+    "grep -r -h '^URL=' $data/named-chain"
 case_line "11 Chromium Bookmarks 100k, in a Netscape place" "<= 1.0 vs grep -c -i -F" \
     "--netscape $data/Bookmarks-100k --query zephyr" "grep -c -i -F zephyr $data/Bookmarks-100k"
 case_line "12 the same in an Opera place" "<= 1.0 vs grep -c -i -F" \
@@ -118,64 +158,182 @@ case_line "13 Netscape 1M, 0.5% by name" "<= 1.0 vs rg -c -i -F -j1" \
     "--netscape $data/links-1m.html --query zephyr" "rg -c -i -F -j1 zephyr $data/links-1m.html"
 case_line "14 Opera 1M, 0.5% by name" "<= 1.0 vs rg -c -i -F -j1" \
     "--opera $data/hotlist-1m.adr --query zephyr" "rg -c -i -F -j1 zephyr $data/hotlist-1m.adr"
-# rg fails when it finds nothing; its time counts all the same.
 case_line "15 Netscape, 20,000 titles of 10 KB, no match" "<= 1.5 vs rg -c -i -F -j1" \
     "--netscape $data/long-titles.html --query zephyr" \
     "rg -c -i -F -j1 zephyr $data/long-titles.html || true"
 
 # Firefox's store as the running browser holds it: another process has it locked exclusively and
-# has committed changes that are only in its WAL. The peer runs the reader's own query with the
-# sqlite3 shell on an unlocked copy holding the same bookmarks, its WAL checkpointed.
-"$gen" places-writer "$data/firefox/places.sqlite" >"$data/writer-ready" &
-writer=$!
-for ((r = 0; r < 300; r++)); do
-    [ -s "$data/writer-ready" ] && break
-    sleep 0.1
-done
-[ -s "$data/writer-ready" ] || { echo "the places store's writer did not start" >&2; exit 1; }
-cp "$data/firefox/places.sqlite" "$data/firefox/places.sqlite-wal" "$data/unlocked/"
-sqlite3 "$data/unlocked/places.sqlite" "PRAGMA journal_mode = DELETE" >/dev/null
-sed -n '/kBookmarksInExportOrder = R"sql(/,/^)sql";/p' src/sources/places_reader.cpp | sed '1d;$d' \
-    >"$data/bookmarks.sql"
-case_line "18 Firefox places.sqlite 100k + 300k history, locked, WAL" "<= 1.0 vs sqlite3 on a copy" \
-    "--netscape $data/firefox/places.sqlite --query zephyr" \
-    "sqlite3 $data/unlocked/places.sqlite <$data/bookmarks.sql"
+# has committed changes that are only in its WAL. The peer runs the query with the sqlite3 shell
+# on an unlocked copy holding the same bookmarks, its WAL checkpointed.
+hold_store() {  # the store's folder; sets writer and makes the unlocked copy beside it
+    rm -f "$1/writer-ready"
+    "$gen" places-writer "$1/places.sqlite" >"$1/writer-ready" &
+    writer=$!
+    for ((r = 0; r < 300; r++)); do
+        [ -s "$1/writer-ready" ] && break
+        sleep 0.1
+    done
+    [ -s "$1/writer-ready" ] || { echo "the places store's writer did not start" >&2; exit 1; }
+    rm -rf "$1/unlocked"
+    mkdir "$1/unlocked"
+    cp "$1/places.sqlite" "$1/places.sqlite-wal" "$1/unlocked/"
+    sqlite3 "$1/unlocked/places.sqlite" "PRAGMA journal_mode = DELETE" >/dev/null
+}
+release_store() {
+    kill "$writer"
+    wait "$writer" 2>/dev/null || true  # it ends by the signal, which is its status
+    writer=''
+}
 # The changes only in the WAL are found: the reader finds what the shell lists.
-wal_found=$(field candidates <<<"$last_bench")
-listed=$(grep -c -i zephyr "$data/peer-output" || true)
-[ "$wal_found" = "$listed" ] || echo "   the reader found $wal_found bookmarks, the shell lists $listed"
-kill "$writer"
-wait "$writer" 2>/dev/null || true  # it ends by the signal, which is its status
-writer=''
+same_count() {
+    local found listed
+    found=$(field candidates <<<"$last_bench")
+    listed=$(wc -l <"$data/peer-output")
+    [ "$found" = "$listed" ] || echo "   the reader found $found bookmarks, the shell lists $listed"
+}
+if wanted 18; then
+    hold_store "$data/firefox"
+    sed -n '/kBookmarksInExportOrder = R"sql(/,/^)sql";/p' src/sources/places_reader.cpp | sed '1d;$d' \
+        >"$data/bookmarks.sql"
+    case_line "18 Firefox places.sqlite 100k + 300k history, locked, WAL" "<= 1.0 vs sqlite3 on a copy" \
+        "--netscape $data/firefox/places.sqlite --query zephyr" \
+        "sqlite3 $data/firefox/unlocked/places.sqlite <$data/bookmarks.sql"
+    wal_found=$(field candidates <<<"$last_bench")
+    listed=$(grep -c -i zephyr "$data/peer-output" || true)
+    [ "$wal_found" = "$listed" ] || echo "   the reader found $wal_found bookmarks, the shell lists $listed"
+    release_store
+fi
 
-small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
-large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)
-size_mib=$(awk -v b="$(stat -c %s "$data/links-1m.html")" 'BEGIN { printf "%.1f", b / 1048576 }')
-printf '6 scaling 1M / 100k links: %.2f times (target <= 11); peak %s MiB for a %s MiB file (target < %s)\n' \
-    "$(awk -v a="$(field median_ms <<<"$large")" -v b="$(field median_ms <<<"$small")" 'BEGIN { print a / b }')" \
-    "$(field peak_rss_mib <<<"$large")" "$size_mib" "$(awk -v s="$size_mib" 'BEGIN { print 2 * s + 100 }')"
+# The same on stores that Firefox wrote itself: a fresh profile made by firefox-esr (headless),
+# run until it has written its default bookmarks, then grown in its own schema and its 32 KiB
+# pages, the bookmarks pointing at pages spread over the whole file.
+firefox_store() {  # the folder to put the profile's places.sqlite in
+    local ff=$data/firefox-profile profile pid r
+    mkdir -p "$ff/home" "$ff/config"
+    local vars=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$ff/home" XDG_CONFIG_HOME="$ff/config"
+        XDG_CACHE_HOME="$ff/home/.cache" MOZ_HEADLESS=1 MOZ_CRASHREPORTER_DISABLE=1 LANG=C.UTF-8)
+    env -i "${vars[@]}" timeout 60 firefox-esr --headless -CreateProfile default >>"$ff/log" 2>&1
+    profile=$(find "$ff/config" "$ff/home" -name profiles.ini -print -quit)
+    [ -n "$profile" ] || { echo "firefox-esr made no profile" >&2; exit 1; }
+    profile="$(dirname "$profile")/$(sed -n 's/^Path=//p' "$profile" | head -n 1)"
+    # As the leader of a process group of its own, so that what it starts ends with it.
+    env -i "${vars[@]}" setsid firefox-esr --headless --no-remote --profile "$profile" about:blank \
+        >>"$ff/log" 2>&1 &
+    pid=$!
+    started+=("$pid")
+    mkdir -p "$ff/copy"
+    for ((r = 0; r < 900; r++)); do
+        if cp "$profile/places.sqlite" "$profile/places.sqlite-wal" "$ff/copy/" 2>/dev/null &&
+            [ "$(sqlite3 "$ff/copy/places.sqlite" "SELECT count(*) FROM moz_bookmarks WHERE type = 1" 2>/dev/null)" -gt 0 ]; then
+            break
+        fi
+        sleep 0.1
+    done
+    kill -TERM -- "-$pid" 2>/dev/null || true
+    for ((r = 0; r < 200; r++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    mkdir -p "$1"
+    cp "$profile"/places.sqlite* "$1/"
+    [ "$(sqlite3 "$1/places.sqlite" "PRAGMA page_size")" = 32768 ] ||
+        { echo "Firefox's store is not in 32 KiB pages" >&2; exit 1; }
+}
+by_title="SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk WHERE b.type = 1 AND b.title LIKE '%news%';"
+by_url="SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk WHERE b.type = 1 AND p.url LIKE '%news%';"
+real_store_cases() {  # first case number, label, the store's folder
+    local first=$1 label=$2 store=$3
+    hold_store "$store"
+    case_line "$first $label, by name" "<= 1.0 vs sqlite3 title LIKE" \
+        "--netscape $store/places.sqlite --query news" \
+        "sqlite3 $store/unlocked/places.sqlite \"$by_title\""
+    same_count
+    case_line "$((first + 1)) the same, by address" "<= 1.0 vs sqlite3 url LIKE" \
+        "--netscape $store/places.sqlite --query news --search url" \
+        "sqlite3 $store/unlocked/places.sqlite \"$by_url\""
+    same_count
+    release_store
+}
+if wanted 21 22 23 24; then
+    firefox_store "$data/from-firefox"
+    if wanted 21 22; then
+        mkdir -p "$data/real-100k"
+        cp "$data/from-firefox"/places.sqlite* "$data/real-100k/"
+        "$gen" places-grow "$data/real-100k/places.sqlite" 100000 2000 300000
+        real_store_cases 21 "Firefox profile, 100k bookmarks, 300k pages" "$data/real-100k"
+    fi
+    if wanted 23 24; then
+        mkdir -p "$data/real-5k"
+        cp "$data/from-firefox"/places.sqlite* "$data/real-5k/"
+        "$gen" places-grow "$data/real-5k/places.sqlite" 5000 50 300000
+        real_store_cases 23 "Firefox profile, 5,000 bookmarks, 300k pages" "$data/real-5k"
+    fi
+fi
+
+# The start on a fresh home until the window is viewable, against the smallest Qt program of
+# the kind, each started in turn on an X server of the script's own with a private session bus.
+start_case() {
+    local timer=$PWD/build/bin/wendrel-start-timer display r ours=() theirs=()
+    cmake --build build --target wendrel wendrel-start-timer wendrel-minimal-window >/dev/null
+    [ -x "$timer" ] || { echo "20 start-up: wendrel-start-timer was not built (no XCB headers)"; return 0; }
+    for ((display = 140; display < 200; display++)); do
+        [ -e "/tmp/.X$display-lock" ] || break
+    done
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$data/xvfb.log" 2>&1 &
+    started+=("$!")
+    for ((r = 0; r < 100; r++)); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        sleep 0.1
+    done
+    mkdir -m 700 "$data/runtime"
+    local starts=$((rounds > 12 ? rounds : 12))
+    for ((r = 0; r < starts; r++)); do
+        ours+=("$(DISPLAY=":$display" XDG_RUNTIME_DIR="$data/runtime" timeout 120 dbus-run-session -- \
+            "$timer" 1 "$PWD/build/bin/wendrel" 2>/dev/null | field median_ms)")
+        theirs+=("$(DISPLAY=":$display" XDG_RUNTIME_DIR="$data/runtime" timeout 120 dbus-run-session -- \
+            "$timer" 1 "$PWD/build/bin/wendrel-minimal-window" 2>/dev/null | field median_ms)")
+    done
+    ratio_line "20 start-up, fresh home, exec to viewable" "$(printf '%s\n' "${ours[@]}" | median)" \
+        "$(printf '%s\n' "${theirs[@]}" | median)" "<= 1.2 vs a minimal Qt Widgets program"
+}
+if wanted 20; then
+    start_case
+fi
+
+if wanted 6; then
+    small=$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs "$rounds" | tail -n 1)
+    large=$("$bench" --netscape "$data/links-1m.html" --query zephyr --runs "$rounds" | tail -n 1)
+    size_mib=$(awk -v b="$(stat -c %s "$data/links-1m.html")" 'BEGIN { printf "%.1f", b / 1048576 }')
+    printf '6 scaling 1M / 100k links: %.2f times (target <= 11); peak %s MiB for a %s MiB file (target < %s)\n' \
+        "$(awk -v a="$(field median_ms <<<"$large")" -v b="$(field median_ms <<<"$small")" 'BEGIN { print a / b }')" \
+        "$(field peak_rss_mib <<<"$large")" "$size_mib" "$(awk -v s="$size_mib" 'BEGIN { print 2 * s + 100 }')"
+fi
 
 sorted_ms() {  # the median of a sorted-by-name match-everything search of one file
     "$bench" --netscape "$1" --query bookmark --sort name --runs "$rounds" | tail -n 1 | field median_ms
 }
-one_run=$(sorted_ms "$data/sorted-200k.html")
-for family in twice updown downup; do
-    ms=$(sorted_ms "$data/$family-100k.html")
-    printf '8 %-42s %10.2f %10.2f %7.2f   %s\n' "sort: $family 2x100k vs one sorted 200k" "$ms" "$one_run" \
-        "$(awk -v a="$ms" -v b="$one_run" 'BEGIN { print a / b }')" "<= 2.0"
-done
+if wanted 8; then
+    one_run=$(sorted_ms "$data/sorted-200k.html")
+    for family in twice updown downup; do
+        ms=$(sorted_ms "$data/$family-100k.html")
+        ratio_line "8 sort: $family 2x100k vs one sorted 200k" "$ms" "$one_run" "<= 2.0"
+    done
+fi
 
 # Every title matches a one-letter query: the search, sorted by name, and the filling of the
-# list inside the real window, against extracting, sorting and de-duplicating the titles.
+# list inside the real window, against extracting, sorting and de-duplicating the titles. The
+# program and the pipeline take turns, one window search against one pipeline.
 window_case() {  # label, target, file, then the peer command
-    local label=$1 target=$2 file=$3 peer=$4 run theirs=() r
-    run=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$file" --query b --sort name --window --runs "$rounds" 2>/dev/null | tail -n 1)
-    for ((r = 0; r < rounds; r++)); do theirs+=("$(milliseconds_of "$peer")"); done
-    local ours b
-    ours=$(awk -v s="$(field median_ms <<<"$run")" -v f="$(field fill_ms <<<"$run")" 'BEGIN { print s + f }')
-    b=$(printf '%s\n' "${theirs[@]}" | median)
-    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "$label" "$ours" "$b" "$(awk -v a="$ours" -v b="$b" 'BEGIN { print a / b }')" \
-        "$target"
+    local label=$1 target=$2 file=$3 peer=$4 run ours=() theirs=() r
+    wanted "${label%% *}" || return 0
+    for ((r = 0; r < rounds; r++)); do
+        run=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$file" --query b --sort name --window --runs 1 2>/dev/null | tail -n 1)
+        ours+=("$(awk -v s="$(field median_ms <<<"$run")" -v f="$(field fill_ms <<<"$run")" 'BEGIN { print s + f }')")
+        theirs+=("$(milliseconds_of "$peer")")
+    done
+    ratio_line "$label" "$(printf '%s\n' "${ours[@]}" | median)" "$(printf '%s\n' "${theirs[@]}" | median)" "$target"
     peak_line "$label" "$run" "$file"
 }
 peak_line() {  # label, a wendrel-bench line, the file it searched
@@ -189,7 +347,7 @@ usage=$("$bench" --help 2>&1 || true)  # the usage ends with a failing status
 # The desktop's search: GNOME Shell's question to the search provider over a session bus of the
 # benchmark's own (the result set, the search and the bus between), against the same search
 # run by wendrel-bench itself, in alternation.
-if grep -q -- --provider <<<"$usage"; then
+if wanted 25 && grep -q -- --provider <<<"$usage"; then
     ours=() theirs=()
     for ((r = 0; r < rounds; r++)); do
         ours+=("$("$bench" --netscape "$data/links-100k.html" --query zephyr --provider --runs 1 | tail -n 1 | field median_ms)")
@@ -197,16 +355,18 @@ if grep -q -- --provider <<<"$usage"; then
     done
     a=$(printf '%s\n' "${ours[@]}" | median)
     b=$(printf '%s\n' "${theirs[@]}" | median)
-    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "19 Netscape 100k, GNOME search provider" "$a" "$b" \
+    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "25 Netscape 100k, GNOME search provider" "$a" "$b" \
         "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" "<= 1.2 vs wendrel-bench"
 fi
 if grep -q -- --window <<<"$usage"; then
-    window_case "16 Netscape 1M, every title, sorted, window" "<= 0.25 vs rg -o | sort -f | uniq -i" \
+    window_case "16 Netscape 1M, every title, sorted, window" "<= 0.20 vs rg -o | sort -f | uniq -i" \
         "$data/links-1m.html" \
         "rg -o '>[^<]*</A>' $data/links-1m.html | LC_ALL=C sort -f | uniq -i"
     window_case "17 the 10 KB titles, every one, sorted, window" "(memory only)" "$data/long-titles.html" \
         "rg -o '>[^<]*</A>' $data/long-titles.html | LC_ALL=C sort -f | uniq -i"
-    window=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$data/links-100k.html" --query bookmark --window --runs "$rounds" | tail -n 1)
-    printf '7 window with 100k entries: fill_ms %s, search median_ms %s (target fill <= search)\n' \
-        "$(field fill_ms <<<"$window")" "$(field median_ms <<<"$window")"
+    if wanted 7; then
+        window=$(QT_QPA_PLATFORM=offscreen "$bench" --netscape "$data/links-100k.html" --query bookmark --window --runs "$rounds" | tail -n 1)
+        printf '7 window with 100k entries: fill_ms %s, search median_ms %s (target fill <= search)\n' \
+            "$(field fill_ms <<<"$window")" "$(field median_ms <<<"$window")"
+    fi
 fi

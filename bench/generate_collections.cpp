@@ -7,12 +7,16 @@
 //   wendrel-gen chromium FILE BOOKMARKS [SEED]
 //   wendrel-gen places FILE BOOKMARKS HISTORY [SEED]
 //   wendrel-gen places-writer FILE
+//   wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
 //   wendrel-gen chain DIR LEVELS [SEED]
+//   wendrel-gen named-chain DIR LEVELS [SEED]
 //   wendrel-gen netscape-long FILE LINKS TITLE_BYTES [SEED]
 //
 // A chain is one folder inside the other, LEVELS deep, each named "d" and holding one shortcut,
-// so that the deepest paths stay within what the file system resolves. A long-title Netscape
+// so that the deepest paths stay within what the file system resolves. A named chain is the
+// same with long names, lvl0001 inside DIR down to its last level, its paths far longer than
+// any the system resolves whole. A long-title Netscape
 // file is an export whose titles run to TITLE_BYTES each (and never hold "zephyr").
 //
 // One title in two hundred holds the word "zephyr", so a search for it matches about 0.5% of
@@ -20,8 +24,13 @@
 //
 // A places.sqlite holds BOOKMARKS bookmarks in Firefox's schema, in folders of a hundred under
 // the menu, toolbar and other bookmarks, and HISTORY visited pages that are not bookmarked
-// beside them, every page with its visit. places-writer then holds that store as a running
-// Firefox does, with changes only in its WAL: see places_collection.h.
+// beside them, every page with its visit. places-grow grows a store that Firefox wrote itself
+// instead. places-writer then holds either store as a running Firefox does, with changes only
+// in its WAL: see places_collection.h.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -183,6 +192,40 @@ void writeChain(const char* dir, size_t levels, Generator& gen) {
     }
 }
 
+// Deeper than any path the system can name, so each folder is made inside the one before.
+bool writeNamedChain(const char* dir, size_t levels, Generator& gen) {
+    std::filesystem::create_directories(dir);
+    int folder = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (size_t i = 1; folder >= 0 && i <= levels; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "lvl%04zu", i);
+        ::mkdirat(folder, name, 0755);
+        const int deeper = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        folder = deeper;
+        if (folder < 0) {
+            break;
+        }
+        const std::string text = "[InternetShortcut]\r\nURL=" + gen.address(i) + "\r\n";
+        const int file = ::openat(folder, (gen.title(i) + ".url").c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const bool written = file >= 0 && ::write(file, text.data(), text.size()) ==
+                                              static_cast<ssize_t>(text.size());
+        if (file >= 0) {
+            ::close(file);
+        }
+        if (!written) {
+            ::close(folder);
+            return false;
+        }
+    }
+    if (folder < 0) {
+        return false;
+    }
+    ::close(folder);
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: wendrel-gen netscape FILE LINKS [SEED]\n"
@@ -190,8 +233,10 @@ int usage() {
                  "       wendrel-gen chromium FILE BOOKMARKS [SEED]\n"
                  "       wendrel-gen places FILE BOOKMARKS HISTORY [SEED]\n"
                  "       wendrel-gen places-writer FILE\n"
+                 "       wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]\n"
                  "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
                  "       wendrel-gen chain DIR LEVELS [SEED]\n"
+                 "       wendrel-gen named-chain DIR LEVELS [SEED]\n"
                  "       wendrel-gen netscape-long FILE LINKS TITLE_BYTES [SEED]\n");
     return 2;
 }
@@ -227,6 +272,15 @@ int main(int argc, char** argv) {
         Generator gen(argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 1);
         return wendrel::bench::writePlaces(argv[2], count, std::strtoull(argv[4], nullptr, 10),
                                            gen);
+    }
+    if (kind == "places-grow" && argc >= 6) {
+        Generator gen(argc > 6 ? std::strtoul(argv[6], nullptr, 10) : 1);
+        return wendrel::bench::growPlaces(argv[2], count, std::strtoull(argv[4], nullptr, 10),
+                                          std::strtoull(argv[5], nullptr, 10), gen);
+    }
+    if (kind == "named-chain") {
+        Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);
+        return writeNamedChain(argv[2], count, gen) ? 0 : 1;
     }
     if (kind == "chain") {
         Generator gen(argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1);

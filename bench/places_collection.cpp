@@ -3,10 +3,12 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "support/firefox_places_schema.h"
 
@@ -75,9 +77,21 @@ std::string guid(char kind, size_t index) {
     return text;
 }
 
+// The ids a store already uses: new rows are numbered after them.
+struct UsedIds {
+    int64_t places = 0;
+    int64_t items = 6;  // the roots
+    int64_t origins = 0;
+};
+
 class PlacesWriter {
   public:
-    PlacesWriter(sqlite3* db, Generator& gen) : m_db(db), m_gen(gen) {}
+    PlacesWriter(sqlite3* db, Generator& gen, const UsedIds& used = {})
+        : m_db(db),
+          m_gen(gen),
+          m_places(used.places),
+          m_items(used.items),
+          m_originBase(used.origins) {}
 
     // A visited page with its origin and one visit; bookmarked pages count the bookmark.
     int64_t addPage(const std::string& address, const std::string& title, bool bookmarked) {
@@ -115,7 +129,8 @@ class PlacesWriter {
 
   private:
     int64_t originOf(const std::string& host) {
-        const auto [at, added] = m_origins.try_emplace(host, m_origins.size() + 1);
+        const auto [at, added] =
+            m_origins.try_emplace(host, m_originBase + static_cast<int64_t>(m_origins.size()) + 1);
         if (added) {
             m_origin.bind(1, at->second).bind(2, host).bind(3, m_gen.number() % 2000).step();
         }
@@ -138,8 +153,9 @@ class PlacesWriter {
                   "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, dateAdded, "
                   "lastModified, guid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
     std::map<std::string, int64_t> m_origins;
-    int64_t m_places = 0;
-    int64_t m_items = 6;  // the roots
+    int64_t m_places;
+    int64_t m_items;
+    int64_t m_originBase;
 };
 
 // The bookmarks, in folders of a hundred taking turns among the roots, then the pages of the
@@ -167,7 +183,77 @@ bool writeRows(PlacesWriter& writer, size_t bookmarks, size_t history, Generator
     return true;
 }
 
+int64_t singleNumber(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    int64_t number = 0;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        number = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return number;
+}
+
+// The pages of the history, every stride-th one bookmarked, so that the bookmarked pages lie
+// all over the file; the bookmarks fill the folders in turn, as many to each.
+bool growRows(sqlite3* db, PlacesWriter& writer, const std::vector<int64_t>& folders,
+              size_t bookmarks, size_t pages, Generator& gen) {
+    const size_t stride = std::max<size_t>(1, pages / std::max<size_t>(1, bookmarks));
+    const size_t perFolder = (bookmarks + folders.size() - 1) / folders.size();
+    size_t bookmarked = 0;
+    for (size_t i = 0; i < pages; ++i) {
+        const bool bookmark = i % stride == 0 && bookmarked < bookmarks;
+        const std::string title = bookmark ? gen.title(bookmarked) : "Visited " + gen.word();
+        const int64_t place = writer.addPage(gen.address(i), title, bookmark);
+        if (place == 0) {
+            std::fprintf(stderr, "wendrel-gen: %s\n", sqlite3_errmsg(db));
+            return false;
+        }
+        if (bookmark) {
+            const int64_t folder = folders[bookmarked / perFolder];
+            if (writer.addItem(1, place, folder, static_cast<int64_t>(bookmarked % perFolder),
+                               title) == 0) {
+                std::fprintf(stderr, "wendrel-gen: %s\n", sqlite3_errmsg(db));
+                return false;
+            }
+            ++bookmarked;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+int growPlaces(const char* file, size_t bookmarks, size_t folders, size_t pages, Generator& gen) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "wendrel-gen: cannot open %s\n", file);
+        sqlite3_close(db);
+        return 1;
+    }
+    bool grown = run(db, "PRAGMA cache_size = -262144; BEGIN;");
+    const UsedIds used{singleNumber(db, "SELECT max(id) FROM moz_places"),
+                       singleNumber(db, "SELECT max(id) FROM moz_bookmarks"),
+                       singleNumber(db, "SELECT max(id) FROM moz_origins")};
+    const int64_t roots[] = {
+        singleNumber(db, "SELECT id FROM moz_bookmarks WHERE guid = 'menu________'"),
+        singleNumber(db, "SELECT id FROM moz_bookmarks WHERE guid = 'toolbar_____'"),
+        singleNumber(db, "SELECT id FROM moz_bookmarks WHERE guid = 'unfiled_____'")};
+    grown = grown && roots[0] != 0 && roots[1] != 0 && roots[2] != 0 && folders > 0;
+    PlacesWriter writer(db, gen, used);
+    std::vector<int64_t> made;
+    for (size_t f = 0; grown && f < folders; ++f) {
+        // After the folders and bookmarks the browser put there itself.
+        const int64_t position = 100 + static_cast<int64_t>(f / 3);
+        made.push_back(writer.addItem(2, 0, roots[f % 3], position,
+                                      "Folder " + gen.word() + " " + std::to_string(f)));
+        grown = made.back() != 0;
+    }
+    grown = grown && growRows(db, writer, made, bookmarks, pages, gen) &&
+            run(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
+    sqlite3_close(db);
+    return grown ? 0 : 1;
+}
 
 int writePlaces(const char* file, size_t bookmarks, size_t history, Generator& gen) {
     std::remove(file);

@@ -15,6 +15,12 @@ namespace wendrel::bench {
 // bookmarked; every page has its origin and one visit. Returns the exit code.
 int writePlaces(const char* file, size_t bookmarks, size_t history, Generator& gen);
 
+// Grows a places.sqlite that Firefox itself wrote, in its own schema and page size: PAGES visited
+// pages, each with its origin and a visit, of which BOOKMARKS, spread evenly over them, are
+// bookmarked, in FOLDERS folders taking turns among the menu, the toolbar and the other
+// bookmarks. Returns the exit code.
+int growPlaces(const char* file, size_t bookmarks, size_t folders, size_t pages, Generator& gen);
+
 // Holds the store as a running Firefox does: opens it in exclusive locking mode, commits
 // changes that stay in its WAL (one bookmark in a thousand gains "zephyr" in its title and a
 // thousand pages a new visit), prints "ready" and keeps the lock until a signal ends it.

@@ -110,7 +110,8 @@ E2E_PACKAGES=(
 )
 
 # What bench/compare.sh compares the program with, beyond the base system's grep and find:
-# ripgrep, the fastest general search a user would reach for.
+# ripgrep, the fastest general search a user would reach for; and for timing the start on a
+# display of its own, the XCB library's headers and the X server.
 BENCH_PACKAGES=(
-    ripgrep
+    ripgrep libxcb1-dev xvfb
 )

@@ -46,6 +46,16 @@ std::optional<std::u16string> readWholeEntry(const platform::FolderListing& fold
     return decoded(readAndClose(file));
 }
 
+std::optional<std::u16string> readWholeHeldEntry(const platform::HeldFolder& folder,
+                                                 std::u16string_view name, std::u16string_view path,
+                                                 bool listedAsPlainFile) {
+    platform::InputFile file;
+    if (!file.openHeldEntry(folder, name, path, listedAsPlainFile)) {
+        return std::nullopt;
+    }
+    return decoded(readAndClose(file));
+}
+
 std::optional<std::u16string> readWholeFileNear(platform::NearbyFileOpener& opener,
                                                 std::u16string_view path) {
     platform::InputFile file;

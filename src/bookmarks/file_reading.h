@@ -25,6 +25,11 @@ std::optional<std::u16string> readWholeFile(std::u16string_view path);
 std::optional<std::u16string> readWholeEntry(const platform::FolderListing& folder,
                                              std::u16string_view name, std::u16string_view path);
 
+// The same read for an entry of a held folder, which its listing reported as a plain file or not.
+std::optional<std::u16string> readWholeHeldEntry(const platform::HeldFolder& folder,
+                                                 std::u16string_view name, std::u16string_view path,
+                                                 bool listedAsPlainFile);
+
 // The same read, the file opened near the one the opener opened before.
 std::optional<std::u16string> readWholeFileNear(platform::NearbyFileOpener& opener,
                                                 std::u16string_view path);

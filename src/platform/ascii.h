@@ -32,7 +32,25 @@ bool isAscii(std::basic_string_view<Char> text) {
         }
         return (seen & 0x8080808080808080ULL) == 0;
     } else {
-        return std::all_of(text.begin(), text.end(), isAsciiUnit<Char>);
+        // A block of units at a time, so that the loop runs on vectors, ending at the first
+        // block beyond ASCII: a deep Favorites tree's paths are thousands of units long.
+        constexpr size_t kBlock = 32;
+        using Unit = std::make_unsigned_t<Char>;
+        size_t i = 0;
+        for (; i + kBlock <= text.size(); i += kBlock) {
+            uint32_t seen = 0;
+            for (size_t j = 0; j < kBlock; ++j) {
+                seen |= static_cast<Unit>(text[i + j]);
+            }
+            if (seen >= 0x80) {
+                return false;
+            }
+        }
+        uint32_t seen = 0;
+        for (; i < text.size(); ++i) {
+            seen |= static_cast<Unit>(text[i]);
+        }
+        return seen < 0x80;
     }
 }
 

@@ -26,6 +26,7 @@ class HeldFolder {
 
   private:
     friend class FolderListing;
+    friend class InputFile;
     explicit HeldFolder(int fd) : m_fd(fd) {}
     int m_fd = -1;
 };
@@ -60,6 +61,9 @@ class FolderListing {
     // Holds the entry that next() gave last, named name, open as a folder, never through a
     // link; empty when it cannot be held (then list it by its path).
     HeldFolder holdLastEntry(std::u16string_view name) const;
+    // Holds the folder being listed open a second time, so that its entries can still be
+    // opened by name once the listing has moved on; empty when it cannot be held.
+    HeldFolder holdListedFolder() const;
 
   private:
     void openByPath(std::u16string_view path);

@@ -13,6 +13,7 @@ namespace wendrel::platform {
 // One file open for reading. Only regular files open: a folder, a FIFO, a socket, a pipe or a
 // device is refused at once, so reading can neither block nor run without end.
 class FolderListing;
+class HeldFolder;
 
 class InputFile {
   public:
@@ -28,6 +29,10 @@ class InputFile {
     // name cannot serve (no folder open, a separator in the name) it opens the path instead,
     // so both ways reach the same file.
     bool openEntry(const FolderListing& folder, std::u16string_view name, std::u16string_view path);
+    // The same for an entry of a held folder, which its listing reported as a plain file or
+    // not: opened by name where the folder is held, else by the path.
+    bool openHeldEntry(const HeldFolder& folder, std::u16string_view name, std::u16string_view path,
+                       bool listedAsPlainFile);
     // Every byte of the open file. Returns an empty optional when it cannot be read whole,
     // memory for it included.
     std::optional<FileBytes> readAll();
@@ -48,6 +53,8 @@ class InputFile {
     // A file descriptor on Linux, a file handle on Windows; -1 for none on both.
     using NativeFile = std::intptr_t;
 
+    bool openByName(int folder, std::u16string_view name, std::u16string_view path,
+                    bool listedAsPlainFile);
     bool adopt(NativeFile file);
     bool adoptListedPlainFile(NativeFile file);
     bool stillPlainFile();
@@ -62,7 +69,9 @@ class InputFile {
 // Opens files by their full paths, one after the other, each relative to the folder of the file
 // opened before when it lies in that folder or below it: the files of a deep tree, read in the
 // order of its walk, then never cost a lookup of their whole path. It opens exactly the file
-// that InputFile::open opens for the path. (Opening every path whole is a valid way to be it.)
+// that InputFile::open opens for the path, and where a path is longer than the system resolves
+// whole, the file that the path names all the same, its folder reached a stretch at a time.
+// (Opening every path whole is a valid way to be it where the system has no such limit.)
 class NearbyFileOpener {
   public:
     NearbyFileOpener() = default;
@@ -74,10 +83,12 @@ class NearbyFileOpener {
     bool open(std::u16string_view path, InputFile& file);
 
   private:
-    bool holdFolderOf(const std::string& folder);
+    bool holdFolderOf(std::u16string_view folder);
 
-    std::string m_lastFolder;  // the folder of the file opened last, ending with "/"
-    int m_heldFolder = -1;     // m_lastFolder held open, or -1
+    // The folder of the file opened last as the path named it, ending with its separator: only
+    // what a path adds to it is converted and looked up.
+    std::u16string m_lastFolder;
+    int m_heldFolder = -1;  // m_lastFolder held open, or -1
 };
 
 }  // namespace wendrel::platform

@@ -1,9 +1,14 @@
 #include "search/ordering.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <list>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,6 +16,7 @@
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
+#include "platform/processors.h"
 #include "settings/settings_variables.h"
 #include "sources/shortcut_reader.h"
 
@@ -137,31 +143,90 @@ struct Sorter {
     // descending one) make the partition split off only a few Bookmarks each time, which takes
     // time in the square of the count: a large range that is still unsorted deeper than any
     // ordinary input reaches is finished stably instead.
+    // For the same reason a large part may be sorted on a helper thread while this one goes on
+    // with the other: the result is the same Bookmark by Bookmark.
     void sort(int64_t lo, int64_t hi, int depthLeft) {
+        std::list<PartOnHelper> helped;
         while (lo < hi) {
             if (depthLeft == 0 && hi - lo + 1 > kPartitionedToTheEnd) {
                 finishStably(lo, hi);
-                return;
+                break;
             }
             depthLeft = std::max(depthLeft - 1, 0);
             const auto [i, j] = partition(lo, hi);
             const bool lowPart = lo < j;
             const bool highPart = i < hi;
             if (lowPart && highPart && j - lo < hi - i) {
-                sort(lo, j, depthLeft);
+                sortPart(lo, j, depthLeft, helped);
                 lo = i;
             } else if (lowPart && highPart) {
-                sort(i, hi, depthLeft);
+                sortPart(i, hi, depthLeft, helped);
                 hi = j;
             } else if (lowPart) {
                 hi = j;
             } else if (highPart) {
                 lo = i;
             } else {
-                return;
+                break;
             }
         }
+        for (PartOnHelper& part : helped) {
+            part.join();
+        }
     }
+
+    // A part sorted on a helper thread, joined before its range is looked at again; a failure
+    // there reaches the sort that handed it out.
+    class PartOnHelper {
+      public:
+        PartOnHelper(Sorter& sorter, int64_t lo, int64_t hi, int depthLeft)
+            : m_thread([this, &sorter, lo, hi, depthLeft] {
+                  try {
+                      sorter.sort(lo, hi, depthLeft);
+                  } catch (...) {
+                      m_failure = std::current_exception();
+                  }
+              }) {}
+        PartOnHelper(PartOnHelper&& other) noexcept = delete;
+        ~PartOnHelper() {
+            if (m_thread.joinable()) {
+                m_thread.join();
+            }
+        }
+        void join() {
+            m_thread.join();
+            if (m_failure) {
+                std::rethrow_exception(m_failure);
+            }
+        }
+
+      private:
+        std::exception_ptr m_failure;
+        std::thread m_thread;
+    };
+
+    void sortPart(int64_t lo, int64_t hi, int depthLeft, std::list<PartOnHelper>& helped) {
+        if (hi - lo + 1 >= kPartForHelper && takeHelper()) {
+            try {
+                helped.emplace_back(*this, lo, hi, depthLeft);
+                return;
+            } catch (const std::system_error&) {
+                // No thread to be had: this one sorts the part itself.
+            }
+        }
+        sort(lo, hi, depthLeft);
+    }
+
+    bool takeHelper() {
+        int left = helpersLeft.load();
+        while (left > 0 && !helpersLeft.compare_exchange_weak(left, left - 1)) {
+        }
+        return left > 0;
+    }
+
+    // Parts at least this large are worth a thread of their own.
+    static constexpr int64_t kPartForHelper = 20000;
+    std::atomic<int> helpersLeft{0};
 
     // A range this small is always partitioned to its end: its cost stays bounded at any depth.
     static constexpr int64_t kPartitionedToTheEnd = 32;
@@ -220,6 +285,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     OrderedKeyList& keys = sorted.keys;
     fillKeys(list, static_cast<size_t>(lo), count, field, keys);
     Sorter sorter{list, field, static_cast<size_t>(lo), keys, sharedPrefixLength(keys), room.items};
+    sorter.helpersLeft = static_cast<int>(std::min(platform::usableProcessors(), 16U)) - 1;
     sorter.items.clear();
     sorter.items.reserve(count);
     for (size_t k = 0; k < count; ++k) {

@@ -161,8 +161,7 @@ void saveWindowPlace(const WindowPlacement& window) {
     }
 }
 
-void runFirstRun(WindowPlacement& window) {
-    subCreateKey(HKEY_CURRENT_USER, kSettingsKey);
+void writeFirstRunValues(const WindowPlacement& window) {
     for (const Setting& setting : kSettings) {
         if (isWindowPlace(setting)) {
             save(setting, windowValue(setting, window));
@@ -171,6 +170,16 @@ void runFirstRun(WindowPlacement& window) {
         } else {
             save(setting, setting.written);
         }
+    }
+}
+
+void runFirstRun(WindowPlacement& window) {
+    subCreateKey(HKEY_CURRENT_USER, kSettingsKey);
+    // The defaults land in one transaction, now that the key has made the store: one write to
+    // the disk at the first start instead of one for each value.
+    {
+        const platform::RegistryWriteGroup together;
+        writeFirstRunValues(window);
     }
     useFirstRunDefaults();
     // Before it is shown the window stands nowhere yet: its place and outer width are written

@@ -1,5 +1,7 @@
 #include "sources/favorites_walk.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "diag/log_messages.h"
 #include "platform/folder_listing.h"
 #include "settings/settings_variables.h"
+#include "sources/shortcut_read_ahead.h"
 #include "sources/shortcut_reader.h"
 
 namespace wendrel {
@@ -23,20 +26,39 @@ bool isShortcut(std::u16string_view name) {
            (extension[3] | 0x20) == u'l';
 }
 
-void offerShortcut(const platform::FolderListing& listing, const std::u16string& path,
+bool readsAddresses(int16_t mode) {
+    return mode == OPT_BY_URL || mode == OPT_BY_BOTH;
+}
+
+// The match test and the add step for a shortcut whose address was read.
+void offerWithAddress(std::u16string_view path, size_t nameStart, std::u16string address,
+                      CandidateCollector& collector) {
+    const std::u16string_view nameText = path.substr(nameStart, path.size() - nameStart - 4);
+    if (collector.matches(nameText, address)) {
+        collector.add(path, std::move(address));
+    }
+}
+
+// A folder's path joined with an entry's name, with room for the separator of a subfolder: a
+// deep tree's paths are long, and each is copied no more than once.
+std::u16string joined(std::u16string_view folder, std::u16string_view entry) {
+    std::u16string path;
+    path.reserve(folder.size() + entry.size() + 1);
+    path.append(folder).append(entry);
+    return path;
+}
+
+void offerShortcut(const platform::FolderListing& listing, std::u16string_view folder,
                    std::u16string_view entry, CandidateCollector& collector) {
-    const std::u16string_view nameText = entry.substr(0, entry.size() - 4);
     const int16_t mode = modMain.SearchMode;
     if (mode == OPT_BY_NAME) {
         // By name no file is opened: the address is read later, only where it is needed.
-        if (collector.matches(nameText, {})) {
-            collector.add(path, std::nullopt);
+        if (collector.matches(entry.substr(0, entry.size() - 4), {})) {
+            collector.add(joined(folder, entry), std::nullopt);
         }
-    } else if (mode == OPT_BY_URL || mode == OPT_BY_BOTH) {
-        std::u16string address = shortcutURLOfEntry(listing, entry, path);
-        if (collector.matches(nameText, address)) {
-            collector.add(path, std::move(address));
-        }
+    } else if (readsAddresses(mode)) {
+        const std::u16string path = joined(folder, entry);
+        offerWithAddress(path, folder.size(), shortcutURLOfEntry(listing, entry, path), collector);
     }
 }
 
@@ -62,7 +84,17 @@ bool isPlainSubfolder(const platform::FolderListing& listing, const std::u16stri
 
 class FolderWalk {
   public:
-    explicit FolderWalk(CandidateCollector& collector) : m_collector(collector) {}
+    FolderWalk(CandidateCollector& collector, const ReadAheadShape& shape)
+        : m_collector(collector) {
+        // By address the files are read on helper threads where there are processors for them.
+        if (shape.helpers > 0 && readsAddresses(modMain.SearchMode)) {
+            m_readAhead = std::make_unique<ShortcutReadAhead>(
+                shape,
+                [&collector](const std::u16string& path, size_t nameStart, std::u16string address) {
+                    offerWithAddress(path, nameStart, std::move(address), collector);
+                });
+        }
+    }
 
     std::vector<PendingFolder> folders;
 
@@ -74,16 +106,30 @@ class FolderWalk {
             --m_held;
         }
         platform::FolderListing listing(folder, std::move(folders[cursor].held));
+        if (m_readAhead) {
+            m_readAhead->enterFolder(listing);
+        }
         std::u16string entry;
         while (guardStep([&] { entry = listing.next(); }) && !entry.empty()) {
             guardStep([&] {
-                const std::u16string path = folder + entry;
-                if (isShortcut(entry)) {
-                    offerShortcut(listing, path, entry, m_collector);
-                } else if (isPlainSubfolder(listing, path, entry)) {
-                    append(listing, path + u'\\', entry);
+                if (isShortcut(entry) && m_readAhead) {
+                    m_readAhead->add(joined(folder, entry), folder.size(),
+                                     listing.lastEntryIsPlainFile());
+                } else if (isShortcut(entry)) {
+                    offerShortcut(listing, folder, entry, m_collector);
+                } else if (std::u16string path = joined(folder, entry);
+                           isPlainSubfolder(listing, path, entry)) {
+                    path += u'\\';
+                    append(listing, std::move(path), entry);
                 }
             });
+        }
+    }
+
+    // Gives the shortcuts still being read to the match test, in the walk's order.
+    void finish() {
+        if (m_readAhead) {
+            m_readAhead->finish();
         }
     }
 
@@ -99,31 +145,40 @@ class FolderWalk {
     }
 
     CandidateCollector& m_collector;
+    std::unique_ptr<ShortcutReadAhead> m_readAhead;
     size_t m_held = 0;
 };
 
 }  // namespace
 
-void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector) {
-    FolderWalk walk(collector);
-    guardStep([&] { walk.folders.push_back({std::u16string(startFolder), {}}); });
+void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector,
+                         const ReadAheadShape& shape) {
+    std::optional<FolderWalk> walk;
+    if (!guardStep([&] { walk.emplace(collector, shape); })) {
+        guardStep([&] { walk.emplace(collector, ReadAheadShape{}); });
+    }
+    if (!walk) {
+        return;
+    }
+    guardStep([&] { walk->folders.push_back({std::u16string(startFolder), {}}); });
     guardStep([&] {
         subDebug(LOG_INFO, std::u16string(msg::kReadingMsieDir) + std::u16string(startFolder));
     });
     subDebugTimed(LOG_BEGIN, msg::kStartDirectoryReading);
     // The list grows at its end while it is walked, so index it rather than iterate it.
-    for (size_t cursor = 0; cursor < walk.folders.size(); ++cursor) {
-        guardStep([&] { walk.listAt(cursor); });
+    for (size_t cursor = 0; cursor < walk->folders.size(); ++cursor) {
+        guardStep([&] { walk->listAt(cursor); });
     }
+    guardStep([&] { walk->finish(); });
     subDebugTimed(LOG_END, msg::kDirectoryReadingDone);
 }
 
-void visitFavorites(CandidateCollector& collector) {
+void visitFavorites(CandidateCollector& collector, const ReadAheadShape& shape) {
     if (modMain.DoMSIE == OPT_YES) {
-        walkFavoritesFolder(modMain.MSIEMain, collector);
+        walkFavoritesFolder(modMain.MSIEMain, collector, shape);
     }
     if (modMain.DoMSIEEx == OPT_YES) {
-        walkFavoritesFolder(modMain.MSIEAlt, collector);
+        walkFavoritesFolder(modMain.MSIEAlt, collector, shape);
     }
 }
 

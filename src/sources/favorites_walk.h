@@ -3,15 +3,19 @@
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
+#include "sources/shortcut_read_ahead.h"
 
 namespace wendrel {
 
 // The Favorites step of a search: the main folder when DoMSIE is OPT_YES, then the alternate
-// folder when DoMSIEEx is OPT_YES, each walked breadth-first with its three log lines.
-void visitFavorites(CandidateCollector& collector);
+// folder when DoMSIEEx is OPT_YES, each walked breadth-first with its three log lines. By
+// address the shortcut files are read on as many helper threads as the shape gives.
+void visitFavorites(CandidateCollector& collector,
+                    const ReadAheadShape& shape = ReadAheadShape::forThisMachine());
 
 // One pass: walks the start folder and all its plain subfolders, level by level, and offers
 // every internet shortcut file that matches.
-void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector);
+void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector,
+                         const ReadAheadShape& shape);
 
 }  // namespace wendrel

@@ -1,10 +1,16 @@
 #include "sources/shortcut_reader.h"
 
+#include <algorithm>
 #include <optional>
+#include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "bookmarks/bookmark.h"
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
+#include "platform/processors.h"
 
 namespace wendrel {
 
@@ -38,7 +44,14 @@ std::u16string ShortcutAddresses::of(std::u16string_view path) {
     return addressOrNotFound(readWholeFileNear(m_opener, path));
 }
 
-void readMissingAddresses(BookmarkList& list) {
+namespace {
+
+// A helper thread is worth it for so many files at least; the reads of a deep tree's files
+// queue on the lookups of their folders past so many threads.
+constexpr size_t kAddressesPerHelper = 256;
+constexpr unsigned kMostAddressHelpers = 7;
+
+void readEachMissingAddress(BookmarkList& list) {
     ShortcutAddresses addresses;
     for (size_t i = 0; i < list.size(); ++i) {
         guardStep([&] {
@@ -49,9 +62,79 @@ void readMissingAddresses(BookmarkList& list) {
     }
 }
 
+// The addresses of the Bookmarks at the places given, read in that order, each file opened near
+// the one before; an address that could not be had stays empty.
+void readAddresses(const BookmarkList& list, std::span<const size_t> places,
+                   std::span<std::optional<std::u16string>> into) {
+    ShortcutAddresses addresses;
+    for (size_t k = 0; k < places.size(); ++k) {
+        guardStep([&] { into[k] = addresses.of(list.name(places[k]).text()); });
+    }
+}
+
+// Many addresses are read in as many stretches of the list as there are threads, each thread
+// reading its stretch in list order; the list is written on this thread alone, once all are in.
+void readMissingAddressesTogether(BookmarkList& list, std::vector<size_t> missing,
+                                  unsigned helpers) {
+    std::vector<std::optional<std::u16string>> read(missing.size());
+    const size_t parts = helpers + 1;
+    const auto readPart = [&](size_t part) {
+        const size_t from = missing.size() * part / parts;
+        const size_t to = missing.size() * (part + 1) / parts;
+        readAddresses(list, std::span<const size_t>(missing).subspan(from, to - from),
+                      std::span(read).subspan(from, to - from));
+    };
+    std::vector<std::thread> threads;
+    size_t started = 1;
+    try {
+        for (; started < parts; ++started) {
+            threads.emplace_back(readPart, started);
+        }
+    } catch (const std::system_error&) {
+        // The stretches no thread took are read here.
+    }
+    readPart(0);
+    for (size_t part = started; part < parts; ++part) {
+        readPart(part);
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (size_t k = 0; k < missing.size(); ++k) {
+        if (read[k]) {
+            guardStep([&] { list.setUrl(missing[k], std::move(*read[k])); });
+        }
+    }
+}
+
+}  // namespace
+
+void readMissingAddresses(BookmarkList& list) {
+    std::vector<size_t> missing;
+    const bool listed = guardStep([&] {
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list.url(i).empty()) {
+                missing.push_back(i);
+            }
+        }
+    });
+    const unsigned helpers =
+        std::min<size_t>({platform::usableProcessors() - 1, kMostAddressHelpers,
+                          missing.size() / kAddressesPerHelper});
+    if (!listed || helpers == 0 ||
+        !guardStep([&] { readMissingAddressesTogether(list, std::move(missing), helpers); })) {
+        readEachMissingAddress(list);
+    }
+}
+
 std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,
                                   std::u16string_view path) {
     return addressOrNotFound(readWholeEntry(folder, name, path));
+}
+
+std::u16string shortcutURLOfHeldEntry(const platform::HeldFolder& folder, std::u16string_view name,
+                                      std::u16string_view path, bool listedAsPlainFile) {
+    return addressOrNotFound(readWholeHeldEntry(folder, name, path, listedAsPlainFile));
 }
 
 }  // namespace wendrel

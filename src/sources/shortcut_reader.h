@@ -18,6 +18,11 @@ std::u16string fnShortcutURL(std::u16string_view path);
 std::u16string shortcutURLOfEntry(const platform::FolderListing& folder, std::u16string_view name,
                                   std::u16string_view path);
 
+// The same address for an entry of a held folder, which its listing reported as a plain file or
+// not.
+std::u16string shortcutURLOfHeldEntry(const platform::HeldFolder& folder, std::u16string_view name,
+                                      std::u16string_view path, bool listedAsPlainFile);
+
 // Reads the addresses of many shortcut files one after the other, as fnShortcutURL does, each
 // file opened near the one before: a deep tree's files in walk order never cost a lookup of
 // their whole path.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "search/search_run.h"
 #include "settings/settings_variables.h"
@@ -15,32 +17,36 @@
 namespace wendrel {
 namespace {
 
-// A chain of folders deeper than any path the system can name, with a shortcut every 700
-// levels: reading its addresses in the order of the walk needs no path whole.
+// A chain of folders named "d", deeper than any path the system can name, with a shortcut every
+// so many levels: reading its addresses in the order of the walk needs no path whole. Gives the
+// name-first entries, in the walk's order.
+std::vector<std::string> makeDeepChain(const std::filesystem::path& root, int levels, int every) {
+    std::vector<std::string> entries;
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_GE(fd, 0);
+    for (int level = 0; fd >= 0 && level < levels; ++level) {
+        EXPECT_EQ(::mkdirat(fd, "d", 0700), 0);
+        const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = child;
+        if (fd >= 0 && level % every == 0) {
+            const std::string number = std::to_string(10000 + level);
+            const int file =
+                ::openat(fd, ("news " + number + ".url").c_str(), O_CREAT | O_WRONLY, 0600);
+            const std::string text = "[InternetShortcut]\nURL=http://n.example/" + number + "\n";
+            EXPECT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(file);
+            entries.push_back("news " + number + "  -  http://n.example/" + number);
+        }
+    }
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    return entries;
+}
+
 class DeepFavorites : public ::testing::Test {
   protected:
     void SetUp() override {
-        int fd = ::open(fav.path().c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(fd, 0);
-        for (int level = 0; level < 2200; ++level) {
-            ASSERT_EQ(::mkdirat(fd, "d", 0700), 0);
-            const int child = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
-            ::close(fd);
-            ASSERT_GE(child, 0);
-            fd = child;
-            if (level % 700 == 0) {
-                const std::string number = std::to_string(10000 + level);
-                const int file =
-                    ::openat(fd, ("news " + number + ".url").c_str(), O_CREAT | O_WRONLY, 0600);
-                const std::string text =
-                    "[InternetShortcut]\nURL=http://n.example/" + number + "\n";
-                ASSERT_EQ(::write(file, text.data(), text.size()),
-                          static_cast<ssize_t>(text.size()));
-                ::close(file);
-                expected.push_back("news " + number + "  -  http://n.example/" + number);
-            }
-        }
-        ::close(fd);
         modMain = SettingsVariables{};
         modMain.DoMSIE = OPT_YES;
         modMain.MSIEMain = fav.programPath() + u"\\";
@@ -51,11 +57,21 @@ class DeepFavorites : public ::testing::Test {
         test::removeDeepChain(fav.path());
     }
 
+    // The entries the search for news shows, sorted by the mode given.
+    std::vector<std::string> searchSorted(int16_t sortMode) {
+        modMain.SortMode = sortMode;
+        test::RecordingView view;
+        view.text = u"news";
+        SearchLists lists;
+        subSearch(view, lists);
+        return view.entryTexts();
+    }
+
     test::TempFolder fav;
-    std::vector<std::string> expected;  // the name-first entries, in the walk's order
 };
 
 TEST_F(DeepFavorites, EveryAddressIsReadWhereverTheListNeedsIt) {
+    const std::vector<std::string> expected = makeDeepChain(fav.path(), 2200, 700);
     const struct {
         const char* label;
         int16_t sortMode;
@@ -66,11 +82,7 @@ TEST_F(DeepFavorites, EveryAddressIsReadWhereverTheListNeedsIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.SortMode = c.sortMode;
-        test::RecordingView view;
-        view.text = u"news";
-        SearchLists lists;
-        subSearch(view, lists);
+        const std::vector<std::string> shown = searchSorted(c.sortMode);
         std::vector<std::string> entries = expected;
         if (!c.nameFirst) {
             for (std::string& entry : entries) {
@@ -78,8 +90,21 @@ TEST_F(DeepFavorites, EveryAddressIsReadWhereverTheListNeedsIt) {
                 entry = entry.substr(cut + 5) + "  -  " + entry.substr(0, cut);
             }
         }
-        EXPECT_EQ(view.entryTexts(), entries);
+        EXPECT_EQ(shown, entries);
     }
+}
+
+// A shortcut on every level: the addresses are read on several threads, each beginning its
+// stretch of the list far below any path the system resolves whole.
+TEST_F(DeepFavorites, EveryLevelsAddressIsReadOnSeveralThreads) {
+    const std::vector<std::string> expected = makeDeepChain(fav.path(), 4200, 1);
+    ASSERT_EQ(expected.size(), 4200u);
+    std::vector<std::string> byAddress;
+    for (const std::string& entry : expected) {
+        const size_t cut = entry.find("  -  ");
+        byAddress.push_back(entry.substr(cut + 5) + "  -  " + entry.substr(0, cut));
+    }
+    EXPECT_EQ(searchSorted(OPT_BY_URL), byAddress);
 }
 
 }  // namespace

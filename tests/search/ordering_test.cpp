@@ -156,9 +156,13 @@ TEST(SortBookmarks, SortsFarMoreThanSixteenBitPositionsCompletely) {
 
 TEST(SortBookmarks, EqualKeysComeOutExactlyAsThePlainPartitionLeavesThem) {
     std::mt19937 random(2024);
-    for (int round = 0; round < 400; ++round) {
-        const size_t count = 1 + random() % (round < 350 ? 300 : 5000);
-        const unsigned distinct = std::vector<unsigned>{1, 2, 3, 10, 100, 1000}[random() % 6];
+    // The last rounds are large enough for parts of the sort to run on helper threads.
+    for (int round = 0; round < 402; ++round) {
+        const size_t count =
+            round < 400 ? 1 + random() % (round < 350 ? 300 : 5000) : 100000 + random() % 1000;
+        const unsigned distinct = round < 400
+                                      ? std::vector<unsigned>{1, 2, 3, 10, 100, 1000}[random() % 6]
+                                      : (round == 400 ? 3 : 20000);
         std::vector<std::u16string> names;
         for (size_t k = 0; k < count; ++k) {
             const unsigned value = random() % distinct;

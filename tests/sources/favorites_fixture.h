@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings_variables.h"
@@ -22,14 +23,45 @@ class FavoritesFolderTest : public ::testing::Test {
     }
     void TearDown() override { modMain = SettingsVariables{}; }
 
-    // The candidates a walk over the configured folders offers for the query.
-    BookmarkList walk(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
+    // The candidates a walk over the configured folders offers for the query. By address it
+    // walks once for each way of reading the files and expects the same Bookmarks, in the same
+    // order, from every one.
+    BookmarkList walk(const std::u16string& query, int16_t searchMode = OPT_BY_NAME) {
+        const BookmarkList alone = walkReading(query, searchMode, ReadAheadShape{});
+        if (searchMode == OPT_BY_URL || searchMode == OPT_BY_BOTH) {
+            for (const ReadAheadShape& shape : helpedReadings()) {
+                SCOPED_TRACE(testing::Message()
+                             << shape.helpers << " helpers, batches of " << shape.batchShortcuts);
+                EXPECT_EQ(bookmarks(walkReading(query, searchMode, shape)), bookmarks(alone));
+            }
+        }
+        return alone;
+    }
+
+    // The same walk, its files read as the shape says.
+    BookmarkList walkReading(std::u16string query, int16_t searchMode,
+                             const ReadAheadShape& shape) {
         modMain.SearchMode = searchMode;
         BookmarkList candidates;
         CandidateCollector collector(std::move(query), candidates);
-        visitFavorites(collector);
+        visitFavorites(collector, shape);
         collector.finish();
         return candidates;
+    }
+
+    // Helpers handed a file or a few at a time, so that even a small tree's reads end out of
+    // the walk's order, and the walk this machine would make.
+    static std::vector<ReadAheadShape> helpedReadings() {
+        return {{3, 1, 2}, {2, 3, 1}, ReadAheadShape::forThisMachine()};
+    }
+
+    static std::vector<std::pair<std::u16string, std::u16string>> bookmarks(
+        const BookmarkList& list) {
+        std::vector<std::pair<std::u16string, std::u16string>> pairs;
+        for (const Bookmark& b : list) {
+            pairs.emplace_back(b.Name, b.URL);
+        }
+        return pairs;
     }
 
     // The candidates' paths relative to the Favorites folder.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "settings/settings_variables.h"
 #include "sources/favorites_fixture.h"
@@ -91,6 +92,30 @@ TEST_F(FavoritesWalk, ByAddressReadsEveryShortcutAndAFolderNamedLikeOneIsNotFoun
     EXPECT_EQ(relativeNames(tools)[0], "Tools.url");
     EXPECT_EQ(tools[0].URL, u"<not found>");
     EXPECT_TRUE(walk(u"news", 7).empty());
+}
+
+// Read on helper threads or by the walk alone, the shortcuts come in the walk's order: by
+// address and by both the same order as by name, where every name and address holds the query.
+TEST_F(FavoritesWalk, ByAddressTheWalksOrderDecidesWhateverOrderTheReadsEndIn) {
+    for (int folder = 0; folder < 40; ++folder) {
+        std::string path = "F";
+        path += std::to_string(folder % 5) + "/G" + std::to_string(folder);
+        for (int file = 0; file < 6; ++file) {
+            const std::string name = "news " + std::to_string(folder * 10 + file);
+            fav.write(path + "/" + name + ".url", shortcut("http://news.example/" + name));
+        }
+    }
+    const std::vector<std::string> byName = relativeNames(walk(u"news"));
+    ASSERT_EQ(byName.size(), 240u);
+    for (const int16_t mode : {OPT_BY_URL, OPT_BY_BOTH}) {
+        SCOPED_TRACE(mode);
+        const BookmarkList found = walk(u"news", mode);
+        EXPECT_EQ(relativeNames(found), byName);
+        for (size_t i = 0; i < found.size(); ++i) {
+            const std::string name = byName[i].substr(byName[i].rfind('\\') + 1);
+            EXPECT_EQ(u8(found[i].URL), "http://news.example/" + name.substr(0, name.size() - 4));
+        }
+    }
 }
 
 TEST_F(FavoritesWalk, AlternateFolderInsideTheMainOneIsWalkedAgain) {

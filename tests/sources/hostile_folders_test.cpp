@@ -43,6 +43,34 @@ TEST_F(HostileFolders, TenThousandLevelsDeep) {
     test::removeDeepChain(fav.path());
 }
 
+// By address too, on helper threads or not: a shortcut far deeper than any path the system can
+// name is read through its folder, held open by the walk.
+TEST_F(HostileFolders, ByAddressEveryShortcutOfADeepChainIsRead) {
+    int fd = ::open(fav.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < 3000; ++level) {
+        ASSERT_EQ(::mkdirat(fd, "deeper", 0700), 0);
+        const int child = ::openat(fd, "deeper", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(child, 0);
+        fd = child;
+        if (level % 100 == 0) {
+            const int file = ::openat(fd, ("level " + std::to_string(level) + ".url").c_str(),
+                                      O_CREAT | O_WRONLY, 0600);
+            const std::string text = "[I]\nURL=http://n.example/" + std::to_string(level) + "\n";
+            ASSERT_EQ(::write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+            ::close(file);
+        }
+    }
+    ::close(fd);
+    const BookmarkList found = walk(u"n.example", OPT_BY_URL);
+    ASSERT_EQ(found.size(), 30u);
+    for (size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].URL, u"http://n.example/" + test::u16(std::to_string(i * 100)));
+    }
+    test::removeDeepChain(fav.path());
+}
+
 TEST_F(HostileFolders, LinksNeverLeadTheWalkInACircle) {
     fav.write("Loop/news.url", "[I]\nURL=http://n/\n");
     std::filesystem::create_directory_symlink(fav.path(), fav.path() / "Loop" / "up");
@@ -127,7 +155,10 @@ TEST_F(HostileFolders, EntriesChangingWhileTheWalkRuns) {
     });
     int walks = 0;
     while (!done || walks == 0) {
-        for (const Bookmark& found : walk(u"news", OPT_BY_BOTH)) {
+        const std::vector<ReadAheadShape> readings = helpedReadings();
+        const ReadAheadShape reading =
+            walks % 2 == 0 ? ReadAheadShape{} : readings[(walks / 2) % readings.size()];
+        for (const Bookmark& found : walkReading(u"news", OPT_BY_BOTH, reading)) {
             const std::string name = test::u8(found.Name.substr(modMain.MSIEMain.size()));
             EXPECT_TRUE(name.starts_with("Stable\\news ") || name.starts_with("Moving\\news "))
                 << name;

@@ -154,6 +154,11 @@ HeldFolder FolderListing::holdLastEntry(std::u16string_view name) const {
                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+HeldFolder FolderListing::holdListedFolder() const {
+    const int folder = handle();
+    return HeldFolder(folder < 0 ? -1 : ::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+}
+
 std::optional<uint32_t> attributesOf(std::u16string_view path) {
     const std::optional<std::string> native = nativePath(path);
     struct stat own {};

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/code_page.h"
 #include "platform/folder_listing.h"
@@ -27,12 +29,22 @@ bool InputFile::open(std::u16string_view path) {
 
 bool InputFile::openEntry(const FolderListing& folder, std::u16string_view name,
                           std::u16string_view path) {
-    if (folder.handle() < 0 || name.empty() || name.find_first_of(u"\\/") != name.npos) {
+    return openByName(folder.handle(), name, path, folder.lastEntryIsPlainFile());
+}
+
+bool InputFile::openHeldEntry(const HeldFolder& folder, std::u16string_view name,
+                              std::u16string_view path, bool listedAsPlainFile) {
+    return openByName(folder.m_fd, name, path, listedAsPlainFile);
+}
+
+bool InputFile::openByName(int folder, std::u16string_view name, std::u16string_view path,
+                           bool listedAsPlainFile) {
+    if (folder < 0 || name.empty() || name.find_first_of(u"\\/") != name.npos) {
         return open(path);
     }
     close();
-    const NativeFile fd = ::openat(folder.handle(), toCodePage(name).c_str(), kOpenFlags);
-    return folder.lastEntryIsPlainFile() ? adoptListedPlainFile(fd) : adopt(fd);
+    const NativeFile fd = ::openat(folder, toCodePage(name).c_str(), kOpenFlags);
+    return listedAsPlainFile ? adoptListedPlainFile(fd) : adopt(fd);
 }
 
 bool InputFile::stillPlainFile() {
@@ -106,15 +118,77 @@ NearbyFileOpener::~NearbyFileOpener() {
     }
 }
 
+namespace {
+
+// A stretch of a path that follows a folder's separator, in the system's form, as nativePath
+// would give it within the whole path.
+std::optional<std::string> nativePart(std::u16string_view part) {
+    if (part.find(u'\0') != std::u16string_view::npos) {
+        return std::nullopt;
+    }
+    std::string native = toCodePage(part);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+// The longest stretch of a path looked up at once, well within what the system resolves.
+constexpr size_t kPathPiece = 2048;
+
+// Opens the folder at the relative path below the folder from (which stays open), a stretch of
+// whole names at a time, so that a path longer than the system resolves whole is still
+// reached: the same folder that resolving it whole would reach. Returns -1 when it cannot.
+int openFolderBelow(int from, std::string_view relative) {
+    int current = -1;
+    while (!relative.empty()) {
+        size_t take = relative.size();
+        if (take > kPathPiece) {
+            const size_t cut = relative.rfind('/', kPathPiece);
+            take = cut == std::string_view::npos || cut == 0 ? relative.size() : cut;
+        }
+        const std::string piece(relative.substr(0, take));
+        const int next = ::openat(current >= 0 ? current : from, piece.c_str(),
+                                  O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (current >= 0) {
+            ::close(current);
+        }
+        if (next < 0) {
+            return -1;
+        }
+        current = next;
+        relative.remove_prefix(take);
+        while (!relative.empty() && relative.front() == '/') {
+            relative.remove_prefix(1);
+        }
+    }
+    return current >= 0 ? current : ::fcntl(from, F_DUPFD_CLOEXEC, 0);
+}
+
+// The folder at an absolute path in the system's form.
+int openFolder(const std::string& native) {
+    if (native.size() <= kPathPiece) {
+        return ::open(native.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0) {
+        return -1;
+    }
+    const int folder = openFolderBelow(root, std::string_view(native).substr(1));
+    ::close(root);
+    return folder;
+}
+
+}  // namespace
+
 // Moves the held folder to folder, which lies in the last folder or below it: only the
 // difference of the two paths is looked up.
-bool NearbyFileOpener::holdFolderOf(const std::string& folder) {
+bool NearbyFileOpener::holdFolderOf(std::u16string_view folder) {
     if (m_heldFolder < 0) {
-        m_heldFolder = ::open(m_lastFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<std::string> native = nativePath(m_lastFolder);
+        m_heldFolder = native ? openFolder(*native) : -1;
     }
     if (m_heldFolder >= 0 && folder.size() > m_lastFolder.size()) {
-        const std::string below = folder.substr(m_lastFolder.size());
-        const int deeper = ::openat(m_heldFolder, below.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const std::optional<std::string> below = nativePart(folder.substr(m_lastFolder.size()));
+        const int deeper = below ? openFolderBelow(m_heldFolder, *below) : -1;
         ::close(m_heldFolder);
         m_heldFolder = deeper;
     }
@@ -124,23 +198,38 @@ bool NearbyFileOpener::holdFolderOf(const std::string& folder) {
 
 bool NearbyFileOpener::open(std::u16string_view path, InputFile& file) {
     file.close();
+    const std::u16string_view::size_type cut = path.find_last_of(u"\\/");
+    if (cut == std::u16string_view::npos) {
+        return false;  // no absolute path
+    }
+    const std::u16string_view folder = path.substr(0, cut + 1);
+    const std::u16string_view name = path.substr(cut + 1);
+    // Compared as bytes: a deep tree's paths share thousands of units with the last one.
+    const bool nearby = !m_lastFolder.empty() && folder.size() >= m_lastFolder.size() &&
+                        std::memcmp(folder.data(), m_lastFolder.data(),
+                                    m_lastFolder.size() * sizeof(char16_t)) == 0;
+    if (nearby && !name.empty()) {
+        const std::optional<std::string> nativeName = nativePart(name);
+        if (nativeName && holdFolderOf(folder)) {
+            return file.adopt(::openat(m_heldFolder, nativeName->c_str(), kOpenFlags));
+        }
+    }
+    if (m_heldFolder >= 0) {
+        ::close(m_heldFolder);
+        m_heldFolder = -1;
+    }
     const std::optional<std::string> native = nativePath(path);
+    m_lastFolder = native ? folder : std::u16string_view();
     if (!native) {
         return false;
     }
-    const std::string::size_type cut = native->rfind('/');
-    const std::string folder = native->substr(0, cut + 1);
-    const std::string name = native->substr(cut + 1);
-    const bool nearby = !m_lastFolder.empty() && folder.starts_with(m_lastFolder);
-    if (!nearby || name.empty() || !holdFolderOf(folder)) {
-        if (m_heldFolder >= 0) {
-            ::close(m_heldFolder);
-            m_heldFolder = -1;
-        }
-        m_lastFolder = folder;
+    if (native->size() <= kPathPiece) {
         return file.adopt(::open(native->c_str(), kOpenFlags));
     }
-    return file.adopt(::openat(m_heldFolder, name.c_str(), kOpenFlags));
+    // Too long to be resolved whole: the folder is reached in stretches, then the file in it.
+    const std::optional<std::string> nativeName = nativePart(name);
+    return !name.empty() && nativeName && holdFolderOf(folder) &&
+           file.adopt(::openat(m_heldFolder, nativeName->c_str(), kOpenFlags));
 }
 
 }  // namespace wendrel::platform

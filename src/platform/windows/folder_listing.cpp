@@ -120,6 +120,10 @@ HeldFolder FolderListing::holdLastEntry(std::u16string_view) const {
     return HeldFolder();
 }
 
+HeldFolder FolderListing::holdListedFolder() const {
+    return HeldFolder();
+}
+
 std::optional<uint32_t> attributesOf(std::u16string_view path) {
     const std::optional<NativePath> native = nativePath(path);
     if (!native) {

@@ -51,7 +51,19 @@ bool InputFile::open(std::u16string_view path) {
 
 bool InputFile::openEntry(const FolderListing& folder, std::u16string_view name,
                           std::u16string_view path) {
-    if (!folder.lastEntryIsPlainFile() || name.empty() || name.find_first_of(u"\\/") != name.npos) {
+    return openByName(-1, name, path, folder.lastEntryIsPlainFile());
+}
+
+bool InputFile::openHeldEntry(const HeldFolder&, std::u16string_view name, std::u16string_view path,
+                              bool listedAsPlainFile) {
+    return openByName(-1, name, path, listedAsPlainFile);
+}
+
+// Windows opens every entry by its path; only the listing's word that it is a plain file
+// spares asking the file again.
+bool InputFile::openByName(int, std::u16string_view name, std::u16string_view path,
+                           bool listedAsPlainFile) {
+    if (!listedAsPlainFile || name.empty() || name.find_first_of(u"\\/") != name.npos) {
         return open(path);
     }
     close();
