@@ -155,10 +155,10 @@ class RunningFirefox {
 
 std::optional<Links> readPlaces(const std::filesystem::path& file) {
     Links links;
-    if (!readPlacesFile(test::toProgramPath(file),
-                        [&](std::string_view title, std::string_view address) {
-                            links.emplace_back(title, address);
-                        })) {
+    if (readPlacesFile(test::toProgramPath(file),
+                       [&](std::string_view title, std::string_view address) {
+                           links.emplace_back(title, address);
+                       }) != PlacesRead::Whole) {
         return std::nullopt;
     }
     return links;
