@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -267,6 +268,22 @@ TEST_F(PlacesReader, StoreThatCannotBeReadGivesNothing) {
     empty.makeFolder("places.sqlite");
     EXPECT_EQ(readPlaces(empty.path() / "places.sqlite"), std::nullopt);
     EXPECT_EQ(readPlaces(empty.path() / "missing.sqlite"), std::nullopt);
+}
+
+// A bookmark that cannot be taken for lack of memory makes the read fail whole, so that its
+// taker drops what it took before.
+TEST_F(PlacesReader, MemoryRunningOutWhileBookmarksAreTakenFailsTheRead) {
+    for (int i = 0; i < 3; ++i) {
+        store.addBookmark(PlacesStore::kMenu, i, "Bookmark", "https://b.example/");
+    }
+    int taken = 0;
+    const PlacesRead read =
+        readPlacesFile(test::toProgramPath(store.file()), [&](std::string_view, std::string_view) {
+            if (++taken == 2) {
+                throw std::bad_alloc();
+            }
+        });
+    EXPECT_EQ(read, PlacesRead::OutOfMemory);
 }
 
 class PlacesSlot : public PlacesReader {
