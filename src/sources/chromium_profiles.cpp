@@ -35,6 +35,9 @@ constexpr std::array<ChromiumBrowser, 5> kBrowsers = {{
 }};
 
 constexpr std::u16string_view kDefaultProfile = u"Default";
+// Local State is a few kilobytes in life; one that its first megabyte does not hold whole names
+// no profile, and the default one is taken.
+constexpr size_t kMaxLocalStateBytes = size_t{1} << 20;
 
 std::u16string joined(std::u16string_view folder, std::u16string_view name) {
     std::u16string path(folder);
@@ -58,7 +61,7 @@ bool isPlainFolderName(std::u16string_view name) {
 std::optional<std::u16string> bookmarksIn(std::u16string_view userData) {
     std::u16string profile(kDefaultProfile);
     if (const std::optional<platform::FileBytes> state =
-            readWholeFileBytes(joined(userData, u"Local State"))) {
+            readFileStartBytes(joined(userData, u"Local State"), kMaxLocalStateBytes)) {
         profile = lastUsedProfile(state->view());
     }
     std::u16string bookmarks = joined(joined(userData, profile), u"Bookmarks");

@@ -108,6 +108,9 @@ std::optional<std::u16string> defaultProfileFolder(std::u16string_view ini,
 
 namespace {
 
+// profiles.ini is a few kilobytes in life; whatever follows its first megabyte is not read.
+constexpr size_t kMaxProfilesFileBytes = size_t{1} << 20;
+
 bool canBeOpened(std::u16string_view path) {
     platform::InputFile file;
     return fnOpenForInput(path, file);
@@ -130,7 +133,8 @@ std::optional<std::u16string> findFirefoxPlaces(std::u16string_view home,
         folders.push_back(std::u16string(home) + u"\\snap\\firefox\\common\\.mozilla\\firefox");
     }
     for (const std::u16string& folder : folders) {
-        const std::optional<std::u16string> ini = readWholeFile(folder + u"\\profiles.ini");
+        const std::optional<std::u16string> ini =
+            readFileStart(folder + u"\\profiles.ini", kMaxProfilesFileBytes);
         if (!ini) {
             continue;
         }
