@@ -110,6 +110,8 @@ constexpr rlim_t kProcessorSeconds = kSanitizedMemory ? 20 : 2;
 constexpr rlim_t kProcessorSeconds = 20;
 #endif
 
+constexpr rlim_t kSanitizerCost = 16;
+
 // What the probe reads, where it writes the outcome, and how much memory it may add.
 constexpr const char* kProbeStore = "WENDREL_PLACES_PROBE_STORE";
 constexpr const char* kProbeMemory = "WENDREL_PLACES_PROBE_MEMORY";
@@ -124,7 +126,9 @@ TEST(HostilePlacesProbe, ReadsTheStoreItIsGiven) {
     if (store == nullptr || memory == nullptr) {
         GTEST_SKIP() << "run by the tests of hostile stores only";
     }
-    const rlim_t space = addressSpaceInUse() + std::stoull(memory);
+    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
+    const rlim_t space =
+        addressSpaceInUse() + std::stoull(memory) * (kSanitizedMemory ? kSanitizerCost : 1);
     const rlimit addressSpace{space, space};
     const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
     ASSERT_EQ(::setrlimit(RLIMIT_AS, &addressSpace), 0);

@@ -63,7 +63,7 @@ class HostileProfiles : public ::testing::Test {
         const fs::path result = home.path() / "found";
         const int status = test::runInChild(
             [&] {
-                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20);
+                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
                 const rlimit addressSpace{space, space};
                 const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
                 if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
@@ -84,6 +84,12 @@ class HostileProfiles : public ::testing::Test {
         return found;
     }
 
+    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr rlim_t kSanitizerCost = 16;
+#else
+    static constexpr rlim_t kSanitizerCost = 1;
+#endif
 #if defined(NDEBUG)
     static constexpr rlim_t kProcessorSeconds = 2;
 #else
