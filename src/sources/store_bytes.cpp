@@ -9,7 +9,9 @@ std::optional<size_t> StoreBytes::read(uint64_t offset, char* into, size_t size)
     if (m_file == nullptr) {
         const size_t from = static_cast<size_t>(std::min<uint64_t>(offset, m_bytes.size()));
         const size_t got = std::min(size, m_bytes.size() - from);
-        std::memcpy(into, m_bytes.data() + from, got);
+        if (got != 0) {
+            std::memcpy(into, m_bytes.data() + from, got);
+        }
         return got;
     }
     size_t got = 0;
