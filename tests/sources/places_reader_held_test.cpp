@@ -7,10 +7,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sources/places_links.h"
@@ -104,6 +106,15 @@ struct BusyWriter {
 
 constexpr int kGenerationSize = 300;
 
+// A build with checks of every access, or without optimisation, reads several times slower,
+// while the writer's work is SQLite's own: there the writer pauses between its commits, so that
+// it stays as busy next to the reader as it is in the program's own build.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(0);
+#else
+constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(5);
+#endif
+
 std::string generationTitle(int generation) {
     return "gen " + std::to_string(generation) + " " + std::string(150, 'g');
 }
@@ -141,6 +152,7 @@ void writeFirstGeneration(const std::filesystem::path& file) {
             std::to_string(1000 + generation) + ", '" + generationTitle(generation) + "', 'next" +
             n + "'); COMMIT;" + writer.afterCommit;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(kPauseBetweenCommits);
     }
     ::_exit(1);
 }
@@ -178,11 +190,15 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
                 ::waitpid(*pid, nullptr, 0);
             });
         std::set<std::string> generations;
-        int lost = 0;
+        std::map<int, int> lost;  // by how the read ended
         for (int search = 0; search < 100; ++search) {
-            const std::optional<Links> links = readPlaces(file);
-            if (!links) {
-                ++lost;
+            std::optional<Links> links(std::in_place);
+            const PlacesRead read = readPlacesFile(
+                test::toProgramPath(file), [&](std::string_view title, std::string_view address) {
+                    links->emplace_back(title, address);
+                });
+            if (read != PlacesRead::Whole) {
+                ++lost[static_cast<int>(read)];
                 continue;
             }
             std::set<std::string> titles;
@@ -193,7 +209,8 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
             ASSERT_EQ(links->size(), size_t{kGenerationSize}) << "search " << search;
             generations.insert(*titles.begin());
         }
-        EXPECT_EQ(lost, 0) << "searches that lost the store";
+        EXPECT_TRUE(lost.empty()) << "searches that lost the store, by how their read ended: "
+                                  << ::testing::PrintToString(lost);
         EXPECT_GT(generations.size(), 10u) << "the writer hardly wrote";
     }
 }
