@@ -8,6 +8,7 @@
 //   wendrel-gen places FILE BOOKMARKS HISTORY [SEED]
 //   wendrel-gen places-writer FILE
 //   wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]
+//   wendrel-gen places-hostile SHAPE FILE
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
 //   wendrel-gen chain DIR LEVELS [SEED]
 //   wendrel-gen named-chain DIR LEVELS [SEED]
@@ -234,6 +235,7 @@ int usage() {
                  "       wendrel-gen places FILE BOOKMARKS HISTORY [SEED]\n"
                  "       wendrel-gen places-writer FILE\n"
                  "       wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]\n"
+                 "       wendrel-gen places-hostile SHAPE FILE\n"
                  "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
                  "       wendrel-gen chain DIR LEVELS [SEED]\n"
                  "       wendrel-gen named-chain DIR LEVELS [SEED]\n"
@@ -246,6 +248,10 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "places-writer") {
         return wendrel::bench::holdPlacesAsFirefox(argv[2]);
+    }
+    if (argc == 4 && std::string(argv[1]) == "places-hostile") {
+        const int written = wendrel::bench::writeHostilePlaces(argv[2], argv[3]);
+        return written == 2 ? usage() : written;
     }
     if (argc < 4) {
         return usage();

@@ -300,4 +300,127 @@ int holdPlacesAsFirefox(const char* file) {
     }
 }
 
+namespace {
+
+std::string computedTitle() {
+    std::string sql =
+        "BEGIN; CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER,"
+        " parent INTEGER, position INTEGER, guid TEXT, title TEXT GENERATED ALWAYS AS"
+        " ('deep' || hex(zeroblob(50000000))) VIRTUAL);"
+        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR);"
+        "INSERT INTO moz_bookmarks (id, type, parent, position, guid) VALUES"
+        " (1, 2, 0, 0, 'root________'), (2, 2, 1, 0, 'menu________');";
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        sql += "INSERT INTO moz_places VALUES (" + n + ", 'https://" + n + ".example/');" +
+               "INSERT INTO moz_bookmarks (type, fk, parent, position, guid) VALUES (1, " + n +
+               ", 2, " + n + ", 'b" + n + "');";
+    }
+    return sql + "COMMIT;";
+}
+
+std::string sharedIds() {
+    std::string sql =
+        "BEGIN; CREATE TABLE moz_bookmarks (id INTEGER, type INTEGER, fk INTEGER, parent INTEGER,"
+        " position INTEGER, title TEXT, guid TEXT);"
+        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
+        "INSERT INTO moz_places VALUES (1, 'https://deep.example/');"
+        "INSERT INTO moz_bookmarks VALUES (2, 2, NULL, 1, 0, 'menu', 'menu________');";
+    for (int level = 0; level < 60; ++level) {
+        for (int copy = 0; copy < 4; ++copy) {
+            sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(1000 + level) +
+                   ", 2, NULL, " + std::to_string(level == 0 ? 2 : 999 + level) + ", " +
+                   std::to_string(copy) + ", 'f', 'f" + std::to_string(level * 4 + copy) + "');";
+        }
+        sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(5000 + level) + ", 1, 1, " +
+               std::to_string(1000 + level) + ", 9, 'deep', 'd" + std::to_string(level) + "');";
+    }
+    return sql + "COMMIT;";
+}
+
+bool writeDeepFolders(sqlite3* db) {
+    if (!run(db, std::string("PRAGMA page_size = 32768; PRAGMA journal_mode = WAL; BEGIN;") +
+                     test::kFirefoxPlacesSchema)) {
+        return false;
+    }
+    Insert place(db, "INSERT INTO moz_places (id, url, guid) VALUES (?1, ?2, ?3)");
+    Insert item(db,
+                "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, guid)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    int64_t parent = 2;
+    int64_t id = 100;
+    for (int level = 0; level < 1000; ++level) {
+        for (int i = 0; i < 100; ++i, ++id) {
+            const std::string n = std::to_string(id);
+            if (!place.bind(1, id).bind(2, "https://deep.example/" + n).bind(3, "p" + n).step() ||
+                !item.bind(1, id)
+                     .bind(2, 1)
+                     .bind(3, id)
+                     .bind(4, parent)
+                     .bind(5, i)
+                     .bind(6, "deep " + std::to_string(level))
+                     .bind(7, "b" + n)
+                     .step()) {
+                return false;
+            }
+        }
+        const std::string n = std::to_string(id);
+        if (!item.bind(1, id)
+                 .bind(2, 2)
+                 .bindNull(3)
+                 .bind(4, parent)
+                 .bind(5, 100)
+                 .bind(6, "folder " + std::to_string(level))
+                 .bind(7, "f" + n)
+                 .step()) {
+            return false;
+        }
+        parent = id++;
+    }
+    return run(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
+}
+
+}  // namespace
+
+int writeHostilePlaces(const char* shape, const char* file) {
+    const std::string kind = shape;
+    if (kind != "computed-title" && kind != "shared-ids" && kind != "deep-folders" &&
+        kind != "sparse-wal") {
+        return 2;
+    }
+    ::unlink(file);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file, &db) != SQLITE_OK) {
+        std::fprintf(stderr, "wendrel-gen: cannot create %s\n", file);
+        return 1;
+    }
+    bool written = false;
+    if (kind == "computed-title") {
+        written = run(db, computedTitle());
+    } else if (kind == "shared-ids") {
+        written = run(db, sharedIds());
+    } else if (kind == "deep-folders") {
+        written = writeDeepFolders(db);
+    } else {
+        // The newest bookmark only in the WAL, which then runs on as a file grown unwritten.
+        written = run(db, std::string("PRAGMA page_size = 32768; PRAGMA journal_mode = WAL;"
+                                      "BEGIN;") +
+                              test::kFirefoxPlacesSchema +
+                              "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);"
+                              "PRAGMA locking_mode = EXCLUSIVE; PRAGMA wal_autocheckpoint = 0;"
+                              "INSERT INTO moz_places (id, url, guid) VALUES"
+                              " (1, 'https://deep.example/', 'p1');"
+                              "INSERT INTO moz_bookmarks (type, fk, parent, position, title, guid)"
+                              " VALUES (1, 1, 2, 0, 'deep in the WAL', 'b1');");
+        const std::string wal = std::string(file) + "-wal";
+        // The connection is left open, as a crashed writer leaves it, so that the WAL stays.
+        written = written && ::truncate(wal.c_str(), int64_t{4} << 30) == 0;
+        if (written) {
+            std::_Exit(0);
+        }
+    }
+    sqlite3_close(db);
+    return written ? 0 : 1;
+}
+
 }  // namespace wendrel::bench

@@ -27,4 +27,13 @@ int growPlaces(const char* file, size_t bookmarks, size_t folders, size_t pages,
 // Returns the exit code when it cannot.
 int holdPlacesAsFirefox(const char* file);
 
+// Writes a store of one of the shapes a damaged or planted places.sqlite may take, each of them
+// matching the query "deep" where it can be read:
+//   computed-title  forty bookmarks whose title is computed from a long expression when read
+//   shared-ids      rows sharing the ids of sixty folders in a chain, four rows per folder
+//   deep-folders    100,000 bookmarks, a hundred in each of 1,000 folders nested one in another
+//   sparse-wal      a store in WAL mode whose WAL runs on to 4 GB without taking disk space
+// Returns the exit code; 2 for an unknown shape.
+int writeHostilePlaces(const char* shape, const char* file);
+
 }  // namespace wendrel::bench

@@ -7,6 +7,7 @@
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
 //   median_ms=<number> candidates=<n> results=<n> peak_rss_mib=<number>
+// candidates and results count what the last run found (none when it found nothing).
 // --window runs the same search inside the real main window (on the platform QT_QPA_PLATFORM
 // names, offscreen for a machine without a display) and adds fill_ms=<number> before
 // peak_rss_mib: the median time to fill, show and paint the result list. median_ms is then the
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/code_page.h"
@@ -48,7 +50,13 @@ class BenchView : public SearchView {
     void clearSearchText() override {}
     void setSearchTextInTabOrder(bool) override {}
     void focusSearchText() override {}
-    void replaceResultEntries(const ResultEntryList& entries) override { m_entries = entries; }
+    void replaceResultEntries(const ResultEntryList& entries) override {
+        m_entries = entries;
+        m_filled = true;
+    }
+    // Whether the search since the last question filled the list, as only one that found
+    // something does.
+    bool filledTheList() { return std::exchange(m_filled, false); }
     void setPreferencesButtonVisible(bool) override {}
     void setResultListVisible(bool) override {}
     void selectResultEntry(int) override {}
@@ -57,6 +65,7 @@ class BenchView : public SearchView {
   private:
     std::u16string m_query;
     ResultEntryList m_entries;
+    bool m_filled = false;
 };
 
 struct Options {
@@ -173,6 +182,7 @@ void configure(const Options& options) {
 }
 
 double searchMilliseconds(BenchView& view, SearchLists& lists) {
+    view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
     subSearch(view, lists);
     const std::chrono::duration<double, std::milli> elapsed =
@@ -228,6 +238,7 @@ int main(int argc, char** argv) {
         times.push_back(searchMilliseconds(view, lists));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());
     }
-    report(times, bench::candidateCount(lists), lists.Results.size(), {});
+    const bench::LastRunCounts counts = bench::lastRunCounts(lists, view.filledTheList());
+    report(times, counts.candidates, counts.results, {});
     return 0;
 }

@@ -38,7 +38,11 @@ class TimedWindow : public frmMain {
     void replaceResultEntries(const ResultEntryList& entries) override {
         m_fillStart = Clock::now();
         frmMain::replaceResultEntries(entries);
+        m_filled = true;
     }
+    // Whether the search since the last question filled the list, as only one that found
+    // something does.
+    bool filledTheList() { return std::exchange(m_filled, false); }
     void focusResultList() override {
         frmMain::focusResultList();
         QCoreApplication::processEvents();
@@ -49,6 +53,7 @@ class TimedWindow : public frmMain {
   private:
     Clock::time_point m_fillStart;
     double m_fillMs = 0.0;
+    bool m_filled = false;
 };
 
 // The window loads and saves settings: never in the user's own store.
@@ -76,6 +81,7 @@ WindowTimes searchInWindow(int& argc, char** argv, const std::u16string& query, 
     WindowTimes times;
     for (int run = 0; run <= runs; ++run) {
         input->setText(QString::fromStdU16String(query));
+        window.filledTheList();
         const Clock::time_point start = Clock::now();
         window.search();
         const double total = millisecondsSince(start);
@@ -85,9 +91,9 @@ WindowTimes searchInWindow(int& argc, char** argv, const std::u16string& query, 
             times.fillMs.push_back(fill);
         }
     }
-    const SearchLists& lists = window.lists();
-    times.candidates = candidateCount(lists);
-    times.results = lists.Results.size();
+    const LastRunCounts counts = lastRunCounts(window.lists(), window.filledTheList());
+    times.candidates = counts.candidates;
+    times.results = counts.results;
     window.unload();
     std::filesystem::remove_all(store);
     return times;

@@ -17,11 +17,18 @@ struct WindowTimes {
     size_t results = 0;
 };
 
-// How many candidates the last search collected: one that found nothing keeps only its empty
-// spare slot (a kept candidate, moved on to Results, leaves an empty one too, so Results tells
-// them apart).
-inline size_t candidateCount(const SearchLists& lists) {
-    return lists.Candidates.size() == 1 && lists.Results.empty() ? 0 : lists.Candidates.size();
+// How many candidates and results the last search gave: a search that found nothing (and so
+// filled no list) keeps its spare slot in Candidates and leaves the earlier search's Results in
+// place, and counts none of either.
+struct LastRunCounts {
+    size_t candidates = 0;
+    size_t results = 0;
+};
+inline LastRunCounts lastRunCounts(const SearchLists& lists, bool lastRunFilledTheList) {
+    if (!lastRunFilledTheList) {
+        return {};
+    }
+    return {lists.Candidates.size(), lists.Results.size()};
 }
 
 // Starts the main window on a throwaway store, lets configure() set the sources, and runs the

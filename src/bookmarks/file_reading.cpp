@@ -1,5 +1,7 @@
 #include "bookmarks/file_reading.h"
 
+#include <new>
+
 #include "platform/code_page.h"
 
 namespace wendrel {
@@ -31,6 +33,38 @@ std::optional<platform::FileBytes> readWholeFileBytes(std::u16string_view path) 
         return std::nullopt;
     }
     return readAndClose(file);
+}
+
+std::optional<platform::FileBytes> readFileStartBytes(std::u16string_view path, size_t maxBytes) {
+    platform::InputFile file;
+    if (!fnOpenForInput(path, file)) {
+        return std::nullopt;
+    }
+    try {
+        platform::FileBytes bytes(maxBytes);
+        while (bytes.size() < maxBytes) {
+            const std::optional<size_t> read =
+                file.readSome(bytes.data() + bytes.size(), maxBytes - bytes.size());
+            if (!read) {
+                return std::nullopt;
+            }
+            if (*read == 0) {
+                break;
+            }
+            bytes.setSize(bytes.size() + *read);
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<std::u16string> readFileStart(std::u16string_view path, size_t maxBytes) {
+    try {
+        return decoded(readFileStartBytes(path, maxBytes));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<std::u16string> readWholeFile(std::u16string_view path) {

@@ -18,6 +18,15 @@ bool fnOpenForInput(std::u16string_view path, platform::InputFile& fileNumber);
 // files are read in pieces instead (piece_scan.h).
 std::optional<platform::FileBytes> readWholeFileBytes(std::u16string_view path);
 
+// At most the first maxBytes bytes of the file, however long it is: for a file the program takes
+// from another program's folder that is a few kilobytes in life, so that neither its size nor
+// what it holds can make reading it cost more. Returns an empty optional when it cannot be
+// opened or read, memory for it included.
+std::optional<platform::FileBytes> readFileStartBytes(std::u16string_view path, size_t maxBytes);
+
+// The same as text, decoded from the system code page, line ends kept.
+std::optional<std::u16string> readFileStart(std::u16string_view path, size_t maxBytes);
+
 // The whole file as text, decoded from the system code page, line ends kept.
 std::optional<std::u16string> readWholeFile(std::u16string_view path);
 

@@ -27,6 +27,15 @@ inline constexpr std::u16string_view kReadingOperaFile = u"Reading Opera File: "
 inline constexpr std::u16string_view kParsingOperaFile = u"Parsing Opera File: ";
 inline constexpr std::u16string_view kOperaFileParsed = u"Opera file parsed: ";
 
+// A browser's store that was passed over: the literal, its path, then why.
+inline constexpr std::u16string_view kStoreNotRead = u"Store not read: ";
+inline constexpr std::u16string_view kStoreCannotBeOpened = u" (cannot be opened)";
+inline constexpr std::u16string_view kStoreDamaged = u" (damaged)";
+inline constexpr std::u16string_view kStoreForeign = u" (not a Firefox store)";
+inline constexpr std::u16string_view kStoreBusy = u" (busy: no consistent view in time)";
+inline constexpr std::u16string_view kStoreBeyondBounds = u" (beyond the bounds of time or size)";
+inline constexpr std::u16string_view kStoreOutOfMemory = u" (out of memory)";
+
 inline constexpr std::u16string_view kCandidates = u"Candidates: ";
 inline constexpr std::u16string_view kNoMatchesFound = u"No matches found!";
 

@@ -13,6 +13,9 @@ namespace wendrel {
 namespace {
 
 constexpr std::u16string_view kDefaultProfile = u"Default";
+// Local State is a few kilobytes in life; one that its first megabyte does not hold whole names
+// no profile, and the default one is taken.
+constexpr size_t kMaxLocalStateBytes = size_t{1} << 20;
 
 std::u16string joined(std::u16string_view folder, std::u16string_view name) {
     std::u16string path(folder);
@@ -66,7 +69,7 @@ std::vector<std::u16string> profileNames(std::string_view localState) {
 std::vector<std::u16string> chromiumStoresIn(std::u16string_view userData) {
     std::vector<std::u16string> names{std::u16string(kDefaultProfile)};
     if (const std::optional<platform::FileBytes> state =
-            readWholeFileBytes(joined(userData, u"Local State"))) {
+            readFileStartBytes(joined(userData, u"Local State"), kMaxLocalStateBytes)) {
         names = profileNames(state->view());
     }
     std::vector<std::u16string> stores;

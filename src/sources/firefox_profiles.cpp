@@ -125,6 +125,9 @@ std::vector<std::u16string> profileFolders(std::u16string_view ini, std::u16stri
 
 namespace {
 
+// profiles.ini is a few kilobytes in life; whatever follows its first megabyte is not read.
+constexpr size_t kMaxProfilesFileBytes = size_t{1} << 20;
+
 bool canBeOpened(std::u16string_view path) {
     platform::InputFile file;
     return fnOpenForInput(path, file);
@@ -134,7 +137,7 @@ bool canBeOpened(std::u16string_view path) {
 
 std::vector<std::u16string> firefoxStoresIn(std::u16string_view folder) {
     const std::optional<std::u16string> ini =
-        readWholeFile(std::u16string(folder) + u"\\profiles.ini");
+        readFileStart(std::u16string(folder) + u"\\profiles.ini", kMaxProfilesFileBytes);
     if (!ini || !defaultProfileFolder(*ini, folder)) {
         return {};
     }

@@ -2,50 +2,68 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
+#include "diag/log_messages.h"
+#include "platform/input_file.h"
 #include "platform/native_path.h"
 #include "settings/option_codes.h"
 #include "sources/snapshot_vfs.h"
 #include "sources/sqlite_wal.h"
+#include "sources/store_bytes.h"
 
 namespace wendrel {
 
 namespace {
 
-// How often a store whose WAL changed while it was read is read again before it is passed
-// over for this search.
-constexpr int kReadTries = 3;
+using Clock = std::chrono::steady_clock;
 
-// The bookmarks in the order of an HTML export. Each folder's sort key extends its parent's by
-// its position and id, eight hex digits each, and each bookmark's extends its folder's in the
-// same way, so ordering by the key walks every folder depth first by position. Only folders
-// are walked; their bookmarks are joined to them once, beside the walk. The roots are never
-// taken as children, so even a damaged tree whose parents run in a circle ends.
-constexpr const char* kBookmarksInExportOrder = R"sql(
-WITH RECURSIVE
-  roots(guid, rank) AS (VALUES ('menu________', '0'), ('toolbar_____', '1'),
-                               ('unfiled_____', '2'), ('mobile______', '3')),
-  folders(id, sortkey, depth) AS (
-    SELECT b.id, r.rank, 0 FROM roots r JOIN moz_bookmarks b ON b.guid = r.guid
-    UNION ALL
-    SELECT c.id, f.sortkey || printf('%08x%08x', c.position & 4294967295, c.id & 4294967295),
-           f.depth + 1
-      FROM folders f JOIN moz_bookmarks c ON c.parent = f.id
-     WHERE c.type = 2 AND f.depth < 1000
-       AND coalesce(c.guid, '') NOT IN (SELECT guid FROM roots))
-SELECT b.title, p.url
-  FROM folders f JOIN moz_bookmarks b ON b.parent = f.id JOIN moz_places p ON p.id = b.fk
- WHERE b.type = 1
- ORDER BY f.sortkey || printf('%08x%08x', b.position & 4294967295, b.id & 4294967295)
-)sql";
+// How long the read of one store may take, every try under a busy writer included.
+constexpr auto kReadBudget = std::chrono::seconds(2);
+// A pause between tries, so that a writer in the middle of its transaction can end it.
+constexpr auto kPauseBetweenTries = std::chrono::milliseconds(1);
+// The longest text or blob a field may hold; Firefox keeps addresses and titles far shorter.
+constexpr int kMaxFieldBytes = 1 << 20;
+// What the bookmarks of one read, and the folder walk's lists, may take in memory.
+constexpr size_t kMaxHeldBytes = size_t{64} << 20;
+// How many steps of SQLite's machine run between two looks at the clock.
+constexpr int kStepsBetweenLooks = 1000;
+
+// The database header: its size, and where its page size, write version and file change
+// counter stand.
+constexpr size_t kHeaderSize = 100;
+constexpr size_t kPageSizeAt = 16;
+constexpr size_t kWriteVersionAt = 18;
+constexpr size_t kChangeCounterAt = 24;
+constexpr unsigned char kWalWriteVersion = 2;
+// A rollback journal whose header begins so holds a transaction that has not ended.
+constexpr std::string_view kJournalMagic = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+
+// The roots an HTML export lists, in its order; tags are left out.
+constexpr std::array<const char*, 4> kRootGuids = {"menu________", "toolbar_____", "unfiled_____",
+                                                   "mobile______"};
+constexpr int kBookmarkType = 1;
+constexpr int kFolderType = 2;
+
+constexpr const char* kRootsByGuid = "SELECT id FROM moz_bookmarks WHERE guid = ?1 ORDER BY id";
+constexpr const char* kChildrenInOrder =
+    "SELECT id FROM moz_bookmarks WHERE parent = ?1 ORDER BY position, id";
+constexpr const char* kItemById =
+    "SELECT b.type, b.guid, b.title, p.url, p.id IS NOT NULL"
+    "  FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk WHERE b.id = ?1";
 
 // Sorting stays in memory: nothing is written anywhere, not even a temporary file.
 constexpr const char* kConnectionSetup = "PRAGMA temp_store = MEMORY";
@@ -55,13 +73,34 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// What an SQLite failure means for the store.
+PlacesRead faultOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_NOMEM:
+            return PlacesRead::OutOfMemory;
+        case SQLITE_INTERRUPT:
+        case SQLITE_TOOBIG:
+            return PlacesRead::BeyondBounds;
+        default:
+            return PlacesRead::Damaged;
+    }
+}
+
 // A database from an outside program is not trusted: no views, no triggers, no functions
-// with side effects from its schema, and no way to change it.
-void distrustSchema(sqlite3* connection) {
+// with side effects from its schema, no way to change it, no field longer than the bound, and
+// no statement that runs past the deadline.
+void distrustSchema(sqlite3* connection, const Clock::time_point* deadline) {
     sqlite3_db_config(connection, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
     sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_limit(connection, SQLITE_LIMIT_LENGTH, kMaxFieldBytes);
+    sqlite3_progress_handler(
+        connection, kStepsBetweenLooks,
+        [](void* until) {
+            return Clock::now() >= *static_cast<const Clock::time_point*>(until) ? 1 : 0;
+        },
+        const_cast<Clock::time_point*>(deadline));
 }
 
 std::string_view columnText(sqlite3_stmt* statement, int column) {
@@ -72,64 +111,160 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
     return {text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-bool visitBookmarks(sqlite3* connection, const StoreLinkVisitor& visitor) {
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    return lower;
+}
+
+// The affinity SQLite gives a column by its declared type.
+enum class Affinity { Integer, Text, Other };
+
+Affinity affinityOf(std::string_view declared) {
+    const std::string type = lowerAscii(declared);
+    if (type.find("int") != std::string::npos) {
+        return Affinity::Integer;
+    }
+    if (type.find("char") != std::string::npos || type.find("clob") != std::string::npos ||
+        type.find("text") != std::string::npos) {
+        return Affinity::Text;
+    }
+    return Affinity::Other;
+}
+
+struct ExpectedColumn {
+    const char* name;
+    Affinity affinity;
+};
+
+// Whether the table is one whose reads run no code of the file's: a plain table with a rowid
+// that its id column names, every column stored as written (none generated or hidden), and the
+// columns read of the affinity Firefox gives them. Damage found on the way is reported as such.
+PlacesRead checkTable(sqlite3* connection, const char* table,
+                      std::initializer_list<ExpectedColumn> expected) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(connection, kBookmarksInExportOrder, -1, &raw, nullptr) != SQLITE_OK) {
+    const std::string kind =
+        std::string(
+            "SELECT sql LIKE 'CREATE TABLE%' FROM sqlite_schema WHERE type = 'table' "
+            "AND name = '") +
+        table + "'";
+    if (const int rc = sqlite3_prepare_v2(connection, kind.c_str(), -1, &raw, nullptr);
+        rc != SQLITE_OK) {
         sqlite3_finalize(raw);
-        return false;
+        return faultOf(rc);
     }
-    const Statement statement(raw);
-    for (;;) {
-        const int stepped = sqlite3_step(raw);
-        if (stepped == SQLITE_DONE) {
-            return true;
-        }
-        if (stepped != SQLITE_ROW) {
-            return false;
-        }
-        // A bookmark that cannot be taken costs only itself.
-        guardStep([&] { visitor(columnText(raw, 0), columnText(raw, 1)); });
+    Statement statement(raw);
+    int stepped = sqlite3_step(raw);
+    if (stepped != SQLITE_ROW) {
+        return stepped == SQLITE_DONE ? PlacesRead::Foreign : faultOf(stepped);
     }
+    if (sqlite3_column_int(raw, 0) != 1) {
+        return PlacesRead::Foreign;  // a virtual table runs a module's code
+    }
+    // A primary key of its own (WITHOUT ROWID, or an id that is no alias of the rowid) shows as
+    // an index of origin "pk".
+    const std::string keys =
+        std::string("SELECT count(*) FROM pragma_index_list('") + table + "') WHERE origin = 'pk'";
+    raw = nullptr;
+    if (const int rc = sqlite3_prepare_v2(connection, keys.c_str(), -1, &raw, nullptr);
+        rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return faultOf(rc);
+    }
+    statement.reset(raw);
+    stepped = sqlite3_step(raw);
+    if (stepped != SQLITE_ROW) {
+        return faultOf(stepped);
+    }
+    if (sqlite3_column_int(raw, 0) != 0) {
+        return PlacesRead::Foreign;
+    }
+    const std::string columns =
+        std::string("SELECT name, type, pk, hidden FROM pragma_table_xinfo('") + table + "')";
+    raw = nullptr;
+    if (const int rc = sqlite3_prepare_v2(connection, columns.c_str(), -1, &raw, nullptr);
+        rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return faultOf(rc);
+    }
+    statement.reset(raw);
+    size_t found = 0;
+    int keyColumns = 0;
+    while ((stepped = sqlite3_step(raw)) == SQLITE_ROW) {
+        const std::string name = lowerAscii(columnText(raw, 0));
+        const std::string_view type = columnText(raw, 1);
+        const bool key = sqlite3_column_int(raw, 2) != 0;
+        if (sqlite3_column_int(raw, 3) != 0) {
+            return PlacesRead::Foreign;  // generated or hidden: computed when it is read
+        }
+        keyColumns += key ? 1 : 0;
+        if (name == "id" && !(key && lowerAscii(type) == "integer")) {
+            return PlacesRead::Foreign;
+        }
+        for (const ExpectedColumn& column : expected) {
+            if (name == column.name) {
+                if (affinityOf(type) != column.affinity) {
+                    return PlacesRead::Foreign;
+                }
+                ++found;
+            }
+        }
+    }
+    if (stepped != SQLITE_DONE) {
+        return faultOf(stepped);
+    }
+    return found == expected.size() && keyColumns == 1 ? PlacesRead::Whole : PlacesRead::Foreign;
 }
 
-// The snapshot's bookmarks, read through a connection of its own that is closed before this
-// returns.
-bool readSnapshot(const DatabaseSnapshot& snapshot, const StoreLinkVisitor& visitor) {
-    const Connection connection = openSnapshot(snapshot);
-    if (!connection) {
-        return false;
+PlacesRead checkSchema(sqlite3* connection) {
+    const PlacesRead bookmarks = checkTable(connection, "moz_bookmarks",
+                                            {{"id", Affinity::Integer},
+                                             {"type", Affinity::Integer},
+                                             {"fk", Affinity::Integer},
+                                             {"parent", Affinity::Integer},
+                                             {"position", Affinity::Integer},
+                                             {"title", Affinity::Text},
+                                             {"guid", Affinity::Text}});
+    if (bookmarks != PlacesRead::Whole) {
+        return bookmarks;
     }
-    distrustSchema(connection.get());
-    return sqlite3_exec(connection.get(), kConnectionSetup, nullptr, nullptr, nullptr) ==
-               SQLITE_OK &&
-           visitBookmarks(connection.get(), visitor);
-}
-
-bool sameWal(const std::optional<platform::FileBytes>& before,
-             const std::optional<platform::FileBytes>& after) {
-    if (!before || !after) {
-        return !before && !after;
-    }
-    return before->view() == after->view();
+    return checkTable(connection, "moz_places",
+                      {{"id", Affinity::Integer}, {"url", Affinity::Text}});
 }
 
 // The bookmarks of one read, kept until the read is known to be whole: their texts one after the
 // other in one buffer, so keeping them costs no allocation per bookmark.
 class HeldLinks {
   public:
-    void add(std::string_view title, std::string_view address) {
+    // False when the bookmark would take the held texts past their bound; throws
+    // std::bad_alloc when memory runs out.
+    bool add(std::string_view title, std::string_view address) {
+        if (heldBytes() + title.size() + address.size() > kMaxHeldBytes) {
+            return false;
+        }
         m_texts.append(title).append(address);
         m_ends.push_back(m_texts.size() - address.size());
         m_ends.push_back(m_texts.size());
+        return true;
     }
 
+    size_t heldBytes() const { return m_texts.size() + m_ends.size() * sizeof(size_t); }
+
+    // Hands the bookmarks over in their order. A bookmark the visitor cannot take costs only
+    // itself, unless memory ran out: then the read cannot be whole, and std::bad_alloc goes on.
     void handTo(const StoreLinkVisitor& visitor) const {
         const std::string_view texts = m_texts;
         size_t start = 0;
         for (size_t i = 0; i + 1 < m_ends.size(); i += 2) {
             const std::string_view title = texts.substr(start, m_ends[i] - start);
             const std::string_view address = texts.substr(m_ends[i], m_ends[i + 1] - m_ends[i]);
-            guardStep([&] { visitor(title, address); });
+            try {
+                visitor(title, address);
+            } catch (const std::bad_alloc&) {
+                throw;
+            } catch (...) {
+            }
             start = m_ends[i + 1];
         }
     }
@@ -139,47 +274,374 @@ class HeldLinks {
     std::vector<size_t> m_ends;  // where each title and each address ends
 };
 
+Statement prepared(sqlite3* connection, const char* sql, int& rc) {
+    sqlite3_stmt* raw = nullptr;
+    rc = sqlite3_prepare_v2(connection, sql, -1, &raw, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return nullptr;
+    }
+    return Statement(raw);
+}
+
+// The bookmarks in the order of an HTML export: the roots in their order, each folder depth
+// first by position (then id). The walk keeps, for each folder on its way down, only the ids
+// of its children, and enters no folder twice, so a damaged tree whose parents run in a circle,
+// or that names one folder from many, costs no more than its rows. A root met as a child is
+// left for its own turn.
+class ExportWalk {
+  public:
+    ExportWalk(sqlite3* connection, const Clock::time_point& deadline, HeldLinks& links)
+        : m_connection(connection), m_deadline(deadline), m_links(links) {}
+
+    PlacesRead run() {
+        int rc = SQLITE_OK;
+        Statement roots = prepared(m_connection, kRootsByGuid, rc);
+        m_children = prepared(m_connection, kChildrenInOrder, rc);
+        m_item = prepared(m_connection, kItemById, rc);
+        if (!roots || !m_children || !m_item) {
+            return faultOf(rc);
+        }
+        for (const char* guid : kRootGuids) {
+            sqlite3_reset(roots.get());
+            sqlite3_bind_text(roots.get(), 1, guid, -1, SQLITE_STATIC);
+            std::vector<int64_t> ids;
+            if (const PlacesRead read = collectIds(roots.get(), ids); read != PlacesRead::Whole) {
+                return read;
+            }
+            for (const int64_t id : ids) {
+                if (const PlacesRead read = walkFolder(id); read != PlacesRead::Whole) {
+                    return read;
+                }
+            }
+        }
+        return PlacesRead::Whole;
+    }
+
+  private:
+    struct Folder {
+        std::vector<int64_t> children;
+        size_t next = 0;
+    };
+
+    PlacesRead collectIds(sqlite3_stmt* statement, std::vector<int64_t>& ids) {
+        int stepped = SQLITE_OK;
+        while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+            m_listedIds += 1;
+            if (m_links.heldBytes() + m_listedIds * sizeof(int64_t) > kMaxHeldBytes) {
+                return PlacesRead::BeyondBounds;
+            }
+            ids.push_back(sqlite3_column_int64(statement, 0));
+        }
+        return stepped == SQLITE_DONE ? PlacesRead::Whole : faultOf(stepped);
+    }
+
+    // Enters the folder unless it was entered before; its children's ids come in their order.
+    PlacesRead enter(int64_t folder, std::vector<Folder>& path) {
+        if (!m_entered.insert(folder).second) {
+            return PlacesRead::Whole;
+        }
+        sqlite3_reset(m_children.get());
+        sqlite3_bind_int64(m_children.get(), 1, folder);
+        Folder entered;
+        if (const PlacesRead read = collectIds(m_children.get(), entered.children);
+            read != PlacesRead::Whole) {
+            return read;
+        }
+        sqlite3_reset(m_children.get());
+        path.push_back(std::move(entered));
+        return PlacesRead::Whole;
+    }
+
+    PlacesRead walkFolder(int64_t root) {
+        std::vector<Folder> path;
+        if (const PlacesRead read = enter(root, path); read != PlacesRead::Whole) {
+            return read;
+        }
+        while (!path.empty()) {
+            Folder& folder = path.back();
+            if (folder.next == folder.children.size()) {
+                m_listedIds -= folder.children.size();
+                path.pop_back();
+                continue;
+            }
+            const int64_t child = folder.children[folder.next++];
+            if (Clock::now() >= m_deadline) {
+                return PlacesRead::BeyondBounds;
+            }
+            if (const PlacesRead read = visitItem(child, path); read != PlacesRead::Whole) {
+                return read;
+            }
+        }
+        return PlacesRead::Whole;
+    }
+
+    PlacesRead visitItem(int64_t id, std::vector<Folder>& path) {
+        sqlite3_stmt* item = m_item.get();
+        sqlite3_reset(item);
+        sqlite3_bind_int64(item, 1, id);
+        const int stepped = sqlite3_step(item);
+        if (stepped == SQLITE_DONE) {
+            return PlacesRead::Whole;
+        }
+        if (stepped != SQLITE_ROW) {
+            return faultOf(stepped);
+        }
+        const int type = sqlite3_column_int(item, 0);
+        if (type == kBookmarkType && sqlite3_column_int(item, 4) != 0) {
+            const std::string_view title = columnText(item, 2);
+            const std::string_view address = columnText(item, 3);
+            if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
+                return PlacesRead::OutOfMemory;
+            }
+            return m_links.add(title, address) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
+        }
+        if (type == kFolderType && !isRoot(columnText(item, 1))) {
+            sqlite3_reset(item);
+            return enter(id, path);
+        }
+        return PlacesRead::Whole;
+    }
+
+    static bool isRoot(std::string_view guid) {
+        return std::find(kRootGuids.begin(), kRootGuids.end(), guid) != kRootGuids.end();
+    }
+
+    sqlite3* m_connection;
+    const Clock::time_point& m_deadline;
+    HeldLinks& m_links;
+    Statement m_children;
+    Statement m_item;
+    std::unordered_set<int64_t> m_entered;
+    size_t m_listedIds = 0;  // the ids the folders on the way down hold
+};
+
+// The snapshot's bookmarks, read through a connection of its own that is closed before this
+// returns.
+PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_point& deadline,
+                        HeldLinks& links) {
+    const Connection connection = openSnapshot(snapshot);
+    if (!connection) {
+        return PlacesRead::Damaged;
+    }
+    distrustSchema(connection.get(), &deadline);
+    if (const int rc = sqlite3_exec(connection.get(), kConnectionSetup, nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        return faultOf(rc);
+    }
+    if (const PlacesRead schema = checkSchema(connection.get()); schema != PlacesRead::Whole) {
+        return schema;
+    }
+    try {
+        return ExportWalk(connection.get(), deadline, links).run();
+    } catch (const std::bad_alloc&) {
+        return PlacesRead::OutOfMemory;
+    }
+}
+
+// Whether a rollback journal beside the database holds a transaction that has not ended: one
+// that a writer is in the middle of, or that a crash left to be rolled back.
+bool hotJournal(std::u16string_view journalPath) {
+    platform::InputFile journal;
+    if (!journal.open(journalPath)) {
+        return false;
+    }
+    std::array<char, kJournalMagic.size()> head{};
+    return StoreBytes(journal).readExactly(0, head.data(), head.size()) &&
+           std::string_view(head.data(), head.size()) == kJournalMagic;
+}
+
+uint32_t pageSizeOf(const std::array<char, kHeaderSize>& header) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(header.data());
+    const uint32_t size = uint32_t{bytes[kPageSizeAt]} << 8 | bytes[kPageSizeAt + 1];
+    return size == 1 ? 65536 : size;
+}
+
+std::string_view changeCounterOf(const std::array<char, kHeaderSize>& header) {
+    return {header.data() + kChangeCounterAt, 4};
+}
+
+// One try at reading the store: Whole or a fault, or nullopt when the store changed during it
+// in a way that may have mixed two of its states, so that the try is to be thrown away.
+class StoreTry {
+  public:
+    StoreTry(std::u16string_view path, const Clock::time_point& deadline)
+        : m_path(path), m_deadline(deadline) {}
+
+    std::optional<PlacesRead> read(HeldLinks& links) {
+        platform::InputFile database;
+        if (!database.open(m_path)) {
+            return PlacesRead::CannotOpen;
+        }
+        const StoreBytes databaseBytes(database);
+        std::array<char, kHeaderSize> header{};
+        if (!databaseBytes.readExactly(0, header.data(), header.size())) {
+            return PlacesRead::Damaged;
+        }
+        platform::InputFile walFile;
+        const bool walOpen = walFile.open(m_path + u"-wal");
+        const StoreBytes walBytes = walOpen ? StoreBytes(walFile) : StoreBytes();
+        WalIndex index;
+        if (walOpen) {
+            switch (indexWal(walBytes, index)) {
+                case WalScan::Indexed:
+                    break;
+                case WalScan::TooLarge:
+                    return PlacesRead::BeyondBounds;
+                case WalScan::ReadFailed:
+                    return PlacesRead::CannotOpen;
+            }
+        }
+        const bool walMode =
+            static_cast<unsigned char>(header[kWriteVersionAt]) == kWalWriteVersion ||
+            index.hasCommit();
+        // A writer with a rollback journal is told by its journal and by the change counter it
+        // raises with each transaction: read first, so that a transaction that has ended
+        // before the journal is looked at has also moved the counter.
+        if (!walMode && hotJournal(m_path + u"-journal")) {
+            return std::nullopt;
+        }
+        PagesRead pagesRead;
+        const uint32_t pageSize = pageSizeOf(header);
+        const DatabaseSnapshot snapshot{databaseBytes, walOpen ? &index : nullptr, walBytes,
+                                        walMode ? &pagesRead : nullptr, pageSize};
+        const PlacesRead read = readSnapshot(snapshot, m_deadline, links);
+        const bool same = walMode
+                              ? walKeptTheView(walOpen ? &walBytes : nullptr, index, pagesRead) &&
+                                    (index.hasCommit() ||
+                                     databaseKeptThePages(databaseBytes, pageSize, pagesRead))
+                              : journalKeptTheView(databaseBytes, changeCounterOf(header));
+        if (!same) {
+            return std::nullopt;
+        }
+        return read;
+    }
+
+  private:
+    // The WAL only grows between checkpoints, and the read kept to the frames committed when it
+    // began. A checkpoint since may have copied newer frames into the database file: only pages
+    // that those frames write, or that a smaller database since cut off, could then have been
+    // read newer than the view. The WAL beginning anew (another header) leaves those frames
+    // unknown.
+    bool walKeptTheView(const StoreBytes* walBytes, const WalIndex& index,
+                        const PagesRead& pagesRead) {
+        if (pagesRead.changed) {
+            return false;
+        }
+        platform::InputFile laterWal;
+        if (walBytes == nullptr) {
+            // There was no WAL: one since is a writer that began during the read.
+            if (!laterWal.open(m_path + u"-wal")) {
+                return true;
+            }
+        }
+        const StoreBytes later = walBytes != nullptr ? *walBytes : StoreBytes(laterWal);
+        const std::optional<WalGrowth> growth = walGrowthSince(later, index);
+        if (!growth) {
+            return false;
+        }
+        return std::none_of(pagesRead.hashes.begin(), pagesRead.hashes.end(),
+                            [&](const auto& page) {
+                                return growth->pages.count(page.first) != 0 ||
+                                       page.first > growth->smallestDatabasePages;
+                            });
+    }
+
+    // Without a commit in the WAL when the read began, a writer may have committed into a new
+    // WAL, checkpointed it and emptied it again, all during the read, leaving no frame to tell
+    // it by: the pages read are then read again, after the WAL was looked at, and must not have
+    // changed. Any checkpoint that has not ended by then still has its frames in the WAL.
+    static bool databaseKeptThePages(const StoreBytes& databaseBytes, uint32_t pageSize,
+                                     const PagesRead& pagesRead) {
+        std::string page(pageSize, '\0');
+        for (const auto& [number, hash] : pagesRead.hashes) {
+            if (hash == 0) {
+                continue;
+            }
+            if (!databaseBytes.readExactly(uint64_t{number - 1} * pageSize, page.data(),
+                                           page.size()) ||
+                pageHash(page) != hash) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool journalKeptTheView(const StoreBytes& databaseBytes, std::string_view counterBefore) {
+        std::array<char, kHeaderSize> header{};
+        return databaseBytes.readExactly(0, header.data(), header.size()) &&
+               changeCounterOf(header) == counterBefore && !hotJournal(m_path + u"-journal");
+    }
+
+    std::u16string m_path;
+    const Clock::time_point& m_deadline;
+};
+
 }  // namespace
 
-bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
-                    const std::function<void()>& scanBegins) {
+PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
+                          const std::function<void()>& scanBegins) {
     if (!platform::nativePath(path)) {
-        return false;
+        return PlacesRead::CannotOpen;
     }
     if (scanBegins) {
         scanBegins();
     }
-    const std::u16string walPath = std::u16string(path) + u"-wal";
-    for (int attempt = 0; attempt < kReadTries; ++attempt) {
-        const std::optional<platform::FileBytes> walBefore = readWholeFileBytes(walPath);
-        const std::optional<WalOverlay> overlay =
-            walBefore ? walOverlay(walBefore->view()) : std::nullopt;
-        HeldLinks links;
-        const bool read = readSnapshot(
-            {std::u16string(path), {}, overlay ? &*overlay : nullptr},
-            [&](std::string_view title, std::string_view address) { links.add(title, address); });
-        // Pages read from the database file are those of the snapshot as long as the WAL did
-        // not change meanwhile: only frames added since could have been copied into the file.
-        if (sameWal(walBefore, readWholeFileBytes(walPath))) {
-            if (!read) {
-                return false;
+    const Clock::time_point deadline = Clock::now() + kReadBudget;
+    StoreTry store(path, deadline);
+    bool changed = false;
+    try {
+        for (;;) {
+            HeldLinks links;
+            const std::optional<PlacesRead> read = store.read(links);
+            if (read) {
+                if (*read == PlacesRead::Whole) {
+                    links.handTo(visitor);
+                }
+                // A try cut short by the deadline after others were thrown away was kept from
+                // its view by the writer, not by the store.
+                return *read == PlacesRead::BeyondBounds && changed ? PlacesRead::Busy : *read;
             }
-            links.handTo(visitor);
-            return true;
+            changed = true;
+            if (Clock::now() + kPauseBetweenTries >= deadline) {
+                return PlacesRead::Busy;
+            }
+            std::this_thread::sleep_for(kPauseBetweenTries);
         }
+    } catch (const std::bad_alloc&) {
+        return PlacesRead::OutOfMemory;
     }
-    return false;
+}
+
+std::u16string_view whyNotRead(PlacesRead read) {
+    switch (read) {
+        case PlacesRead::Whole:
+            return {};
+        case PlacesRead::CannotOpen:
+            return msg::kStoreCannotBeOpened;
+        case PlacesRead::Damaged:
+            return msg::kStoreDamaged;
+        case PlacesRead::Foreign:
+            return msg::kStoreForeign;
+        case PlacesRead::Busy:
+            return msg::kStoreBusy;
+        case PlacesRead::BeyondBounds:
+            return msg::kStoreBeyondBounds;
+        case PlacesRead::OutOfMemory:
+            return msg::kStoreOutOfMemory;
+    }
+    return {};
 }
 
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                      CandidateCollector& collector) {
     const CandidateCollector::Mark mark = collector.mark();
-    bool readWhole = false;
+    PlacesRead read = PlacesRead::CannotOpen;
     // The line waits until the whole store has been read, but its stamp tells when the scan
     // began.
     std::u16string parsingStamp;
     guardStep([&] {
-        readWhole = readPlacesFile(
+        read = readPlacesFile(
             path,
             [&](std::string_view title, std::string_view address) {
                 offerStoreLink(title, address, collector);
@@ -190,24 +652,40 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                 }
             });
     });
-    if (readWhole) {
+    if (read == PlacesRead::Whole) {
         guardStep([&] { subDebug(LOG_BEGIN, std::u16string(parsingLine) + parsingStamp); });
-    } else {
-        collector.rollBack(mark);
+        return;
     }
+    collector.rollBack(mark);
+    guardStep([&] {
+        subDebug(LOG_INFO, std::u16string(msg::kStoreNotRead) + std::u16string(path) +
+                               std::u16string(whyNotRead(read)));
+    });
 }
 
 bool readPlacesBytes(std::string_view database, std::string_view wal,
                      const StoreLinkVisitor& visitor) {
-    const std::optional<WalOverlay> overlay = walOverlay(wal);
-    HeldLinks links;
-    if (!readSnapshot(
-            {{}, database, overlay ? &*overlay : nullptr},
-            [&](std::string_view title, std::string_view address) { links.add(title, address); })) {
+    const Clock::time_point deadline = Clock::now() + kReadBudget;
+    const StoreBytes walBytes(wal);
+    WalIndex index;
+    try {
+        if (indexWal(walBytes, index) != WalScan::Indexed) {
+            return false;
+        }
+        HeldLinks links;
+        std::array<char, kHeaderSize> header{};
+        const StoreBytes databaseBytes(database);
+        const uint32_t pageSize =
+            databaseBytes.readExactly(0, header.data(), header.size()) ? pageSizeOf(header) : 0;
+        if (readSnapshot({databaseBytes, &index, walBytes, nullptr, pageSize}, deadline, links) !=
+            PlacesRead::Whole) {
+            return false;
+        }
+        links.handTo(visitor);
+        return true;
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    links.handTo(visitor);
-    return true;
 }
 
 }  // namespace wendrel

@@ -8,29 +8,45 @@
 
 namespace wendrel {
 
+// How a read of a store ended.
+enum class PlacesRead {
+    Whole,         // every bookmark was handed out, from one consistent view of the store
+    CannotOpen,    // missing, no plain file, or unreadable
+    Damaged,       // not a database SQLite can read
+    Foreign,       // a database, but not Firefox's places: its tables are not the expected ones
+    Busy,          // a writer kept changing it, and no consistent view was had in time
+    BeyondBounds,  // it would take longer, or more memory, than a store may
+    OutOfMemory,   // memory ran out on the way
+};
+
 // Reads Firefox's places.sqlite at the path with whatever sits only in its WAL file (the path
-// with "-wal" appended), while Firefox runs and holds its lock: the WAL is read whole into
-// memory, and of the database file only the pages the query needs, through a file layer that
-// takes no lock and creates, writes and keeps nothing, the file closed before this returns.
-// Hands the visitor each bookmark, title and address, in the order an HTML export lists them:
-// the menu, toolbar, other and mobile roots, each folder depth first by position; tags are
-// left out, and a title that is NULL is empty. A read during which the WAL changed, so that a
-// checkpoint may have copied newer pages into the file, is thrown away and made again, a few
-// times at most; the visitor sees only a whole read. Returns false when the store cannot be
-// read: missing, damaged, not Firefox's, or changing under every try. scanBegins, when given,
-// is called once, before the bookmarks are first looked for.
-bool readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
-                    const std::function<void()>& scanBegins = {});
+// with "-wal" appended), while Firefox runs and holds its lock: of the database and of the WAL
+// only the pages the query needs are read, through a file layer that takes no lock and creates,
+// writes and keeps nothing, the files closed before this returns. Hands the visitor each
+// bookmark, title and address, in the order an HTML export lists them: the menu, toolbar,
+// other and mobile roots, each folder depth first by position; tags are left out, and a title
+// that is NULL is empty. The read keeps to the WAL's frames committed when it began; one during
+// which a checkpoint or a new WAL may have changed pages it read, or, for a store with a
+// rollback journal, a transaction ran, is thrown away and made again, within a bound of time;
+// the visitor sees only a whole read. The schema is checked before the query, fields are
+// bounded in length, and the read in time and memory. When memory runs out while the visitor
+// takes the bookmarks, the read is not whole, and the caller drops what it took. scanBegins,
+// when given, is called once, before the bookmarks are first looked for.
+PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
+                          const std::function<void()>& scanBegins = {});
+
+// The text the log gives for why a store was not read, empty for a whole read.
+std::u16string_view whyNotRead(PlacesRead read);
 
 // One pass of the Netscape slot over a places.sqlite: offers every bookmark that matches, and
 // logs the slot's parsing line once the whole store has been read, stamped with the moment its
 // bookmarks began to be looked for. A store that cannot be read offers nothing and logs no
-// parsing line, as for a file that cannot be read.
+// parsing line, as for a file that cannot be read, but one line naming the store and why.
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                      CandidateCollector& collector);
 
 // The same over the bytes of a database file and of its WAL file (empty when there is none),
-// both in memory.
+// both in memory, in one try; false when it is not read whole.
 bool readPlacesBytes(std::string_view database, std::string_view wal,
                      const StoreLinkVisitor& visitor);
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-
-#include "platform/input_file.h"
 
 namespace wendrel {
 
@@ -21,8 +20,7 @@ constexpr int64_t kReadVersionAt = 19;
 thread_local const DatabaseSnapshot* t_opening = nullptr;
 
 struct SnapshotFile {
-    sqlite3_file base;              // first, as SQLite takes the object for its sqlite3_file
-    platform::InputFile* database;  // the database file, or null when its bytes are in memory
+    sqlite3_file base;  // first, as SQLite takes the object for its sqlite3_file
     const DatabaseSnapshot* source;
 };
 
@@ -34,30 +32,44 @@ SnapshotFile& snapshotFile(sqlite3_file* file) {
     return *reinterpret_cast<SnapshotFile*>(file);
 }
 
-// Reads of the database itself, beneath the WAL; bytes past its end read as zeros.
-int readDatabase(SnapshotFile& file, char* into, int amount, sqlite3_int64 offset) {
-    size_t got = 0;
-    const size_t wanted = static_cast<size_t>(amount);
-    if (file.database != nullptr) {
-        while (got < wanted) {
-            const std::optional<size_t> read = file.database->readAt(
-                static_cast<uint64_t>(offset) + got, into + got, wanted - got);
-            if (!read) {
-                return SQLITE_IOERR_READ;
-            }
-            if (*read == 0) {
-                break;
-            }
-            got += *read;
+// Notes the pages a read of the database file covered, with the hash of each page read whole;
+// a page read again with other bytes was changed meanwhile.
+void notePagesRead(PagesRead& pages, uint32_t pageSize, uint64_t offset, std::string_view bytes,
+                   size_t wanted) {
+    const uint64_t first = offset / pageSize;
+    const uint64_t last = (offset + std::max<size_t>(wanted, 1) - 1) / pageSize;
+    for (uint64_t page = first; page <= last; ++page) {
+        const auto number = static_cast<uint32_t>(page + 1);
+        if (offset % pageSize != 0 || wanted != pageSize || bytes.size() != pageSize) {
+            pages.hashes.try_emplace(number, 0);
+            continue;
         }
-    } else {
-        const std::string_view bytes = file.source->bytes;
-        const size_t from = std::min(static_cast<size_t>(offset), bytes.size());
-        got = std::min(wanted, bytes.size() - from);
-        std::memcpy(into, bytes.data() + from, got);
+        const uint64_t hash = pageHash(bytes);
+        const auto [noted, added] = pages.hashes.try_emplace(number, hash);
+        if (!added) {
+            if (noted->second == 0) {
+                noted->second = hash;
+            } else if (noted->second != hash) {
+                pages.changed = true;
+            }
+        }
     }
-    std::memset(into + got, 0, wanted - got);
-    return got == wanted ? SQLITE_OK : SQLITE_IOERR_SHORT_READ;
+}
+
+// Reads of the database itself, beneath the WAL; bytes past its end read as zeros.
+int readDatabase(const DatabaseSnapshot& source, char* into, int amount, sqlite3_int64 offset) {
+    const size_t wanted = static_cast<size_t>(amount);
+    const std::optional<size_t> got =
+        source.database.read(static_cast<uint64_t>(offset), into, wanted);
+    if (!got) {
+        return SQLITE_IOERR_READ;
+    }
+    if (source.pagesReadFromDatabase != nullptr && source.pageSize != 0) {
+        notePagesRead(*source.pagesReadFromDatabase, source.pageSize, static_cast<uint64_t>(offset),
+                      {into, *got}, wanted);
+    }
+    std::memset(into + *got, 0, wanted - *got);
+    return *got == wanted ? SQLITE_OK : SQLITE_IOERR_SHORT_READ;
 }
 
 // The database opens as one with a rollback journal, so SQLite looks for no WAL of its own.
@@ -70,25 +82,29 @@ void markRollbackJournal(char* into, int amount, sqlite3_int64 offset) {
 }
 
 int snapshotRead(sqlite3_file* handle, void* buffer, int amount, sqlite3_int64 offset) {
-    SnapshotFile& file = snapshotFile(handle);
+    const DatabaseSnapshot& source = *snapshotFile(handle).source;
     char* into = static_cast<char*>(buffer);
-    const WalOverlay* wal = file.source->wal;
+    const WalIndex* wal = source.wal != nullptr && source.wal->hasCommit() ? source.wal : nullptr;
     int result = SQLITE_OK;
     for (int done = 0; done < amount;) {
         const sqlite3_int64 at = offset + done;
         int piece = amount - done;
-        const char* fromWal = nullptr;
+        std::optional<uint64_t> fromWal;
         if (wal != nullptr) {
             const sqlite3_int64 within = at % wal->pageSize;
             piece = static_cast<int>(std::min<sqlite3_int64>(piece, wal->pageSize - within));
-            if (const auto page = wal->pages.find(static_cast<uint32_t>(at / wal->pageSize + 1));
-                page != wal->pages.end()) {
-                fromWal = page->second + within;
+            if (const auto frame =
+                    wal->lastFrameOf.find(static_cast<uint32_t>(at / wal->pageSize + 1));
+                frame != wal->lastFrameOf.end()) {
+                fromWal = wal->pageOffset(frame->second) + static_cast<uint64_t>(within);
             }
         }
-        if (fromWal != nullptr) {
-            std::memcpy(into + done, fromWal, static_cast<size_t>(piece));
-        } else if (const int read = readDatabase(file, into + done, piece, at); read != SQLITE_OK) {
+        if (fromWal) {
+            if (!source.walBytes.readExactly(*fromWal, into + done, static_cast<size_t>(piece))) {
+                return SQLITE_IOERR_READ;
+            }
+        } else if (const int read = readDatabase(source, into + done, piece, at);
+                   read != SQLITE_OK) {
             if (read != SQLITE_IOERR_SHORT_READ) {
                 return read;
             }
@@ -101,27 +117,20 @@ int snapshotRead(sqlite3_file* handle, void* buffer, int amount, sqlite3_int64 o
 }
 
 int snapshotFileSize(sqlite3_file* handle, sqlite3_int64* size) {
-    SnapshotFile& file = snapshotFile(handle);
-    if (const WalOverlay* wal = file.source->wal) {
-        *size = sqlite3_int64{wal->databasePages} * wal->pageSize;
+    const DatabaseSnapshot& source = *snapshotFile(handle).source;
+    if (source.wal != nullptr && source.wal->hasCommit()) {
+        *size = sqlite3_int64{source.wal->databasePages} * source.wal->pageSize;
         return SQLITE_OK;
     }
-    if (file.database != nullptr) {
-        const std::optional<uint64_t> now = file.database->currentSize();
-        if (!now) {
-            return SQLITE_IOERR_FSTAT;
-        }
-        *size = static_cast<sqlite3_int64>(*now);
-        return SQLITE_OK;
+    const std::optional<uint64_t> now = source.database.size();
+    if (!now) {
+        return SQLITE_IOERR_FSTAT;
     }
-    *size = static_cast<sqlite3_int64>(file.source->bytes.size());
+    *size = static_cast<sqlite3_int64>(*now);
     return SQLITE_OK;
 }
 
-int snapshotClose(sqlite3_file* handle) {
-    SnapshotFile& file = snapshotFile(handle);
-    delete file.database;
-    file.database = nullptr;
+int snapshotClose(sqlite3_file*) {
     return SQLITE_OK;
 }
 
@@ -175,31 +184,14 @@ const sqlite3_io_methods kSnapshotMethods = {
     nullptr,
 };
 
-// Only a plain file opens, so that neither a FIFO nor a device named like the store can hold the
-// search.
-int openDatabaseFile(SnapshotFile& file) {
-    auto database = std::make_unique<platform::InputFile>();
-    if (!database->open(file.source->path)) {
-        return SQLITE_CANTOPEN;
-    }
-    file.database = database.release();
-    return SQLITE_OK;
-}
-
-// Only the main database opens; a journal, a WAL or a temporary file never does.
+// Only the main database opens, from the snapshot's bytes; a journal, a WAL or a temporary file
+// never does.
 int snapshotOpen(sqlite3_vfs*, sqlite3_filename, sqlite3_file* handle, int flags, int* outFlags) {
     handle->pMethods = nullptr;
     if ((flags & SQLITE_OPEN_MAIN_DB) == 0 || t_opening == nullptr) {
         return SQLITE_CANTOPEN;
     }
-    SnapshotFile& file = snapshotFile(handle);
-    file.database = nullptr;
-    file.source = t_opening;
-    if (!file.source->path.empty()) {
-        if (const int opened = openDatabaseFile(file); opened != SQLITE_OK) {
-            return opened;
-        }
-    }
+    snapshotFile(handle).source = t_opening;
     if (outFlags != nullptr) {
         *outFlags = SQLITE_OPEN_READONLY;
     }
@@ -274,11 +266,16 @@ sqlite3_vfs* snapshotVfs() {
 
 }  // namespace
 
+uint64_t pageHash(std::string_view bytes) {
+    // Never 0, which stands for a page not yet read whole.
+    return std::hash<std::string_view>{}(bytes) | 1;
+}
+
 Connection openSnapshot(const DatabaseSnapshot& snapshot) {
     sqlite3_vfs* vfs = snapshotVfs();
     sqlite3* raw = nullptr;
     t_opening = &snapshot;
-    // The name is only SQLite's: the file layer opens the snapshot's own path.
+    // The name is only SQLite's: the file layer reads the snapshot's own bytes.
     const int opened =
         sqlite3_open_v2("snapshot", &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs->zName);
     t_opening = nullptr;

@@ -2,20 +2,37 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "sources/sqlite_wal.h"
+#include "sources/store_bytes.h"
 
 namespace wendrel {
 
-// What a snapshot connection reads: the database file at a path, or the bytes of one already in
-// memory, with the committed pages of its WAL laid over it.
+// The pages a read took from a database file, and whether one of them, read twice, changed.
+struct PagesRead {
+    std::unordered_map<uint32_t, uint64_t> hashes;  // by page number, the first being 1
+    bool changed = false;
+};
+
+// The hash of a page's bytes that PagesRead keeps.
+uint64_t pageHash(std::string_view bytes);
+
+// What a snapshot connection reads: the bytes of a database, from its open file or from memory,
+// with the committed pages of its WAL laid over it, each read from the WAL where its last
+// committed frame stands.
 struct DatabaseSnapshot {
-    std::u16string path;     // the program's path text of the database, when it is a file
-    std::string_view bytes;  // the database's bytes, when there is no path
-    const WalOverlay* wal = nullptr;
+    StoreBytes database;
+    const WalIndex* wal = nullptr;  // null, or without a commit, when the WAL adds nothing
+    StoreBytes walBytes;
+    // When given, the pages (of pageSize bytes) read from the database itself, beneath the WAL,
+    // are gathered here, each with a hash of its bytes when it was read whole (0 until then), so
+    // that a writer that changed them during the read can be told.
+    PagesRead* pagesReadFromDatabase = nullptr;
+    uint32_t pageSize = 0;
 };
 
 struct ConnectionCloser {
@@ -24,9 +41,9 @@ struct ConnectionCloser {
 using Connection = std::unique_ptr<sqlite3, ConnectionCloser>;
 
 // Opens the snapshot read-only through a file layer of the program's own, which takes no lock,
-// opens no journal, no WAL and no -shm, writes nothing, and reads of the file only the pages
-// a query asks for, each from the WAL where it holds the page. The file stays open until the
-// connection closes. A null connection when it cannot be opened.
+// opens no file of its own (no journal, no WAL, no -shm), writes nothing, and reads only the
+// pages a query asks for, each from the WAL where it holds the page. The snapshot and what it
+// names must outlive the connection. A null connection when it cannot be opened.
 Connection openSnapshot(const DatabaseSnapshot& snapshot);
 
 }  // namespace wendrel

@@ -1,3 +1,4 @@
+#include "bookmarks/bookmark.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
@@ -18,7 +19,15 @@ void MainWindowLogic::formLoad() {
     m_view.prepareTrayIcon();
     // A store that another program holds costs the start one wait, then the window shows.
     const platform::RegistryWaitOnce waitOnce;
-    discoverBrowserLocations();
+    // Discovery reads other programs' files: when it fails, what it had not found yet names no
+    // file, and the start goes on.
+    if (!guardStep([] { discoverBrowserLocations(); })) {
+        for (std::u16string* location : {&modMain.MSIEMain, &modMain.NetscapeMain}) {
+            if (location->empty()) {
+                *location = std::u16string(kNotFound);
+            }
+        }
+    }
     subLoadSettings(m_placement);
     holdGlobalKey(false);
 }

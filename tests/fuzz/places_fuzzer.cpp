@@ -19,8 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                uint32_t{data[2]} << 16 | uint32_t{data[3]} << 24);
     const std::string_view database = bytes.substr(4, databaseSize);
     const std::string_view wal = bytes.substr(4 + databaseSize);
-    if (const auto commit = wendrel::lastWalCommit(wal);
-        commit && (commit->frameCount == 0 || commit->frameCount * commit->pageSize > wal.size())) {
+    wendrel::WalIndex index;
+    if (wendrel::indexWal(wendrel::StoreBytes(wal), index) == wendrel::WalScan::Indexed &&
+        index.hasCommit() &&
+        (index.pageOffset(index.frameCount - 1) + index.pageSize > wal.size() ||
+         index.lastFrameOf.size() > index.frameCount)) {
         __builtin_trap();
     }
     size_t visited = 0;

@@ -2,14 +2,20 @@
 // Netscape place while the browser runs and holds it locked, its newest bookmarks only in the
 // WAL file.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,8 +27,8 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "sources/browser_stores.h"
 #include "sources/netscape_reader.h"
+#include "sources/browser_stores.h"
 #include "sources/places_reader.h"
 #include "support/folder_state.h"
 #include "support/temp_folder.h"
@@ -79,8 +85,12 @@ std::optional<std::string> firefoxOnPath() {
 // left after it was asked to end is ended by that group's id.
 class RunningFirefox {
   public:
+    // remote: whether Firefox listens for Marionette, its remote protocol, on a port of this
+    // machine that it picks and writes into the profile, and lets it run scripts with the
+    // browser's own rights.
     RunningFirefox(const std::string& firefox, const std::filesystem::path& home,
-                   const std::filesystem::path& profile, const std::filesystem::path& log) {
+                   const std::filesystem::path& profile, const std::filesystem::path& log,
+                   bool remote = false) {
         const std::string homeVariable = "HOME=" + home.string();
         const std::string configVariable = "XDG_CONFIG_HOME=" + (home / ".config").string();
         const std::string cacheVariable = "XDG_CACHE_HOME=" + (home / ".cache").string();
@@ -95,9 +105,16 @@ class RunningFirefox {
         m_pid = ::fork();
         if (m_pid == 0) {
             ::setpgid(0, 0);
+            // Ended with the test's process, should that end before it could end Firefox.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
+            if (remote) {
+                ::execle(firefox.c_str(), firefox.c_str(), "--headless", "--no-remote",
+                         "--marionette", "--remote-allow-system-access", "--profile",
+                         profile.c_str(), "about:blank", static_cast<char*>(nullptr), environment);
+            }
             ::execle(firefox.c_str(), firefox.c_str(), "--headless", "--no-remote", "--profile",
                      profile.c_str(), "about:blank", static_cast<char*>(nullptr), environment);
             ::_exit(127);
@@ -156,10 +173,10 @@ class RunningFirefox {
 
 std::optional<Links> readPlaces(const std::filesystem::path& file) {
     Links links;
-    if (!readPlacesFile(test::toProgramPath(file),
-                        [&](std::string_view title, std::string_view address) {
-                            links.emplace_back(title, address);
-                        })) {
+    if (readPlacesFile(test::toProgramPath(file),
+                       [&](std::string_view title, std::string_view address) {
+                           links.emplace_back(title, address);
+                       }) != PlacesRead::Whole) {
         return std::nullopt;
     }
     return links;
@@ -253,6 +270,201 @@ TEST(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
     // Once Firefox has closed its store, its bookmarks are in it still.
     links = readPlaces(places);
     EXPECT_TRUE(links && holdsInOrder(*links, kDefaultBookmarks));
+}
+
+// A client of Marionette on a port of this machine: each message is its length in digits, a
+// colon and a JSON text; a command is [0, id, name, parameters], its answer [1, id, error,
+// result]. Every wait is bounded.
+class Marionette {
+  public:
+    explicit Marionette(int port) {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_socket < 0 ||
+            ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            !receive(std::chrono::seconds(30))) {  // its greeting
+            ::close(m_socket);
+            m_socket = -1;
+        }
+    }
+    Marionette(const Marionette&) = delete;
+    Marionette& operator=(const Marionette&) = delete;
+    ~Marionette() {
+        if (m_socket >= 0) {
+            ::close(m_socket);
+        }
+    }
+
+    bool connected() const { return m_socket >= 0; }
+
+    bool send(const std::string& name, const std::string& parameters) {
+        const std::string message =
+            "[0," + std::to_string(++m_id) + ",\"" + name + "\"," + parameters + "]";
+        const std::string framed = std::to_string(message.size()) + ":" + message;
+        return ::send(m_socket, framed.data(), framed.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(framed.size());
+    }
+
+    // The next message, or nothing when none came within the wait.
+    std::optional<std::string> receive(std::chrono::milliseconds wait) {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            if (const size_t colon = m_buffer.find(':'); colon != std::string::npos) {
+                const size_t length = std::stoul(m_buffer.substr(0, colon));
+                if (m_buffer.size() >= colon + 1 + length) {
+                    std::string message = m_buffer.substr(colon + 1, length);
+                    m_buffer.erase(0, colon + 1 + length);
+                    return message;
+                }
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{m_socket, POLLIN, 0};
+            if (left.count() < 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                return std::nullopt;
+            }
+            char chunk[4096];
+            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
+            if (got <= 0) {
+                return std::nullopt;
+            }
+            m_buffer.append(chunk, static_cast<size_t>(got));
+        }
+    }
+
+    // Sends the command and gives its answer.
+    std::optional<std::string> command(const std::string& name, const std::string& parameters) {
+        if (!send(name, parameters)) {
+            return std::nullopt;
+        }
+        return receive(std::chrono::seconds(30));
+    }
+
+  private:
+    int m_socket = -1;
+    int m_id = 0;
+    std::string m_buffer;
+};
+
+// Firefox writes folders of five bookmarks, each folder in one transaction of its own, through
+// its own bookmarks service, while the store is searched without a pause: every search finds
+// the store, and in it the folders written so far, each whole.
+constexpr int kWrittenFolders = 150;
+constexpr const char* kWriteFolders = R"js(
+const done = arguments[arguments.length - 1];
+const { PlacesUtils } = ChromeUtils.importESModule("resource://gre/modules/PlacesUtils.sys.mjs");
+(async () => {
+  for (let i = 0; i < 150; i++) {
+    const children = [];
+    for (let j = 0; j < 5; j++) {
+      children.push({ title: "Step " + i + " item " + j, url: "https://written.example/" + i + "/" + j });
+    }
+    await PlacesUtils.bookmarks.insertTree({ guid: PlacesUtils.bookmarks.toolbarGuid,
+      children: [{ title: "Step " + i, type: PlacesUtils.bookmarks.TYPE_FOLDER, children }] });
+  }
+  done("written");
+})().catch(error => done("failed: " + error));
+)js";
+
+std::string jsonText(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (c == '\n') {
+            quoted += "\\n";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// How many of the written folders the links hold whole, or -1 when one is there in part, or the
+// folders are not the first ones in their order.
+int wholeFoldersIn(const Links& links) {
+    std::vector<int> items(kWrittenFolders, 0);
+    for (const auto& [title, address] : links) {
+        int step = 0;
+        int item = 0;
+        if (std::sscanf(title.c_str(), "Step %d item %d", &step, &item) == 2 && step >= 0 &&
+            step < kWrittenFolders) {
+            ++items[step];
+        }
+    }
+    int whole = 0;
+    while (whole < kWrittenFolders && items[whole] == 5) {
+        ++whole;
+    }
+    for (int step = whole; step < kWrittenFolders; ++step) {
+        if (items[step] != 0) {
+            return -1;
+        }
+    }
+    return whole;
+}
+
+TEST(RealFirefox, WritingItsBookmarksWhileSearchedItNeverHidesThem) {
+    const std::optional<std::string> firefox = firefoxOnPath();
+    if (!firefox) {
+        GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
+    }
+    test::TempFolder folder;
+    const std::filesystem::path home = folder.makeFolder("home");
+    const std::filesystem::path profile = folder.makeFolder("profile");
+    folder.write("profile/user.js", "user_pref(\"marionette.port\", 0);\n");
+    const std::filesystem::path log = folder.path() / "firefox.log";
+    RunningFirefox browser(*firefox, home, profile, log, true);
+
+    // Firefox names the port it listens on in the profile once it is ready.
+    int port = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (std::chrono::steady_clock::now() < deadline && browser.running() && port == 0) {
+        std::ifstream(profile / "MarionetteActivePort") >> port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    if (port == 0) {
+        GTEST_SKIP() << "firefox-esr did not listen for its remote protocol:\n"
+                     << lastLines(log, 5);
+    }
+    Marionette remote(port);
+    ASSERT_TRUE(remote.connected());
+    ASSERT_TRUE(remote.command("WebDriver:NewSession", "{\"capabilities\":{}}"));
+    ASSERT_TRUE(remote.command("Marionette:SetContext", "{\"value\":\"chrome\"}"));
+    ASSERT_TRUE(remote.command("WebDriver:SetTimeouts", "{\"script\":120000}"));
+    ASSERT_TRUE(remote.send("WebDriver:ExecuteAsyncScript",
+                            "{\"script\":" + jsonText(kWriteFolders) + ",\"args\":[]}"));
+
+    int searches = 0;
+    int lost = 0;
+    int mostSeen = 0;
+    std::optional<std::string> answer;
+    const auto writing = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!answer && std::chrono::steady_clock::now() < writing) {
+        const std::optional<Links> links = readPlaces(profile / "places.sqlite");
+        ++searches;
+        if (!links) {
+            ++lost;
+        } else {
+            const int whole = wholeFoldersIn(*links);
+            ASSERT_GE(whole, mostSeen)
+                << "a folder written in part, or one lost, in search " << searches;
+            mostSeen = whole;
+        }
+        answer = remote.receive(std::chrono::milliseconds(0));
+    }
+    ASSERT_TRUE(answer) << "Firefox did not end its writing in two minutes";
+    EXPECT_NE(answer->find("\"written\""), std::string::npos) << *answer;
+    EXPECT_EQ(lost, 0) << "of " << searches << " searches";
+    EXPECT_GT(searches, 10);
+    const std::optional<Links> last = readPlaces(profile / "places.sqlite");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(wholeFoldersIn(*last), kWrittenFolders);
+    EXPECT_TRUE(browser.running()) << "Firefox ended while it was searched";
 }
 
 // Firefox's own profile under a fork's folder: the profiles.ini and profile that firefox-esr

@@ -24,12 +24,12 @@ inline std::optional<Links> readPlaces(const std::filesystem::path& file) {
     Links links;
     int scanStarts = 0;
     const bool read = readPlacesFile(
-        toProgramPath(file),
-        [&](std::string_view title, std::string_view address) {
-            EXPECT_EQ(scanStarts, 1) << "a bookmark before the scan began";
-            links.emplace_back(title, address);
-        },
-        [&] { ++scanStarts; });
+                          toProgramPath(file),
+                          [&](std::string_view title, std::string_view address) {
+                              EXPECT_EQ(scanStarts, 1) << "a bookmark before the scan began";
+                              links.emplace_back(title, address);
+                          },
+                          [&] { ++scanStarts; }) == PlacesRead::Whole;
     if (!read) {
         EXPECT_LE(scanStarts, 1);
         return std::nullopt;

@@ -7,8 +7,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sources/places_links.h"
@@ -89,6 +93,126 @@ TEST(PlacesReaderRace, StoreChangingWhileItIsReadGivesWholeTransactionsOnly) {
     const std::optional<Links> last = readPlaces(file);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->size(), 600u);
+}
+
+// A writer in a process of its own keeps replacing one generation of the store by the next in
+// each transaction, without a pause: every title becomes the generation's, one bookmark goes and
+// another comes. Every search meanwhile must find the store, and in it one whole generation.
+struct BusyWriter {
+    const char* label;
+    const char* setup;        // how the writer opens the store
+    const char* afterCommit;  // what it runs after each commit, if anything
+};
+
+constexpr int kGenerationSize = 300;
+
+// A build with checks of every access, or without optimisation, reads several times slower,
+// while the writer's work is SQLite's own: there the writer pauses between its commits, so that
+// it stays as busy next to the reader as it is in the program's own build.
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
+constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(0);
+#else
+constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(5);
+#endif
+
+std::string generationTitle(int generation) {
+    return "gen " + std::to_string(generation) + " " + std::string(150, 'g');
+}
+
+// The store with its first generation, closed, so that the writer opens it as it likes.
+void writeFirstGeneration(const std::filesystem::path& file) {
+    PlacesStore store(file);
+    store.exec("BEGIN");
+    for (int i = 0; i < kGenerationSize; ++i) {
+        store.addBookmark(i % 3 == 0 ? PlacesStore::kMenu : PlacesStore::kToolbar, i,
+                          generationTitle(0), "https://first.example/" + std::to_string(i));
+    }
+    store.exec("COMMIT");
+}
+
+[[noreturn]] void writeGenerations(const std::filesystem::path& file, const BusyWriter& writer) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open(file.c_str(), &db);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, writer.setup, nullptr, nullptr, nullptr);
+    }
+    for (int generation = 1; rc == SQLITE_OK; ++generation) {
+        const std::string n = std::to_string(generation);
+        const std::string sql =
+            "BEGIN; UPDATE moz_bookmarks SET title = '" + generationTitle(generation) +
+            "' WHERE type = 1;"
+            "DELETE FROM moz_bookmarks WHERE id = (SELECT min(id) FROM moz_bookmarks WHERE type = "
+            "1);"
+            "INSERT INTO moz_places (url, guid) VALUES ('https://next.example/" +
+            n + "', 'next" + n +
+            "');"
+            "INSERT INTO moz_bookmarks (type, fk, parent, position, title, guid) VALUES (1, "
+            "last_insert_rowid(), " +
+            std::to_string(generation % 2 ? PlacesStore::kMenu : PlacesStore::kToolbar) + ", " +
+            std::to_string(1000 + generation) + ", '" + generationTitle(generation) + "', 'next" +
+            n + "'); COMMIT;" + writer.afterCommit;
+        rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+        std::this_thread::sleep_for(kPauseBetweenCommits);
+    }
+    ::_exit(1);
+}
+
+TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
+    const BusyWriter writers[] = {
+        {"WAL, checkpointed at 16 pages as Firefox does",
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+         "PRAGMA wal_autocheckpoint = 16",
+         ""},
+        {"WAL begun anew after every commit",
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+         "PRAGMA wal_autocheckpoint = 0",
+         "PRAGMA wal_checkpoint(TRUNCATE);"},
+        {"WAL shared with other connections, checkpointed as SQLite does by default",
+         "PRAGMA journal_mode = WAL", ""},
+        {"rollback journal, truncated", "PRAGMA journal_mode = TRUNCATE", ""},
+        {"rollback journal, kept", "PRAGMA journal_mode = PERSIST", ""},
+        {"rollback journal, deleted, the store held", "PRAGMA locking_mode = EXCLUSIVE", ""},
+    };
+    for (const BusyWriter& writer : writers) {
+        SCOPED_TRACE(writer.label);
+        test::TempFolder folder;
+        const std::filesystem::path file = folder.path() / "places.sqlite";
+        writeFirstGeneration(file);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            writeGenerations(file, writer);
+        }
+        ASSERT_GT(child, 0);
+        // Ended by its pid however the checks below end.
+        const std::unique_ptr<const pid_t, void (*)(const pid_t*)> ending(
+            &child, [](const pid_t* pid) {
+                ::kill(*pid, SIGKILL);
+                ::waitpid(*pid, nullptr, 0);
+            });
+        std::set<std::string> generations;
+        std::map<int, int> lost;  // by how the read ended
+        for (int search = 0; search < 100; ++search) {
+            std::optional<Links> links(std::in_place);
+            const PlacesRead read = readPlacesFile(
+                test::toProgramPath(file), [&](std::string_view title, std::string_view address) {
+                    links->emplace_back(title, address);
+                });
+            if (read != PlacesRead::Whole) {
+                ++lost[static_cast<int>(read)];
+                continue;
+            }
+            std::set<std::string> titles;
+            for (const auto& link : *links) {
+                titles.insert(link.first);
+            }
+            ASSERT_EQ(titles.size(), 1u) << "two generations mixed in search " << search;
+            ASSERT_EQ(links->size(), size_t{kGenerationSize}) << "search " << search;
+            generations.insert(*titles.begin());
+        }
+        EXPECT_TRUE(lost.empty()) << "searches that lost the store, by how their read ended: "
+                                  << ::testing::PrintToString(lost);
+        EXPECT_GT(generations.size(), 10u) << "the writer hardly wrote";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -269,6 +270,22 @@ TEST_F(PlacesReader, StoreThatCannotBeReadGivesNothing) {
     EXPECT_EQ(readPlaces(empty.path() / "missing.sqlite"), std::nullopt);
 }
 
+// A bookmark that cannot be taken for lack of memory makes the read fail whole, so that its
+// taker drops what it took before.
+TEST_F(PlacesReader, MemoryRunningOutWhileBookmarksAreTakenFailsTheRead) {
+    for (int i = 0; i < 3; ++i) {
+        store.addBookmark(PlacesStore::kMenu, i, "Bookmark", "https://b.example/");
+    }
+    int taken = 0;
+    const PlacesRead read =
+        readPlacesFile(test::toProgramPath(store.file()), [&](std::string_view, std::string_view) {
+            if (++taken == 2) {
+                throw std::bad_alloc();
+            }
+        });
+    EXPECT_EQ(read, PlacesRead::OutOfMemory);
+}
+
 class PlacesSlot : public PlacesReader {
   protected:
     void SetUp() override {
@@ -333,8 +350,9 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
     }
 }
 
-// A damaged store, or another program's database, is a file that cannot be read.
-TEST_F(PlacesSlot, StoreThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
+// A damaged store, or another program's database, is a file that cannot be read: the slot logs
+// its first and last line, and between them one that names the store and why.
+TEST_F(PlacesSlot, StoreThatCannotBeReadLogsWhyBetweenItsFirstAndLastLine) {
     store.addBookmark(PlacesStore::kMenu, 0, "news", "https://news.example/");
     store.checkpoint();
     std::string damaged = fileBytes(store.file());
@@ -354,10 +372,12 @@ TEST_F(PlacesSlot, StoreThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
     const struct {
         const char* label;
         std::string bytes;
+        const char* why;
     } cases[] = {
-        {"damaged", damaged},
-        {"another program's database with a table of the same name", foreign},
-        {"only the header", damaged.substr(0, 100)},
+        {"damaged", damaged, " (damaged)"},
+        {"another program's database with a table of the same name", foreign,
+         " (not a Firefox store)"},
+        {"only the header", damaged.substr(0, 100), " (damaged)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -367,6 +387,7 @@ TEST_F(PlacesSlot, StoreThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
         EXPECT_TRUE(search(copy.path() / "places.sqlite", u"news", OPT_BY_BOTH).empty());
         EXPECT_EQ(log.linesWithoutStamps(),
                   (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
+                                            "$ Store not read: " + u8(modMain.NetscapeMain) + c.why,
                                             "- Netscape file parsed: <stamp>"}));
     }
 }

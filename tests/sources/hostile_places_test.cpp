@@ -1,0 +1,276 @@
+// Firefox stores that a damaged disk, another program or a planted file could leave in the
+// Netscape place, each read in a process of its own under limits of memory and processor time:
+// the read ends within them, and either gives the store's bookmarks or passes the store over.
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "sources/places_reader.h"
+#include "support/child_process.h"
+#include "support/firefox_places_schema.h"
+#include "support/places_store.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::PlacesStore;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizedMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizedMemory = true;
+#else
+constexpr bool kSanitizedMemory = false;
+#endif
+#else
+constexpr bool kSanitizedMemory = false;
+#endif
+
+rlim_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A database written with SQLite itself from the statements, in rollback mode.
+void writeDatabase(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Firefox's two tables as a hostile file may declare them, with the roots and forty bookmarks
+// in the menu.
+std::string storeWithTables(const std::string& bookmarks, const std::string& places) {
+    std::string sql = "BEGIN; CREATE TABLE moz_bookmarks (" + bookmarks +
+                      "); CREATE TABLE moz_places (" + places +
+                      ");"
+                      "INSERT INTO moz_bookmarks (id, type, parent, position, guid) VALUES"
+                      " (1, 2, 0, 0, 'root________'), (2, 2, 1, 0, 'menu________');";
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        sql += "INSERT INTO moz_places (id, url) VALUES (" + n + ", 'https://" + n +
+               ".example/');"
+               "INSERT INTO moz_bookmarks (id, type, fk, parent, position, guid) VALUES (" +
+               std::to_string(100 + i) + ", 1, " + n + ", 2, " + n + ", 'b" + n + "');";
+    }
+    return sql + "COMMIT;";
+}
+
+// Many rows that share the ids of a chain of folders, each naming the one before as its
+// parent: a walk that enters a folder once per row that leads to it grows without end.
+std::string foldersSharingIds() {
+    std::string sql =
+        "BEGIN; CREATE TABLE moz_bookmarks (id INTEGER, type INTEGER, fk INTEGER, parent INTEGER,"
+        " position INTEGER, title TEXT, guid TEXT);"
+        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
+        "INSERT INTO moz_places VALUES (1, 'https://deep.example/');"
+        "INSERT INTO moz_bookmarks VALUES (2, 2, NULL, 1, 0, 'menu', 'menu________');";
+    for (int level = 0; level < 60; ++level) {
+        for (int copy = 0; copy < 4; ++copy) {
+            sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(1000 + level) +
+                   ", 2, NULL, " + std::to_string(level == 0 ? 2 : 999 + level) + ", " +
+                   std::to_string(copy) + ", 'f', 'f" + std::to_string(level * 4 + copy) + "');";
+        }
+        sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(5000 + level) + ", 1, 1, " +
+               std::to_string(1000 + level) + ", 9, 'deep', 'd" + std::to_string(level) + "');";
+    }
+    return sql + "COMMIT;";
+}
+
+struct Outcome {
+    PlacesRead read;
+    size_t bookmarks;
+};
+
+// A build with checks of every access, or without optimisation, runs several times slower.
+#if defined(NDEBUG)
+constexpr rlim_t kProcessorSeconds = kSanitizedMemory ? 20 : 2;
+#else
+constexpr rlim_t kProcessorSeconds = 20;
+#endif
+
+constexpr rlim_t kSanitizerCost = 16;
+
+// What the probe reads, where it writes the outcome, and how much memory it may add.
+constexpr const char* kProbeStore = "WENDREL_PLACES_PROBE_STORE";
+constexpr const char* kProbeMemory = "WENDREL_PLACES_PROBE_MEMORY";
+
+// Not a test of its own: the body of a fresh process that readUnderLimits starts, whose memory
+// holds nothing left from earlier tests. It limits itself to the memory it was given more than
+// it holds and to two seconds of processor time (more in a slower build), reads the store and
+// writes the outcome.
+TEST(HostilePlacesProbe, ReadsTheStoreItIsGiven) {
+    const char* store = std::getenv(kProbeStore);
+    const char* memory = std::getenv(kProbeMemory);
+    if (store == nullptr || memory == nullptr) {
+        GTEST_SKIP() << "run by the tests of hostile stores only";
+    }
+    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
+    const rlim_t space =
+        addressSpaceInUse() + std::stoull(memory) * (kSanitizedMemory ? kSanitizerCost : 1);
+    const rlimit addressSpace{space, space};
+    const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &addressSpace), 0);
+    ASSERT_EQ(::setrlimit(RLIMIT_CPU, &processorTime), 0);
+    size_t bookmarks = 0;
+    const PlacesRead read = readPlacesFile(
+        test::toProgramPath(store), [&](std::string_view, std::string_view) { ++bookmarks; });
+    std::ofstream(std::string(store) + ".outcome") << static_cast<int>(read) << ' ' << bookmarks;
+}
+
+// Reads the store in a fresh process with room for the given memory more than it holds and two
+// seconds of processor time; a process ended by either limit gives no outcome.
+std::optional<Outcome> readUnderLimits(const fs::path& file, rlim_t memory = rlim_t{256} << 20) {
+    const std::string storeVariable = std::string(kProbeStore) + "=" + file.string();
+    const std::string memoryVariable = std::string(kProbeMemory) + "=" + std::to_string(memory);
+    const int status = test::runInChild(
+        [&] {
+            char* const environment[] = {const_cast<char*>(storeVariable.c_str()),
+                                         const_cast<char*>(memoryVariable.c_str()), nullptr};
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, STDOUT_FILENO);
+            ::execle("/proc/self/exe", "probe",
+                     "--gtest_filter=HostilePlacesProbe.ReadsTheStoreItIsGiven",
+                     static_cast<char*>(nullptr), environment);
+            return 127;
+        },
+        std::chrono::seconds(30));
+    std::ifstream in(file.string() + ".outcome");
+    int read = -1;
+    Outcome outcome{};
+    if (status != 0 || !(in >> read >> outcome.bookmarks)) {
+        return std::nullopt;
+    }
+    outcome.read = static_cast<PlacesRead>(read);
+    return outcome;
+}
+
+TEST(HostilePlaces, AStoreThatWouldRunWorkAtReadTimeIsPassedOverAtOnce) {
+    const std::string plainPlaces = "id INTEGER PRIMARY KEY, url LONGVARCHAR";
+    const struct {
+        const char* label;
+        std::string sql;
+    } cases[] = {
+        {"a title computed from a long expression when it is read",
+         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                         "position INTEGER, guid TEXT, title TEXT GENERATED ALWAYS AS "
+                         "(hex(zeroblob(50000000))) VIRTUAL",
+                         plainPlaces)},
+        {"a column of the places computed, and stored, from the row",
+         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                         "position INTEGER, title TEXT, guid TEXT",
+                         plainPlaces + ", title TEXT GENERATED ALWAYS AS "
+                                       "(hex(zeroblob(100000)) || id) STORED")},
+        {"an id that is not the row key",
+         storeWithTables("id INTEGER, type INTEGER, fk INTEGER, parent INTEGER, position "
+                         "INTEGER, title TEXT, guid TEXT",
+                         plainPlaces)},
+        {"an id that is a key of its own, not the rowid",
+         storeWithTables("id INTEGER PRIMARY KEY DESC, type INTEGER, fk INTEGER, parent "
+                         "INTEGER, position INTEGER, title TEXT, guid TEXT",
+                         plainPlaces)},
+        {"a table without a rowid",
+         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                         "position INTEGER, title TEXT, guid TEXT",
+                         plainPlaces + ") WITHOUT ROWID; SELECT (1")},
+        {"a title of another affinity",
+         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                         "position INTEGER, title BLOB, guid TEXT",
+                         plainPlaces)},
+        {"rows sharing the ids of sixty folders in a chain", foldersSharingIds()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder folder;
+        const fs::path file = folder.path() / "places.sqlite";
+        writeDatabase(file, c.sql);
+        const std::optional<Outcome> outcome = readUnderLimits(file);
+        ASSERT_TRUE(outcome) << "the read went past its limits";
+        EXPECT_EQ(outcome->read, PlacesRead::Foreign);
+        EXPECT_EQ(outcome->bookmarks, 0u);
+    }
+}
+
+// 100,000 bookmarks, a hundred in each of 1,000 folders nested one in the other: the walk
+// carries nothing that grows with the depth.
+TEST(HostilePlaces, DeepFoldersAreReadInExportOrderWithinTheLimits) {
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "places.sqlite";
+    {
+        PlacesStore store(file);
+        store.exec("BEGIN");
+        int64_t parent = PlacesStore::kMenu;
+        for (int level = 0; level < 1000; ++level) {
+            for (int i = 0; i < 100; ++i) {
+                store.addBookmark(parent, i, "level " + std::to_string(level),
+                                  "https://deep.example/" + std::to_string(level * 100 + i));
+            }
+            parent = store.addFolder(parent, 100, "folder " + std::to_string(level));
+        }
+        store.exec("COMMIT");
+    }
+    const std::optional<Outcome> outcome = readUnderLimits(file);
+    ASSERT_TRUE(outcome) << "the read went past its limits";
+    EXPECT_EQ(outcome->read, PlacesRead::Whole);
+    EXPECT_EQ(outcome->bookmarks, 100000u);
+}
+
+// Firefox's WAL grown to 4 GB without taking disk space, its committed frames at the start:
+// only the frames are looked at, never the whole file.
+TEST(HostilePlaces, ASparseWalOfFourGigabytesIsReadByItsFrames) {
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "places.sqlite";
+    PlacesStore store(file);
+    store.addBookmark(PlacesStore::kMenu, 0, "Only in the WAL", "https://wal.example/");
+    fs::resize_file(store.walFile(), uint64_t{4} << 30);
+    const std::optional<Outcome> outcome = readUnderLimits(file);
+    ASSERT_TRUE(outcome) << "the read went past its limits";
+    EXPECT_EQ(outcome->read, PlacesRead::Whole);
+    EXPECT_EQ(outcome->bookmarks, 1u);
+}
+
+// A store that needs more memory than there is fails whole: no bookmark of it is handed out.
+TEST(HostilePlaces, AStoreThatRunsOutOfMemoryGivesNoBookmark) {
+    if (kSanitizedMemory) {
+        GTEST_SKIP() << "the sanitizer's allocator ends the process instead of failing";
+    }
+    test::TempFolder folder;
+    const fs::path file = folder.path() / "places.sqlite";
+    {
+        PlacesStore store(file);
+        store.exec("BEGIN");
+        for (int i = 0; i < 40; ++i) {
+            store.addBookmark(PlacesStore::kMenu, i, std::string(900000, 'a' + i % 26),
+                              "https://big.example/" + std::to_string(i));
+        }
+        store.exec("COMMIT");
+    }
+    const std::optional<Outcome> outcome = readUnderLimits(file, rlim_t{16} << 20);
+    ASSERT_TRUE(outcome) << "the read went past its limits";
+    EXPECT_EQ(outcome->read, PlacesRead::OutOfMemory);
+    EXPECT_EQ(outcome->bookmarks, 0u);
+}
+
+}  // namespace
+}  // namespace wendrel

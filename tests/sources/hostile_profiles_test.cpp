@@ -1,0 +1,138 @@
+// Browser profile files that another program or a damaged disk left huge: discovery at start
+// reads only their first megabyte, and ends within limits of memory and processor time, in a
+// process of its own.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "settings/settings_variables.h"
+#include "sources/discovery.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+#include "support/temporary_store.h"
+
+namespace wendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+rlim_t addressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    rlim_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// A file that begins with the text and runs on to 1 GB without taking disk space.
+void writeSparse(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+    fs::resize_file(file, uint64_t{1} << 30);
+}
+
+class HostileProfiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        modMain = SettingsVariables{};
+        if (const char* earlier = std::getenv("HOME")) {
+            earlierHome = earlier;
+        }
+        ::setenv("HOME", home.path().c_str(), 1);
+    }
+    void TearDown() override {
+        modMain = SettingsVariables{};
+        if (earlierHome) {
+            ::setenv("HOME", earlierHome->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+
+    // The Netscape place discovery finds, in a child process with room for 256 MiB more than it
+    // holds and two seconds of processor time; nothing when a limit ended it.
+    std::optional<std::string> discoverUnderLimits() {
+        const fs::path result = home.path() / "found";
+        const int status = test::runInChild(
+            [&] {
+                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
+                const rlimit addressSpace{space, space};
+                const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
+                if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
+                    ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
+                    return 100;
+                }
+                discoverBrowserLocations();
+                std::ofstream(result) << test::u8(modMain.NetscapeMain);
+                return 0;
+            },
+            std::chrono::seconds(30));
+        if (status != 0) {
+            return std::nullopt;
+        }
+        std::ifstream in(result);
+        std::string found;
+        std::getline(in, found);
+        return found;
+    }
+
+    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr rlim_t kSanitizerCost = 16;
+#else
+    static constexpr rlim_t kSanitizerCost = 1;
+#endif
+#if defined(NDEBUG)
+    static constexpr rlim_t kProcessorSeconds = 2;
+#else
+    static constexpr rlim_t kProcessorSeconds = 20;
+#endif
+
+    test::TemporaryStore config;  // the registry and the configuration folder
+    test::TempFolder home;
+    std::optional<std::string> earlierHome;
+};
+
+TEST_F(HostileProfiles, AHugeProfilesIniIsReadByItsFirstMegabyte) {
+    const std::string profile = "[Profile0]\nName=default\nIsRelative=1\nPath=abc.default\n\n";
+    const struct {
+        const char* label;
+        std::string after;  // what follows the profile's section, before the file runs on
+    } cases[] = {
+        {"empty space to 1 GB", ""},
+        {"two million sections, then empty space",
+         [] {
+             std::string sections;
+             for (int i = 0; i < 2000000; ++i) {
+                 sections += "[S]\nx=1\n";
+             }
+             return sections;
+         }()},
+    };
+    home.write(".mozilla/firefox/abc.default/places.sqlite", "SQLite format 3");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        writeSparse(home.path() / ".mozilla/firefox/profiles.ini", profile + c.after);
+        EXPECT_EQ(discoverUnderLimits(),
+                  test::u8(home.programPath(".mozilla\\firefox\\abc.default\\places.sqlite")));
+    }
+}
+
+TEST_F(HostileProfiles, AHugeLocalStateNamesNoProfileAndTheDefaultOneIsTaken) {
+    config.write("chromium/Default/Bookmarks", "{}");
+    config.write("chromium/Profile 1/Bookmarks", "{}");
+    writeSparse(config.path() / "chromium/Local State",
+                R"({"profile": {"last_used": "Profile 1"}})");
+    EXPECT_EQ(discoverUnderLimits(), test::u8(config.programPath("chromium\\Default\\Bookmarks")));
+}
+
+}  // namespace
+}  // namespace wendrel
