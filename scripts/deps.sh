@@ -25,6 +25,8 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
+    # rsvg-convert draws the program's icon from its SVG at the sizes the window uses.
+    librsvg2-bin
     libxcb1-dev libxcb-xtest0-dev sqlite3 dbus-daemon libglib2.0-bin
     # The stand-in desktop portal of the global key's test.
     python3-dbus python3-gi

@@ -1,5 +1,7 @@
 #include "platform/tray_icon.h"
 
+#include <memory>
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -10,19 +12,12 @@ namespace wendrel::platform {
 
 namespace {
 
+// Qt's tray icon object is made only when the window first goes to the tray: a start that
+// never does pays nothing for it.
 class SystemTrayIcon : public TrayIcon {
   public:
     SystemTrayIcon(const QIcon& icon, std::function<void()> onDoubleClick)
-        : m_onDoubleClick(std::move(onDoubleClick)) {
-        m_icon.setIcon(icon);
-        m_icon.setToolTip(QStringLiteral("Wendrel"));
-        QObject::connect(&m_icon, &QSystemTrayIcon::activated,
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (restoresWindow(reason) && m_onDoubleClick) {
-                                 m_onDoubleClick();
-                             }
-                         });
-    }
+        : m_image(icon), m_onDoubleClick(std::move(onDoubleClick)) {}
 
     bool add() override {
         // Without a notification area that reports a double-click, the icon could never bring
@@ -31,20 +26,40 @@ class SystemTrayIcon : public TrayIcon {
             trayHostReportsNoDoubleClick(QDBusConnection::sessionBus())) {
             return false;
         }
-        m_icon.show();
-        return m_icon.isVisible();
+        QSystemTrayIcon& icon = madeIcon();
+        icon.show();
+        return icon.isVisible();
     }
 
-    void remove() override { m_icon.hide(); }
+    void remove() override {
+        if (m_icon) {
+            m_icon->hide();
+        }
+    }
 
     // Qt keeps an icon shown while its notification area is gone, to put it into the next one.
     bool isAdded() const override {
-        return m_icon.isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
+        return m_icon && m_icon->isVisible() && QSystemTrayIcon::isSystemTrayAvailable();
     }
 
   private:
-    QSystemTrayIcon m_icon;
+    QSystemTrayIcon& madeIcon() {
+        if (!m_icon) {
+            m_icon = std::make_unique<QSystemTrayIcon>(m_image);
+            m_icon->setToolTip(QStringLiteral("Wendrel"));
+            QObject::connect(m_icon.get(), &QSystemTrayIcon::activated,
+                             [this](QSystemTrayIcon::ActivationReason reason) {
+                                 if (restoresWindow(reason) && m_onDoubleClick) {
+                                     m_onDoubleClick();
+                                 }
+                             });
+        }
+        return *m_icon;
+    }
+
+    QIcon m_image;
     std::function<void()> m_onDoubleClick;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
 };
 
 }  // namespace
