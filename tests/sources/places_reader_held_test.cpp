@@ -108,11 +108,12 @@ constexpr int kGenerationSize = 300;
 
 // A build with checks of every access, or without optimisation, reads several times slower,
 // while the writer's work is SQLite's own: there the writer pauses between its commits, so that
-// it stays as busy next to the reader as it is in the program's own build.
+// it stays as busy next to the reader as it is in the program's own build. 5 ms was too little
+// on a machine loaded with the other suites: two searches in a hundred found no quiet moment.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(0);
 #else
-constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(5);
+constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(20);
 #endif
 
 std::string generationTitle(int generation) {
