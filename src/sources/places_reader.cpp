@@ -75,11 +75,10 @@ constexpr const char* kItemsByParent =
     "  WHERE typeof(parent) = 'integer' ORDER BY parent, position, id";
 constexpr const char* kAddressById = "SELECT url FROM moz_places WHERE id = ?1";
 
-// Sorting stays in memory: nothing is written anywhere, not even a temporary file. The page
-// cache holds the pages one read touches (bounded): Firefox's stores have 32 KiB pages, of which
-// SQLite's default cache keeps only about sixty, so the lookups of a large store's bookmarks,
-// scattered over its file, would read the same pages again and again.
-constexpr const char* kConnectionSetup = "PRAGMA temp_store = MEMORY; PRAGMA cache_size = -65536";
+// Sorting stays in memory: nothing is written anywhere, not even a temporary file. SQLite's own
+// small page cache is kept: a page read again comes from the system's cache into memory already
+// in use, which costs less than filling a large cache of fresh memory with each read.
+constexpr const char* kConnectionSetup = "PRAGMA temp_store = MEMORY";
 
 struct StatementFinalizer {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
