@@ -193,11 +193,9 @@ same_count() {
 }
 if wanted 18; then
     hold_store "$data/firefox"
-    sed -n '/kBookmarksInExportOrder = R"sql(/,/^)sql";/p' src/sources/places_reader.cpp | sed '1d;$d' \
-        >"$data/bookmarks.sql"
     case_line "18 Firefox places.sqlite 100k + 300k history, locked, WAL" "<= 1.0 vs sqlite3 on a copy" \
         "--netscape $data/firefox/places.sqlite --query zephyr" \
-        "sqlite3 $data/firefox/unlocked/places.sqlite <$data/bookmarks.sql"
+        "sqlite3 $data/firefox/unlocked/places.sqlite <bench/places_export_order.sql"
     wal_found=$(field candidates <<<"$last_bench")
     listed=$(grep -c -i zephyr "$data/peer-output" || true)
     [ "$wal_found" = "$listed" ] || echo "   the reader found $wal_found bookmarks, the shell lists $listed"

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -18,9 +20,12 @@
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
+#include "platform/ascii.h"
+#include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/native_path.h"
 #include "settings/option_codes.h"
+#include "settings/settings_variables.h"
 #include "sources/snapshot_vfs.h"
 #include "sources/sqlite_wal.h"
 #include "sources/store_bytes.h"
@@ -59,13 +64,20 @@ constexpr int kBookmarkType = 1;
 constexpr int kFolderType = 2;
 
 constexpr const char* kRootsByGuid = "SELECT id FROM moz_bookmarks WHERE guid = ?1 ORDER BY id";
-constexpr const char* kChildrenInOrder =
-    "SELECT id FROM moz_bookmarks WHERE parent = ?1 ORDER BY position, id";
-constexpr const char* kItemById =
-    "SELECT b.type, b.guid, b.title, p.url, p.id IS NOT NULL"
-    "  FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk WHERE b.id = ?1";
+// Every item under a parent, in the table's own order, with its position; a parent that is not
+// an integer names no folder. Where every position is an integer the walk sorts the items
+// itself; otherwise SQLite orders them, grouped by parent, each group in its folder's order.
+constexpr const char* kItemsInTableOrder =
+    "SELECT parent, id, type, guid, title, fk, position FROM moz_bookmarks"
+    "  WHERE typeof(parent) = 'integer'";
+constexpr const char* kItemsByParent =
+    "SELECT parent, id, type, guid, title, fk, position FROM moz_bookmarks"
+    "  WHERE typeof(parent) = 'integer' ORDER BY parent, position, id";
+constexpr const char* kAddressById = "SELECT url FROM moz_places WHERE id = ?1";
 
-// Sorting stays in memory: nothing is written anywhere, not even a temporary file.
+// Sorting stays in memory: nothing is written anywhere, not even a temporary file. SQLite's own
+// small page cache is kept: a page read again comes from the system's cache into memory already
+// in use, which costs less than filling a large cache of fresh memory with each read.
 constexpr const char* kConnectionSetup = "PRAGMA temp_store = MEMORY";
 
 struct StatementFinalizer {
@@ -285,29 +297,40 @@ Statement prepared(sqlite3* connection, const char* sql, int& rc) {
 }
 
 // The bookmarks in the order of an HTML export: the roots in their order, each folder depth
-// first by position (then id). The walk keeps, for each folder on its way down, only the ids
-// of its children, and enters no folder twice, so a damaged tree whose parents run in a circle,
-// or that names one folder from many, costs no more than its rows. A root met as a child is
-// left for its own turn.
+// first by position (then id). The rows of moz_bookmarks are read once, in one statement, grouped
+// by parent in that order, and held (within the bound) while the walk goes down the folders; an
+// address is looked up only for a bookmark the title test lets through. The walk enters no folder
+// twice, so a damaged tree whose parents run in a circle costs no more than its rows. A root met
+// as a child is left for its own turn.
 class ExportWalk {
   public:
-    ExportWalk(sqlite3* connection, const Clock::time_point& deadline, HeldLinks& links)
-        : m_connection(connection), m_deadline(deadline), m_links(links) {}
+    ExportWalk(sqlite3* connection, const Clock::time_point& deadline, HeldLinks& links,
+               const TitleTest& titleMayMatch)
+        : m_connection(connection),
+          m_deadline(deadline),
+          m_links(links),
+          m_titleMayMatch(titleMayMatch) {}
 
     PlacesRead run() {
         int rc = SQLITE_OK;
         Statement roots = prepared(m_connection, kRootsByGuid, rc);
-        m_children = prepared(m_connection, kChildrenInOrder, rc);
-        m_item = prepared(m_connection, kItemById, rc);
-        if (!roots || !m_children || !m_item) {
+        m_address = prepared(m_connection, kAddressById, rc);
+        if (!roots || !m_address) {
             return faultOf(rc);
+        }
+        if (const PlacesRead read = holdItems(); read != PlacesRead::Whole) {
+            return read;
         }
         for (const char* guid : kRootGuids) {
             sqlite3_reset(roots.get());
             sqlite3_bind_text(roots.get(), 1, guid, -1, SQLITE_STATIC);
             std::vector<int64_t> ids;
-            if (const PlacesRead read = collectIds(roots.get(), ids); read != PlacesRead::Whole) {
-                return read;
+            int stepped = SQLITE_OK;
+            while ((stepped = sqlite3_step(roots.get())) == SQLITE_ROW) {
+                ids.push_back(sqlite3_column_int64(roots.get(), 0));
+            }
+            if (stepped != SQLITE_DONE) {
+                return faultOf(stepped);
             }
             for (const int64_t id : ids) {
                 if (const PlacesRead read = walkFolder(id); read != PlacesRead::Whole) {
@@ -319,54 +342,108 @@ class ExportWalk {
     }
 
   private:
+    struct Item {
+        int64_t parent = 0;
+        int64_t position = 0;
+        int64_t id = 0;
+        int64_t place = 0;
+        int type = 0;
+        bool hasPlace = false;
+        bool root = false;
+        std::string title;  // kept for bookmarks only
+    };
+    // The children of one folder: a range of m_items, and the next one to visit.
     struct Folder {
-        std::vector<int64_t> children;
         size_t next = 0;
+        size_t end = 0;
     };
 
-    PlacesRead collectIds(sqlite3_stmt* statement, std::vector<int64_t>& ids) {
-        int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
-            m_listedIds += 1;
-            if (m_links.heldBytes() + m_listedIds * sizeof(int64_t) > kMaxHeldBytes) {
-                return PlacesRead::BeyondBounds;
-            }
-            ids.push_back(sqlite3_column_int64(statement, 0));
+    // Holds every item, grouped by parent in the order of its folder.
+    PlacesRead holdItems() {
+        int rc = SQLITE_OK;
+        Statement inTableOrder = prepared(m_connection, kItemsInTableOrder, rc);
+        if (!inTableOrder) {
+            return faultOf(rc);
         }
-        return stepped == SQLITE_DONE ? PlacesRead::Whole : faultOf(stepped);
-    }
-
-    // Enters the folder unless it was entered before; its children's ids come in their order.
-    PlacesRead enter(int64_t folder, std::vector<Folder>& path) {
-        if (!m_entered.insert(folder).second) {
-            return PlacesRead::Whole;
-        }
-        sqlite3_reset(m_children.get());
-        sqlite3_bind_int64(m_children.get(), 1, folder);
-        Folder entered;
-        if (const PlacesRead read = collectIds(m_children.get(), entered.children);
+        bool integerPositions = true;
+        if (const PlacesRead read = readItems(inTableOrder.get(), integerPositions);
             read != PlacesRead::Whole) {
             return read;
         }
-        sqlite3_reset(m_children.get());
-        path.push_back(std::move(entered));
+        if (integerPositions) {
+            std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+                return std::tie(a.parent, a.position, a.id) < std::tie(b.parent, b.position, b.id);
+            });
+        } else {
+            m_items.clear();
+            Statement byParent = prepared(m_connection, kItemsByParent, rc);
+            if (!byParent) {
+                return faultOf(rc);
+            }
+            if (const PlacesRead read = readItems(byParent.get(), integerPositions);
+                read != PlacesRead::Whole) {
+                return read;
+            }
+        }
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (i == 0 || m_items[i].parent != m_items[i - 1].parent) {
+                m_children[m_items[i].parent] = {i, i};
+            }
+            m_children[m_items[i].parent].end = i + 1;
+        }
         return PlacesRead::Whole;
+    }
+
+    PlacesRead readItems(sqlite3_stmt* items, bool& integerPositions) {
+        size_t heldBytes = 0;
+        int stepped = SQLITE_OK;
+        while ((stepped = sqlite3_step(items)) == SQLITE_ROW) {
+            Item item;
+            item.parent = sqlite3_column_int64(items, 0);
+            item.id = sqlite3_column_int64(items, 1);
+            item.type = sqlite3_column_int(items, 2);
+            item.root = isRoot(columnText(items, 3));
+            if (item.type == kBookmarkType) {
+                item.title = columnText(items, 4);
+            }
+            item.hasPlace = sqlite3_column_type(items, 5) == SQLITE_INTEGER;
+            item.place = sqlite3_column_int64(items, 5);
+            integerPositions = integerPositions && sqlite3_column_type(items, 6) == SQLITE_INTEGER;
+            item.position = sqlite3_column_int64(items, 6);
+            if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
+                return PlacesRead::OutOfMemory;
+            }
+            heldBytes += sizeof(Item) + item.title.size() + sizeof(Folder);
+            if (heldBytes > kMaxHeldBytes) {
+                return PlacesRead::BeyondBounds;
+            }
+            m_items.push_back(std::move(item));
+        }
+        m_heldItemBytes = heldBytes;
+        return stepped == SQLITE_DONE ? PlacesRead::Whole : faultOf(stepped);
+    }
+
+    // Enters the folder unless it was entered before; its children come in their order.
+    void enter(int64_t folder, std::vector<Folder>& path) {
+        if (!m_entered.insert(folder).second) {
+            return;
+        }
+        if (const auto children = m_children.find(folder); children != m_children.end()) {
+            path.push_back(children->second);
+        }
     }
 
     PlacesRead walkFolder(int64_t root) {
         std::vector<Folder> path;
-        if (const PlacesRead read = enter(root, path); read != PlacesRead::Whole) {
-            return read;
-        }
+        enter(root, path);
         while (!path.empty()) {
             Folder& folder = path.back();
-            if (folder.next == folder.children.size()) {
-                m_listedIds -= folder.children.size();
+            if (folder.next == folder.end) {
                 path.pop_back();
                 continue;
             }
-            const int64_t child = folder.children[folder.next++];
-            if (Clock::now() >= m_deadline) {
+            const Item& child = m_items[folder.next++];
+            if (++m_visited % kStepsBetweenLooks == 0 && Clock::now() >= m_deadline) {
                 return PlacesRead::BeyondBounds;
             }
             if (const PlacesRead read = visitItem(child, path); read != PlacesRead::Whole) {
@@ -376,31 +453,34 @@ class ExportWalk {
         return PlacesRead::Whole;
     }
 
-    PlacesRead visitItem(int64_t id, std::vector<Folder>& path) {
-        sqlite3_stmt* item = m_item.get();
-        sqlite3_reset(item);
-        sqlite3_bind_int64(item, 1, id);
-        const int stepped = sqlite3_step(item);
+    PlacesRead visitItem(const Item& item, std::vector<Folder>& path) {
+        if (item.type == kFolderType && !item.root) {
+            enter(item.id, path);
+            return PlacesRead::Whole;
+        }
+        if (item.type != kBookmarkType || !item.hasPlace ||
+            (m_titleMayMatch && !m_titleMayMatch(item.title))) {
+            return PlacesRead::Whole;
+        }
+        sqlite3_stmt* address = m_address.get();
+        sqlite3_reset(address);
+        sqlite3_bind_int64(address, 1, item.place);
+        const int stepped = sqlite3_step(address);
         if (stepped == SQLITE_DONE) {
             return PlacesRead::Whole;
         }
         if (stepped != SQLITE_ROW) {
             return faultOf(stepped);
         }
-        const int type = sqlite3_column_int(item, 0);
-        if (type == kBookmarkType && sqlite3_column_int(item, 4) != 0) {
-            const std::string_view title = columnText(item, 2);
-            const std::string_view address = columnText(item, 3);
-            if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
-                return PlacesRead::OutOfMemory;
-            }
-            return m_links.add(title, address) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
+        const std::string_view url = columnText(address, 0);
+        if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
+            return PlacesRead::OutOfMemory;
         }
-        if (type == kFolderType && !isRoot(columnText(item, 1))) {
-            sqlite3_reset(item);
-            return enter(id, path);
+        if (m_links.heldBytes() + m_heldItemBytes + item.title.size() + url.size() >
+            kMaxHeldBytes) {
+            return PlacesRead::BeyondBounds;
         }
-        return PlacesRead::Whole;
+        return m_links.add(item.title, url) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
     }
 
     static bool isRoot(std::string_view guid) {
@@ -410,16 +490,19 @@ class ExportWalk {
     sqlite3* m_connection;
     const Clock::time_point& m_deadline;
     HeldLinks& m_links;
-    Statement m_children;
-    Statement m_item;
+    const TitleTest& m_titleMayMatch;
+    Statement m_address;
+    std::vector<Item> m_items;  // grouped by parent, each group in its order
+    std::unordered_map<int64_t, Folder> m_children;
+    size_t m_heldItemBytes = 0;
+    size_t m_visited = 0;  // the items visited, for a look at the clock now and then
     std::unordered_set<int64_t> m_entered;
-    size_t m_listedIds = 0;  // the ids the folders on the way down hold
 };
 
 // The snapshot's bookmarks, read through a connection of its own that is closed before this
 // returns.
 PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_point& deadline,
-                        HeldLinks& links) {
+                        HeldLinks& links, const TitleTest& titleMayMatch = {}) {
     const Connection connection = openSnapshot(snapshot);
     if (!connection) {
         return PlacesRead::Damaged;
@@ -432,8 +515,14 @@ PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_poin
     if (const PlacesRead schema = checkSchema(connection.get()); schema != PlacesRead::Whole) {
         return schema;
     }
+    // One read transaction for the whole walk: the page cache is kept from one lookup to the
+    // next without SQLite looking at the file's header again for each.
+    if (const int rc = sqlite3_exec(connection.get(), "BEGIN", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        return faultOf(rc);
+    }
     try {
-        return ExportWalk(connection.get(), deadline, links).run();
+        return ExportWalk(connection.get(), deadline, links, titleMayMatch).run();
     } catch (const std::bad_alloc&) {
         return PlacesRead::OutOfMemory;
     }
@@ -465,8 +554,9 @@ std::string_view changeCounterOf(const std::array<char, kHeaderSize>& header) {
 // in a way that may have mixed two of its states, so that the try is to be thrown away.
 class StoreTry {
   public:
-    StoreTry(std::u16string_view path, const Clock::time_point& deadline)
-        : m_path(path), m_deadline(deadline) {}
+    StoreTry(std::u16string_view path, const Clock::time_point& deadline,
+             const TitleTest& titleMayMatch)
+        : m_path(path), m_deadline(deadline), m_titleMayMatch(titleMayMatch) {}
 
     std::optional<PlacesRead> read(HeldLinks& links) {
         platform::InputFile database;
@@ -505,7 +595,7 @@ class StoreTry {
         const uint32_t pageSize = pageSizeOf(header);
         const DatabaseSnapshot snapshot{databaseBytes, walOpen ? &index : nullptr, walBytes,
                                         walMode ? &pagesRead : nullptr, pageSize};
-        const PlacesRead read = readSnapshot(snapshot, m_deadline, links);
+        const PlacesRead read = readSnapshot(snapshot, m_deadline, links, m_titleMayMatch);
         const bool same = walMode
                               ? walKeptTheView(walOpen ? &walBytes : nullptr, index, pagesRead) &&
                                     (index.hasCommit() ||
@@ -575,12 +665,13 @@ class StoreTry {
 
     std::u16string m_path;
     const Clock::time_point& m_deadline;
+    const TitleTest& m_titleMayMatch;
 };
 
 }  // namespace
 
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
-                          const std::function<void()>& scanBegins) {
+                          const std::function<void()>& scanBegins, const TitleTest& titleMayMatch) {
     if (!platform::nativePath(path)) {
         return PlacesRead::CannotOpen;
     }
@@ -588,7 +679,7 @@ PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visi
         scanBegins();
     }
     const Clock::time_point deadline = Clock::now() + kReadBudget;
-    StoreTry store(path, deadline);
+    StoreTry store(path, deadline, titleMayMatch);
     bool changed = false;
     try {
         for (;;) {
@@ -633,6 +724,22 @@ std::u16string_view whyNotRead(PlacesRead read) {
     return {};
 }
 
+namespace {
+
+// Where the search is by name, a bookmark whose title does not match is left before its address
+// is looked up; otherwise every bookmark's address is needed.
+TitleTest titleDecides(const CandidateCollector& collector) {
+    if (modMain.SearchMode != OPT_BY_NAME) {
+        return {};
+    }
+    return [&collector](std::string_view title) {
+        return platform::isAscii(title) ? collector.matchesEncoded(title, {})
+                                        : collector.matches(platform::fromUtf8(title), {});
+    };
+}
+
+}  // namespace
+
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                      CandidateCollector& collector) {
     const CandidateCollector::Mark mark = collector.mark();
@@ -650,7 +757,8 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                 if (debugLogOn()) {
                     parsingStamp = clockStamp();
                 }
-            });
+            },
+            titleDecides(collector));
     });
     if (read == PlacesRead::Whole) {
         guardStep([&] { subDebug(LOG_BEGIN, std::u16string(parsingLine) + parsingStamp); });

@@ -19,6 +19,9 @@ enum class PlacesRead {
     OutOfMemory,   // memory ran out on the way
 };
 
+// Whether a bookmark's title (UTF-8) may let it match; one it turns down is left unread.
+using TitleTest = std::function<bool(std::string_view title)>;
+
 // Reads Firefox's places.sqlite at the path with whatever sits only in its WAL file (the path
 // with "-wal" appended), while Firefox runs and holds its lock: of the database and of the WAL
 // only the pages the query needs are read, through a file layer that takes no lock and creates,
@@ -31,9 +34,11 @@ enum class PlacesRead {
 // the visitor sees only a whole read. The schema is checked before the query, fields are
 // bounded in length, and the read in time and memory. When memory runs out while the visitor
 // takes the bookmarks, the read is not whole, and the caller drops what it took. scanBegins,
-// when given, is called once, before the bookmarks are first looked for.
+// when given, is called once, before the bookmarks are first looked for; titleMayMatch, when
+// given, leaves every bookmark whose title it turns down, before its address is looked up.
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
-                          const std::function<void()>& scanBegins = {});
+                          const std::function<void()>& scanBegins = {},
+                          const TitleTest& titleMayMatch = {});
 
 // The text the log gives for why a store was not read, empty for a whole read.
 std::u16string_view whyNotRead(PlacesRead read);
