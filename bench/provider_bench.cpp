@@ -1,5 +1,3 @@
-#include <chrono>
-extern std::chrono::steady_clock::time_point g_t[6];
 #include "provider_bench.h"
 
 #include <chrono>
@@ -15,6 +13,7 @@ extern std::chrono::steady_clock::time_point g_t[6];
 
 #include "desktop_search/desktop_search_service.h"
 #include "desktop_search/search_provider.h"
+#include "support/private_session_bus.h"
 
 namespace wendrel::bench {
 
@@ -23,38 +22,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
-
-// A message bus of the benchmark's own, ended by its process id.
-class OwnBus {
-  public:
-    OwnBus() {
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address")});
-        const QDeadlineTimer deadline(10000);
-        while (!m_daemon.canReadLine() && !deadline.hasExpired() &&
-               m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.waitForReadyRead(100);
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-        if (m_address.isEmpty()) {
-            std::fprintf(stderr, "wendrel-bench: dbus-daemon gave no address\n");
-            std::exit(1);
-        }
-    }
-    ~OwnBus() {
-        m_daemon.terminate();
-        if (!m_daemon.waitForFinished(5000)) {
-            m_daemon.kill();
-            m_daemon.waitForFinished(5000);
-        }
-    }
-    const QString& address() const { return m_address; }
-
-  private:
-    QProcess m_daemon;
-    QString m_address;
-};
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -88,7 +55,11 @@ ProviderTimes queryProvider(int& argc, char** argv, const std::u16string& query,
                             const std::function<void()>& configure) {
     QCoreApplication application(argc, argv);
     configure();
-    OwnBus bus;
+    const test::PrivateSessionBus bus;
+    if (bus.address().isEmpty()) {
+        std::fprintf(stderr, "wendrel-bench: dbus-daemon gave no address\n");
+        std::exit(1);
+    }
     QDBusConnection service = QDBusConnection::connectToBus(bus.address(), "wendrel-bench-service");
     DesktopSearchService provider(DesktopActions{});
     if (!provider.registerOn(service)) {
