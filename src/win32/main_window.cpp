@@ -48,6 +48,12 @@ int widthInPixels(float twips) {
 
 constexpr int kGlobalKeyId = 1;
 
+// The message Explorer sends every top-level window when its taskbar starts anew.
+UINT taskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
+
 void reportOnStandardError(std::u16string_view line) {
     std::string text;
     const int size =
@@ -208,6 +214,10 @@ LRESULT CALLBACK MainWindow::windowProcedure(HWND window, UINT message, WPARAM w
 LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == bringForwardMessage()) {
         m_logic.bringForward();
+        return 0;
+    }
+    if (message == taskbarCreatedMessage()) {
+        trayRestarted();
         return 0;
     }
     switch (message) {
@@ -484,6 +494,17 @@ void MainWindow::letEventsRun() {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
+    }
+}
+
+// A notification area that starts anew (Explorer restarting) has forgotten every icon: the
+// window hidden behind one would be out of reach. The icon is put back; with no area to take it,
+// the window comes back minimized on the taskbar.
+void MainWindow::trayRestarted() {
+    if (m_tray && m_tray->isAdded()) {
+        m_tray->remove();
+        m_tray->add();
+        m_logic.trayMayHaveGone();
     }
 }
 

@@ -100,6 +100,7 @@ class MainWindow : public MainView {
     void createControls();
     void addToolTip(HWND control, const std::u16string& text);
     void fitDropDownToEntries();
+    void trayRestarted();
 
     platform::ShellAddressOpener& m_opener;
     std::unique_ptr<platform::GlobalKey> m_globalKey;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -142,6 +144,29 @@ TEST_F(Win32MainWindowTest, EnterRunsTheTypedCommandAndEscapeEndsTheProgramSavin
         ERROR_SUCCESS);
     RegCloseKey(key);
     EXPECT_EQ(tray, static_cast<DWORD>(OPT_TRAY));
+}
+
+// Explorer starting anew forgets every icon and tells each window so: the window hidden in the
+// tray puts its icon back and stays hidden behind it.
+TEST_F(Win32MainWindowTest, ARestartedTaskbarGetsTheTrayIconBack) {
+    modMain.TrayMode = OPT_TRAY;
+    ShowWindow(m_window.handle(), SW_MINIMIZE);
+    pump();
+    ASSERT_FALSE(IsWindowVisible(m_window.handle()));
+    ASSERT_TRUE(m_window.isTrayIconShown());
+
+    NOTIFYICONDATAA record{};
+    record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    record.hWnd = m_window.handle();
+    record.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &record));
+    ASSERT_FALSE(Shell_NotifyIconA(NIM_MODIFY, &record));
+
+    PostMessageW(m_window.handle(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    pump();
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_MODIFY, &record));
+    EXPECT_FALSE(IsWindowVisible(m_window.handle()));
+    EXPECT_TRUE(m_window.isTrayIconShown());
 }
 
 // Dragging an edge changes the width alone: the window tells the window manager that its height
