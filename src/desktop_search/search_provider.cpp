@@ -1,5 +1,7 @@
 #include "desktop_search/search_provider.h"
 
+#include <functional>
+
 #include <QDBusArgument>
 #include <QVariantMap>
 
@@ -42,10 +44,6 @@ const QString kIntrospection = QStringLiteral(R"xml(
 // The program's own icon, by its name in the icon theme.
 const QString kIconName = QStringLiteral("wendrel");
 
-QString qtText(const std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // A result's details as the overview shows them. The shell takes the texts as they are.
 QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
     return {
@@ -59,36 +57,24 @@ QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
 }  // namespace
 
 SearchProvider::SearchProvider(DesktopActions& actions)
-    : BusObject(kInterface, kIntrospection), m_actions(actions) {}
-
-bool SearchProvider::answer(const QDBusMessage& call, const QDBusConnection& connection) {
-    const QString& member = call.member();
-    const QString signature = call.signature();
-    const QList<QVariant> arguments = call.arguments();
-    if (m_actions.called) {
-        m_actions.called();
-    }
-    if (member == u"GetInitialResultSet" && signature == u"as") {
-        answerResultSet(call, connection, arguments[0].toStringList());
-    } else if (member == u"GetSubsearchResultSet" && signature == u"asas") {
+    : BusObject(kInterface, kIntrospection, actions.called), m_actions(actions) {
+    answerWith({
+        {QStringLiteral("GetInitialResultSet"), QStringLiteral("as"),
+         [this](const QDBusMessage& call, const QDBusConnection& connection) {
+             answerResultSet(call, connection, call.arguments()[0].toStringList());
+         }},
         // The previous results are not narrowed down: the search runs again, as Enter would.
-        answerResultSet(call, connection, arguments[1].toStringList());
-    } else if (member == u"GetResultMetas" && signature == u"as") {
-        answerResultMetas(call, connection);
-    } else if (member == u"ActivateResult" && signature == u"sasu") {
-        activateResult(call, connection);
-    } else if (member == u"LaunchSearch" && signature == u"asu") {
-        if (m_actions.called) {
-            m_actions.called();
-        }
-        connection.send(call.createReply());
-        if (m_actions.launchSearch) {
-            m_actions.launchSearch(joinedTerms(arguments[0].toStringList()));
-        }
-    } else {
-        return false;
-    }
-    return true;
+        {QStringLiteral("GetSubsearchResultSet"), QStringLiteral("asas"),
+         [this](const QDBusMessage& call, const QDBusConnection& connection) {
+             answerResultSet(call, connection, call.arguments()[1].toStringList());
+         }},
+        {QStringLiteral("GetResultMetas"), QStringLiteral("as"),
+         std::bind_front(&SearchProvider::answerResultMetas, this)},
+        {QStringLiteral("ActivateResult"), QStringLiteral("sasu"),
+         std::bind_front(&SearchProvider::activateResult, this)},
+        {QStringLiteral("LaunchSearch"), QStringLiteral("asu"),
+         std::bind_front(&SearchProvider::launchSearch, this)},
+    });
 }
 
 void SearchProvider::answerResultSet(const QDBusMessage& call, const QDBusConnection& connection,
@@ -120,6 +106,13 @@ void SearchProvider::activateResult(const QDBusMessage& call, const QDBusConnect
     // Opened as Enter opens it, but the window stays as it is.
     if (const std::optional<Bookmark> bookmark = m_ids.find(call.arguments()[0].toString())) {
         launchAddress(m_actions.opener, bookmark->URL);
+    }
+}
+
+void SearchProvider::launchSearch(const QDBusMessage& call, const QDBusConnection& connection) {
+    connection.send(call.createReply());
+    if (m_actions.launchSearch) {
+        m_actions.launchSearch(joinedTerms(call.arguments()[0].toStringList()));
     }
 }
 

@@ -340,6 +340,41 @@ TEST_F(DesktopSearchTest, LaunchSearchShowsTheWindowWithTheTermsSearched) {
     EXPECT_TRUE(m_desktop->gnome(QStringLiteral("['\\\\dq']")).empty());
 }
 
+// The program hears of every call once, answered or refused, so that a copy started for the
+// desktop stays while the desktop calls.
+TEST_F(DesktopSearchTest, EachCallIsNoticedOnceAndAMethodTheInterfaceLacksIsRefused) {
+    m_window->load();
+    const struct {
+        const QString& path;
+        QString method;
+        QStringList arguments;
+        QString refusal;  // empty where the call is answered
+    } cases[] = {
+        {kProvider, QStringLiteral("GetInitialResultSet"), {QStringLiteral("['news']")}, {}},
+        {kRunner, QStringLiteral("Actions"), {}, {}},
+        {kRunner, QStringLiteral("Unknown"), {}, QStringLiteral("No method Unknown taking ()")},
+        {kProvider,
+         QStringLiteral("Unknown"),
+         {QStringLiteral("'x'")},
+         QStringLiteral("No method Unknown taking (s)")},
+        {kProvider,
+         QStringLiteral("LaunchSearch"),
+         {QStringLiteral("['news']"), QStringLiteral("uint32 0")},
+         {}},
+    };
+    int calls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method.toStdString());
+        const QString answer = m_desktop->call(c.path, c.method, c.arguments);
+        EXPECT_EQ(m_calls, ++calls);
+        EXPECT_EQ(answer.contains(QStringLiteral("UnknownMethod")), !c.refusal.isEmpty())
+            << answer.toStdString();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(answer.contains(c.refusal)) << answer.toStdString();
+        }
+    }
+}
+
 TEST_F(DesktopSearchTest, HostileTitlesStayTextAndTheAnswerHoldsTheFirstFiftyInOrder) {
     // Titles that sort as their numbers: "Item 00" to "Item 59", written last to first.
     const auto title = [](int i) { return QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')); };
