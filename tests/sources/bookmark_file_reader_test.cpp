@@ -12,6 +12,7 @@
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
 #include "support/debug_log_capture.h"
+#include "support/search_log.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -70,9 +71,7 @@ class BookmarkFileReader : public ::testing::TestWithParam<Format> {
 
     // The log lines of one pass that reads its file whole.
     std::vector<std::string> passLog(const std::u16string& path) const {
-        const std::string name = format().name;
-        return {"$ Reading " + name + " File: " + u8(path), "+ Parsing " + name + " File: <stamp>",
-                "- " + name + " file parsed: <stamp>"};
+        return test::bookmarkFilePassLines(format().name, path);
     }
 
     // The candidates one step of the format offers for the query.
