@@ -24,23 +24,13 @@
 #include "sources/opera_reader.h"
 #include "support/child_process.h"
 #include "support/debug_log_capture.h"
+#include "support/sanitizer.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
-// Under AddressSanitizer memory costs more, and an allocation that fails ends the process.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedMemory = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedMemory = true;
-#else
-constexpr bool kSanitizedMemory = false;
-#endif
-#else
-constexpr bool kSanitizedMemory = false;
-#endif
+using test::kSanitizedMemory;
 
 using namespace std::string_literals;
 using test::TempFolder;
