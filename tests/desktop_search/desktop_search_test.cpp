@@ -18,6 +18,7 @@
 
 #include "platform/clipboard.h"
 #include "support/debug_log_capture.h"
+#include "support/only_source.h"
 #include "support/private_session_bus.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
@@ -388,10 +389,7 @@ TEST_F(DesktopSearchTest, HostileTitlesStayTextAndTheAnswerHoldsTheFirstFiftyInO
         R"(<b>A</b> <img src="file:///dev/zero"> &amp; <a href="x">item</a>)";
     hotlist += "#URL\n\tNAME=" + hostile + "\n\tURL=https://hostile.example/<b>\n\n";
     const std::filesystem::path file = m_demo.write("items.adr", hotlist);
-    modMain.DoMSIE = modMain.DoMSIEEx = modMain.DoNetscape = modMain.DoNetscapeEx = OPT_NO;
-    modMain.DoOpera = OPT_YES;
-    modMain.DoOperaEx = OPT_NO;
-    modMain.OperaMain = m_demo.programPath("items.adr");
+    test::searchOnly(test::OnlySource::Opera, m_demo.programPath("items.adr"));
     modMain.SearchMode = OPT_BY_NAME;
     modMain.SortMode = OPT_BY_NAME;
 
