@@ -10,11 +10,18 @@
 
 namespace wendrel {
 
-// One method of an object's interface: its name, its arguments' D-Bus signature, and what
+// One argument of a method: its D-Bus type and the name the interface gives it.
+struct BusArgument {
+    QString type;
+    QString name;
+};
+
+// One method of an object's interface: its name, the arguments it takes and gives, and what
 // answers a call of it.
 struct BusMethod {
     QString name;
-    QString signature;
+    std::vector<BusArgument> in;
+    std::vector<BusArgument> out;
     std::function<void(const QDBusMessage& call, const QDBusConnection& connection)> answer;
 };
 
@@ -25,16 +32,16 @@ class BusObject : public QDBusVirtualObject {
   public:
     // noticed, when set, runs for every call of the interface before it is answered or refused;
     // it is a function kept by the caller, looked at on each call.
-    BusObject(QString interfaceName, QString introspection, const std::function<void()>& noticed)
-        : m_interface(std::move(interfaceName)),
-          m_introspection(std::move(introspection)),
-          m_noticed(noticed) {}
+    BusObject(QString interfaceName, const std::function<void()>& noticed)
+        : m_interface(std::move(interfaceName)), m_noticed(noticed) {}
 
+    // The interface as its methods declare it.
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) final;
 
   protected:
-    // The interface's methods, given once by the object's constructor.
+    // The interface's methods, given once by the object's constructor; they are the
+    // interface's introspection as well.
     void answerWith(std::vector<BusMethod> methods) { m_methods = std::move(methods); }
 
   private:
@@ -43,7 +50,6 @@ class BusObject : public QDBusVirtualObject {
     bool answer(const QDBusMessage& call, const QDBusConnection& connection) const;
 
     QString m_interface;
-    QString m_introspection;
     const std::function<void()>& m_noticed;
     std::vector<BusMethod> m_methods;
 };

@@ -16,22 +16,6 @@ namespace {
 
 const QString kInterface = QStringLiteral("org.kde.krunner1");
 
-const QString kIntrospection = QStringLiteral(R"xml(
-  <interface name="org.kde.krunner1">
-    <method name="Actions">
-      <arg type="a(sss)" name="matches" direction="out"/>
-    </method>
-    <method name="Match">
-      <arg type="s" name="query" direction="in"/>
-      <arg type="a(sssida{sv})" name="matches" direction="out"/>
-    </method>
-    <method name="Run">
-      <arg type="s" name="matchId" direction="in"/>
-      <arg type="s" name="actionId" direction="in"/>
-    </method>
-  </interface>
-)xml");
-
 const QString kIconName = QStringLiteral("wendrel");
 
 // KRunner's kind of match for a result among others, neither the one exact answer nor a
@@ -116,16 +100,24 @@ QVariant listOf(const QList<T>& items) {
 }  // namespace
 
 KRunnerRunner::KRunnerRunner(DesktopActions& actions)
-    : BusObject(kInterface, kIntrospection, actions.called), m_actions(actions) {
+    : BusObject(kInterface, actions.called), m_actions(actions) {
     answerWith({
-        {QStringLiteral("Actions"), QString(),
+        {QStringLiteral("Actions"),
+         {},
+         {{QStringLiteral("a(sss)"), QStringLiteral("matches")}},
          [](const QDBusMessage& call, const QDBusConnection& connection) {
              connection.send(call.createReply(listOf(QList<RunnerAction>{
                  {kCopyAction, QStringLiteral("Copy address"), QStringLiteral("edit-copy")}})));
          }},
-        {QStringLiteral("Match"), QStringLiteral("s"),
+        {QStringLiteral("Match"),
+         {{QStringLiteral("s"), QStringLiteral("query")}},
+         {{QStringLiteral("a(sssida{sv})"), QStringLiteral("matches")}},
          std::bind_front(&KRunnerRunner::answerMatch, this)},
-        {QStringLiteral("Run"), QStringLiteral("ss"), std::bind_front(&KRunnerRunner::run, this)},
+        {QStringLiteral("Run"),
+         {{QStringLiteral("s"), QStringLiteral("matchId")},
+          {QStringLiteral("s"), QStringLiteral("actionId")}},
+         {},
+         std::bind_front(&KRunnerRunner::run, this)},
     });
 }
 

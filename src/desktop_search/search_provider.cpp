@@ -14,33 +14,6 @@ namespace {
 
 const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
 
-const QString kIntrospection = QStringLiteral(R"xml(
-  <interface name="org.gnome.Shell.SearchProvider2">
-    <method name="GetInitialResultSet">
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="as" name="results" direction="out"/>
-    </method>
-    <method name="GetSubsearchResultSet">
-      <arg type="as" name="previous_results" direction="in"/>
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="as" name="results" direction="out"/>
-    </method>
-    <method name="GetResultMetas">
-      <arg type="as" name="identifiers" direction="in"/>
-      <arg type="aa{sv}" name="metas" direction="out"/>
-    </method>
-    <method name="ActivateResult">
-      <arg type="s" name="identifier" direction="in"/>
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="u" name="timestamp" direction="in"/>
-    </method>
-    <method name="LaunchSearch">
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="u" name="timestamp" direction="in"/>
-    </method>
-  </interface>
-)xml");
-
 // The program's own icon, by its name in the icon theme.
 const QString kIconName = QStringLiteral("wendrel");
 
@@ -57,22 +30,35 @@ QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
 }  // namespace
 
 SearchProvider::SearchProvider(DesktopActions& actions)
-    : BusObject(kInterface, kIntrospection, actions.called), m_actions(actions) {
+    : BusObject(kInterface, actions.called), m_actions(actions) {
+    const BusArgument terms{QStringLiteral("as"), QStringLiteral("terms")};
+    const BusArgument timestamp{QStringLiteral("u"), QStringLiteral("timestamp")};
+    const BusArgument results{QStringLiteral("as"), QStringLiteral("results")};
     answerWith({
-        {QStringLiteral("GetInitialResultSet"), QStringLiteral("as"),
+        {QStringLiteral("GetInitialResultSet"),
+         {terms},
+         {results},
          [this](const QDBusMessage& call, const QDBusConnection& connection) {
              answerResultSet(call, connection, call.arguments()[0].toStringList());
          }},
         // The previous results are not narrowed down: the search runs again, as Enter would.
-        {QStringLiteral("GetSubsearchResultSet"), QStringLiteral("asas"),
+        {QStringLiteral("GetSubsearchResultSet"),
+         {{QStringLiteral("as"), QStringLiteral("previous_results")}, terms},
+         {results},
          [this](const QDBusMessage& call, const QDBusConnection& connection) {
              answerResultSet(call, connection, call.arguments()[1].toStringList());
          }},
-        {QStringLiteral("GetResultMetas"), QStringLiteral("as"),
+        {QStringLiteral("GetResultMetas"),
+         {{QStringLiteral("as"), QStringLiteral("identifiers")}},
+         {{QStringLiteral("aa{sv}"), QStringLiteral("metas")}},
          std::bind_front(&SearchProvider::answerResultMetas, this)},
-        {QStringLiteral("ActivateResult"), QStringLiteral("sasu"),
+        {QStringLiteral("ActivateResult"),
+         {{QStringLiteral("s"), QStringLiteral("identifier")}, terms, timestamp},
+         {},
          std::bind_front(&SearchProvider::activateResult, this)},
-        {QStringLiteral("LaunchSearch"), QStringLiteral("asu"),
+        {QStringLiteral("LaunchSearch"),
+         {terms, timestamp},
+         {},
          std::bind_front(&SearchProvider::launchSearch, this)},
     });
 }
