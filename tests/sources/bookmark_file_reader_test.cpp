@@ -11,6 +11,7 @@
 #include "sources/bookmark_file_scan_checks.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/candidates_offered.h"
 #include "support/debug_log_capture.h"
 #include "support/search_log.h"
 #include "support/temp_folder.h"
@@ -77,11 +78,7 @@ class BookmarkFileReader : public ::testing::TestWithParam<Format> {
     // The candidates one step of the format offers for the query.
     BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) const {
         modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        format().visit(collector);
-        collector.finish();
-        return candidates;
+        return test::candidatesOffered(std::move(query), format().visit);
     }
 
     test::TempFolder folder;

@@ -30,6 +30,7 @@
 #include "sources/browser_stores.h"
 #include "sources/netscape_reader.h"
 #include "sources/places_reader.h"
+#include "support/candidates_offered.h"
 #include "support/folder_state.h"
 #include "support/temp_folder.h"
 
@@ -200,10 +201,7 @@ Links searchNetscapeMain(const std::filesystem::path& file, std::u16string query
     modMain.DoNetscape = OPT_YES;
     modMain.NetscapeMain = test::toProgramPath(file);
     modMain.SearchMode = OPT_BY_BOTH;
-    BookmarkList candidates;
-    CandidateCollector collector(std::move(query), candidates);
-    visitNetscape(collector);
-    collector.finish();
+    const BookmarkList candidates = test::candidatesOffered(std::move(query), visitNetscape);
     modMain = SettingsVariables{};
     Links links;
     for (const auto& candidate : candidates) {

@@ -22,6 +22,7 @@
 #include "settings/settings_variables.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/sanitizer.h"
@@ -43,6 +44,17 @@ enum class Reader { Netscape, Opera };
 
 const char* nameOf(Reader reader) {
     return reader == Reader::Netscape ? "Netscape" : "Opera";
+}
+
+// The reader's one pass over the file at the path, as a step of a search.
+auto passOver(Reader reader, const std::u16string& path) {
+    return [reader, &path](CandidateCollector& collector) {
+        if (reader == Reader::Netscape) {
+            readNetscapeFile(path, collector);
+        } else {
+            readOperaFile(path, collector);
+        }
+    };
 }
 
 // The log of one pass: with the text read, the parsing line stands between the other two.
@@ -78,15 +90,8 @@ class HostileBookmarkFiles : public ::testing::Test {
                                                                      std::u16string query,
                                                                      int16_t searchMode) {
         modMain.SearchMode = searchMode;
-        BookmarkList candidates;
         test::DebugLogCapture log;
-        CandidateCollector collector(std::move(query), candidates);
-        if (reader == Reader::Netscape) {
-            readNetscapeFile(path, collector);
-        } else {
-            readOperaFile(path, collector);
-        }
-        collector.finish();
+        BookmarkList candidates = test::candidatesOffered(std::move(query), passOver(reader, path));
         return {std::move(candidates), log.linesWithoutStamps()};
     }
 
@@ -376,15 +381,8 @@ TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsReadUnlessOneEntryNeed
                 return 100;
             }
             modMain.SearchMode = OPT_BY_NAME;
-            BookmarkList candidates;
-            CandidateCollector collector(u"news", candidates);
-            if (c.reader == Reader::Netscape) {
-                readNetscapeFile(path, collector);
-            } else {
-                readOperaFile(path, collector);
-            }
-            collector.finish();
-            return static_cast<int>(candidates.size());
+            return static_cast<int>(
+                test::candidatesOffered(u"news", passOver(c.reader, path)).size());
         });
         fs::remove(file);
         EXPECT_EQ(result, c.readToTheEnd ? 1 : 0);
