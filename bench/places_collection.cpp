@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "support/firefox_places_schema.h"
+#include "support/hostile_places.h"
+#include "support/sqlite_insert.h"
 
 namespace wendrel::bench {
 
 namespace {
+
+using test::SqliteInsert;
 
 constexpr int64_t kRoots[] = {2, 3, 5};            // menu, toolbar, other bookmarks
 constexpr int64_t kFirstVisit = 1600000000000000;  // microseconds, as Firefox stores times
@@ -28,37 +32,6 @@ bool run(sqlite3* db, const std::string& sql) {
     }
     return true;
 }
-
-// One prepared insert, bound by position and stepped once per row.
-class Insert {
-  public:
-    Insert(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
-    ~Insert() { sqlite3_finalize(m_statement); }
-
-    Insert& bind(int column, int64_t value) {
-        sqlite3_bind_int64(m_statement, column, value);
-        return *this;
-    }
-    Insert& bind(int column, const std::string& value) {
-        sqlite3_bind_text(m_statement, column, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT);
-        return *this;
-    }
-    Insert& bindNull(int column) {
-        sqlite3_bind_null(m_statement, column);
-        return *this;
-    }
-    bool step() {
-        const bool done = sqlite3_step(m_statement) == SQLITE_DONE;
-        sqlite3_reset(m_statement);
-        return done;
-    }
-
-  private:
-    sqlite3_stmt* m_statement = nullptr;
-};
 
 std::string hostOf(const std::string& address) {
     const size_t start = address.find("://") + 3;
@@ -139,19 +112,20 @@ class PlacesWriter {
 
     sqlite3* m_db;
     Generator& m_gen;
-    Insert m_page{m_db,
-                  "INSERT INTO moz_places (id, url, title, rev_host, visit_count, frecency, "
-                  "last_visit_date, guid, foreign_count, url_hash, origin_id) "
-                  "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"};
-    Insert m_visit{m_db,
-                   "INSERT INTO moz_historyvisits (from_visit, place_id, visit_date, "
-                   "visit_type, session) VALUES (0, ?1, ?2, 1, 0)"};
-    Insert m_origin{m_db,
-                    "INSERT INTO moz_origins (id, prefix, host, frecency) "
-                    "VALUES (?1, 'https://', ?2, ?3)"};
-    Insert m_item{m_db,
-                  "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, dateAdded, "
-                  "lastModified, guid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
+    SqliteInsert m_page{m_db,
+                        "INSERT INTO moz_places (id, url, title, rev_host, visit_count, frecency, "
+                        "last_visit_date, guid, foreign_count, url_hash, origin_id) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"};
+    SqliteInsert m_visit{m_db,
+                         "INSERT INTO moz_historyvisits (from_visit, place_id, visit_date, "
+                         "visit_type, session) VALUES (0, ?1, ?2, 1, 0)"};
+    SqliteInsert m_origin{m_db,
+                          "INSERT INTO moz_origins (id, prefix, host, frecency) "
+                          "VALUES (?1, 'https://', ?2, ?3)"};
+    SqliteInsert m_item{
+        m_db,
+        "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, dateAdded, "
+        "lastModified, guid) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)"};
     std::map<std::string, int64_t> m_origins;
     int64_t m_places;
     int64_t m_items;
@@ -300,88 +274,6 @@ int holdPlacesAsFirefox(const char* file) {
     }
 }
 
-namespace {
-
-std::string computedTitle() {
-    std::string sql =
-        "BEGIN; CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER,"
-        " parent INTEGER, position INTEGER, guid TEXT, title TEXT GENERATED ALWAYS AS"
-        " ('deep' || hex(zeroblob(50000000))) VIRTUAL);"
-        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url LONGVARCHAR);"
-        "INSERT INTO moz_bookmarks (id, type, parent, position, guid) VALUES"
-        " (1, 2, 0, 0, 'root________'), (2, 2, 1, 0, 'menu________');";
-    for (int i = 0; i < 40; ++i) {
-        const std::string n = std::to_string(i);
-        sql += "INSERT INTO moz_places VALUES (" + n + ", 'https://" + n + ".example/');" +
-               "INSERT INTO moz_bookmarks (type, fk, parent, position, guid) VALUES (1, " + n +
-               ", 2, " + n + ", 'b" + n + "');";
-    }
-    return sql + "COMMIT;";
-}
-
-std::string sharedIds() {
-    std::string sql =
-        "BEGIN; CREATE TABLE moz_bookmarks (id INTEGER, type INTEGER, fk INTEGER, parent INTEGER,"
-        " position INTEGER, title TEXT, guid TEXT);"
-        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
-        "INSERT INTO moz_places VALUES (1, 'https://deep.example/');"
-        "INSERT INTO moz_bookmarks VALUES (2, 2, NULL, 1, 0, 'menu', 'menu________');";
-    for (int level = 0; level < 60; ++level) {
-        for (int copy = 0; copy < 4; ++copy) {
-            sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(1000 + level) +
-                   ", 2, NULL, " + std::to_string(level == 0 ? 2 : 999 + level) + ", " +
-                   std::to_string(copy) + ", 'f', 'f" + std::to_string(level * 4 + copy) + "');";
-        }
-        sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(5000 + level) + ", 1, 1, " +
-               std::to_string(1000 + level) + ", 9, 'deep', 'd" + std::to_string(level) + "');";
-    }
-    return sql + "COMMIT;";
-}
-
-bool writeDeepFolders(sqlite3* db) {
-    if (!run(db, std::string("PRAGMA page_size = 32768; PRAGMA journal_mode = WAL; BEGIN;") +
-                     test::kFirefoxPlacesSchema)) {
-        return false;
-    }
-    Insert place(db, "INSERT INTO moz_places (id, url, guid) VALUES (?1, ?2, ?3)");
-    Insert item(db,
-                "INSERT INTO moz_bookmarks (id, type, fk, parent, position, title, guid)"
-                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    int64_t parent = 2;
-    int64_t id = 100;
-    for (int level = 0; level < 1000; ++level) {
-        for (int i = 0; i < 100; ++i, ++id) {
-            const std::string n = std::to_string(id);
-            if (!place.bind(1, id).bind(2, "https://deep.example/" + n).bind(3, "p" + n).step() ||
-                !item.bind(1, id)
-                     .bind(2, 1)
-                     .bind(3, id)
-                     .bind(4, parent)
-                     .bind(5, i)
-                     .bind(6, "deep " + std::to_string(level))
-                     .bind(7, "b" + n)
-                     .step()) {
-                return false;
-            }
-        }
-        const std::string n = std::to_string(id);
-        if (!item.bind(1, id)
-                 .bind(2, 2)
-                 .bindNull(3)
-                 .bind(4, parent)
-                 .bind(5, 100)
-                 .bind(6, "folder " + std::to_string(level))
-                 .bind(7, "f" + n)
-                 .step()) {
-            return false;
-        }
-        parent = id++;
-    }
-    return run(db, "COMMIT; PRAGMA wal_checkpoint(TRUNCATE);");
-}
-
-}  // namespace
-
 int writeHostilePlaces(const char* shape, const char* file) {
     const std::string kind = shape;
     if (kind != "computed-title" && kind != "shared-ids" && kind != "deep-folders" &&
@@ -396,11 +288,18 @@ int writeHostilePlaces(const char* shape, const char* file) {
     }
     bool written = false;
     if (kind == "computed-title") {
-        written = run(db, computedTitle());
+        written = run(db, test::placesWithTables(
+                              "id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER,"
+                              " position INTEGER, guid TEXT, title TEXT GENERATED ALWAYS AS"
+                              " ('deep' || hex(zeroblob(50000000))) VIRTUAL",
+                              "id INTEGER PRIMARY KEY, url LONGVARCHAR"));
     } else if (kind == "shared-ids") {
-        written = run(db, sharedIds());
+        written = run(db, test::placesWithFoldersSharingIds());
     } else if (kind == "deep-folders") {
-        written = writeDeepFolders(db);
+        written = test::writeDeepFolders(db);
+        if (!written) {
+            std::fprintf(stderr, "wendrel-gen: %s\n", sqlite3_errmsg(db));
+        }
     } else {
         // The newest bookmark only in the WAL, which then runs on as a file grown unwritten.
         written = run(db, std::string("PRAGMA page_size = 32768; PRAGMA journal_mode = WAL;"

@@ -16,4 +16,8 @@ std::u16string searchTextOf(const QStringList& terms) {
     return text;
 }
 
+QString qtText(const std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace wendrel

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include <QString>
 #include <QStringList>
 
 #include "platform/address_opener.h"
@@ -27,5 +28,8 @@ std::u16string joinedTerms(const QStringList& terms);
 // The text to search for the terms: as Enter does, a typed command is no text to search, so
 // it finds nothing; a desktop's search field never changes a setting.
 std::u16string searchTextOf(const QStringList& terms);
+
+// The program's text as the bus carries it.
+QString qtText(std::u16string_view text);
 
 }  // namespace wendrel

@@ -1,5 +1,7 @@
 #include "desktop_search/krunner_runner.h"
 
+#include <functional>
+
 #include <QDBusArgument>
 #include <QDBusMetaType>
 #include <QVariantMap>
@@ -13,22 +15,6 @@ namespace wendrel {
 namespace {
 
 const QString kInterface = QStringLiteral("org.kde.krunner1");
-
-const QString kIntrospection = QStringLiteral(R"xml(
-  <interface name="org.kde.krunner1">
-    <method name="Actions">
-      <arg type="a(sss)" name="matches" direction="out"/>
-    </method>
-    <method name="Match">
-      <arg type="s" name="query" direction="in"/>
-      <arg type="a(sssida{sv})" name="matches" direction="out"/>
-    </method>
-    <method name="Run">
-      <arg type="s" name="matchId" direction="in"/>
-      <arg type="s" name="actionId" direction="in"/>
-    </method>
-  </interface>
-)xml");
 
 const QString kIconName = QStringLiteral("wendrel");
 
@@ -52,10 +38,6 @@ struct RunnerAction {
     QString text;
     QString icon;
 };
-
-QString qtText(const std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The first match is the most relevant, and each later one a little less, so KRunner keeps
 // the list's order.
@@ -118,30 +100,30 @@ QVariant listOf(const QList<T>& items) {
 }  // namespace
 
 KRunnerRunner::KRunnerRunner(DesktopActions& actions)
-    : BusObject(kInterface, kIntrospection), m_actions(actions) {}
+    : BusObject(kInterface, actions.called), m_actions(actions) {
+    answerWith({
+        {QStringLiteral("Actions"),
+         {},
+         {{QStringLiteral("a(sss)"), QStringLiteral("matches")}},
+         [](const QDBusMessage& call, const QDBusConnection& connection) {
+             connection.send(call.createReply(listOf(QList<RunnerAction>{
+                 {kCopyAction, QStringLiteral("Copy address"), QStringLiteral("edit-copy")}})));
+         }},
+        {QStringLiteral("Match"),
+         {{QStringLiteral("s"), QStringLiteral("query")}},
+         {{QStringLiteral("a(sssida{sv})"), QStringLiteral("matches")}},
+         std::bind_front(&KRunnerRunner::answerMatch, this)},
+        {QStringLiteral("Run"),
+         {{QStringLiteral("s"), QStringLiteral("matchId")},
+          {QStringLiteral("s"), QStringLiteral("actionId")}},
+         {},
+         std::bind_front(&KRunnerRunner::run, this)},
+    });
+}
 
 void KRunnerRunner::registerTypes() {
     qDBusRegisterMetaType<RunnerMatch>();
     qDBusRegisterMetaType<RunnerAction>();
-}
-
-bool KRunnerRunner::answer(const QDBusMessage& call, const QDBusConnection& connection) {
-    const QString& member = call.member();
-    const QString signature = call.signature();
-    if (m_actions.called) {
-        m_actions.called();
-    }
-    if (member == u"Actions" && signature.isEmpty()) {
-        connection.send(call.createReply(listOf(QList<RunnerAction>{
-            {kCopyAction, QStringLiteral("Copy address"), QStringLiteral("edit-copy")}})));
-    } else if (member == u"Match" && signature == u"s") {
-        answerMatch(call, connection);
-    } else if (member == u"Run" && signature == u"ss") {
-        run(call, connection);
-    } else {
-        return false;
-    }
-    return true;
 }
 
 void KRunnerRunner::answerMatch(const QDBusMessage& call, const QDBusConnection& connection) {

@@ -22,9 +22,6 @@ class KRunnerRunner : public BusObject {
     // Makes the runner's reply types known to the bus; once, before the first call.
     static void registerTypes();
 
-  protected:
-    bool answer(const QDBusMessage& call, const QDBusConnection& connection) override;
-
   private:
     void answerMatch(const QDBusMessage& call, const QDBusConnection& connection);
     void run(const QDBusMessage& call, const QDBusConnection& connection);

@@ -1,5 +1,7 @@
 #include "desktop_search/search_provider.h"
 
+#include <functional>
+
 #include <QDBusArgument>
 #include <QVariantMap>
 
@@ -12,39 +14,8 @@ namespace {
 
 const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
 
-const QString kIntrospection = QStringLiteral(R"xml(
-  <interface name="org.gnome.Shell.SearchProvider2">
-    <method name="GetInitialResultSet">
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="as" name="results" direction="out"/>
-    </method>
-    <method name="GetSubsearchResultSet">
-      <arg type="as" name="previous_results" direction="in"/>
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="as" name="results" direction="out"/>
-    </method>
-    <method name="GetResultMetas">
-      <arg type="as" name="identifiers" direction="in"/>
-      <arg type="aa{sv}" name="metas" direction="out"/>
-    </method>
-    <method name="ActivateResult">
-      <arg type="s" name="identifier" direction="in"/>
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="u" name="timestamp" direction="in"/>
-    </method>
-    <method name="LaunchSearch">
-      <arg type="as" name="terms" direction="in"/>
-      <arg type="u" name="timestamp" direction="in"/>
-    </method>
-  </interface>
-)xml");
-
 // The program's own icon, by its name in the icon theme.
 const QString kIconName = QStringLiteral("wendrel");
-
-QString qtText(const std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A result's details as the overview shows them. The shell takes the texts as they are.
 QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
@@ -59,36 +30,37 @@ QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
 }  // namespace
 
 SearchProvider::SearchProvider(DesktopActions& actions)
-    : BusObject(kInterface, kIntrospection), m_actions(actions) {}
-
-bool SearchProvider::answer(const QDBusMessage& call, const QDBusConnection& connection) {
-    const QString& member = call.member();
-    const QString signature = call.signature();
-    const QList<QVariant> arguments = call.arguments();
-    if (m_actions.called) {
-        m_actions.called();
-    }
-    if (member == u"GetInitialResultSet" && signature == u"as") {
-        answerResultSet(call, connection, arguments[0].toStringList());
-    } else if (member == u"GetSubsearchResultSet" && signature == u"asas") {
+    : BusObject(kInterface, actions.called), m_actions(actions) {
+    const BusArgument terms{QStringLiteral("as"), QStringLiteral("terms")};
+    const BusArgument timestamp{QStringLiteral("u"), QStringLiteral("timestamp")};
+    const BusArgument results{QStringLiteral("as"), QStringLiteral("results")};
+    answerWith({
+        {QStringLiteral("GetInitialResultSet"),
+         {terms},
+         {results},
+         [this](const QDBusMessage& call, const QDBusConnection& connection) {
+             answerResultSet(call, connection, call.arguments()[0].toStringList());
+         }},
         // The previous results are not narrowed down: the search runs again, as Enter would.
-        answerResultSet(call, connection, arguments[1].toStringList());
-    } else if (member == u"GetResultMetas" && signature == u"as") {
-        answerResultMetas(call, connection);
-    } else if (member == u"ActivateResult" && signature == u"sasu") {
-        activateResult(call, connection);
-    } else if (member == u"LaunchSearch" && signature == u"asu") {
-        if (m_actions.called) {
-            m_actions.called();
-        }
-        connection.send(call.createReply());
-        if (m_actions.launchSearch) {
-            m_actions.launchSearch(joinedTerms(arguments[0].toStringList()));
-        }
-    } else {
-        return false;
-    }
-    return true;
+        {QStringLiteral("GetSubsearchResultSet"),
+         {{QStringLiteral("as"), QStringLiteral("previous_results")}, terms},
+         {results},
+         [this](const QDBusMessage& call, const QDBusConnection& connection) {
+             answerResultSet(call, connection, call.arguments()[1].toStringList());
+         }},
+        {QStringLiteral("GetResultMetas"),
+         {{QStringLiteral("as"), QStringLiteral("identifiers")}},
+         {{QStringLiteral("aa{sv}"), QStringLiteral("metas")}},
+         std::bind_front(&SearchProvider::answerResultMetas, this)},
+        {QStringLiteral("ActivateResult"),
+         {{QStringLiteral("s"), QStringLiteral("identifier")}, terms, timestamp},
+         {},
+         std::bind_front(&SearchProvider::activateResult, this)},
+        {QStringLiteral("LaunchSearch"),
+         {terms, timestamp},
+         {},
+         std::bind_front(&SearchProvider::launchSearch, this)},
+    });
 }
 
 void SearchProvider::answerResultSet(const QDBusMessage& call, const QDBusConnection& connection,
@@ -120,6 +92,13 @@ void SearchProvider::activateResult(const QDBusMessage& call, const QDBusConnect
     // Opened as Enter opens it, but the window stays as it is.
     if (const std::optional<Bookmark> bookmark = m_ids.find(call.arguments()[0].toString())) {
         launchAddress(m_actions.opener, bookmark->URL);
+    }
+}
+
+void SearchProvider::launchSearch(const QDBusMessage& call, const QDBusConnection& connection) {
+    connection.send(call.createReply());
+    if (m_actions.launchSearch) {
+        m_actions.launchSearch(joinedTerms(call.arguments()[0].toStringList()));
     }
 }
 

@@ -18,14 +18,12 @@ class SearchProvider : public BusObject {
 
     explicit SearchProvider(DesktopActions& actions);
 
-  protected:
-    bool answer(const QDBusMessage& call, const QDBusConnection& connection) override;
-
   private:
     void answerResultSet(const QDBusMessage& call, const QDBusConnection& connection,
                          const QStringList& terms);
     void answerResultMetas(const QDBusMessage& call, const QDBusConnection& connection);
     void activateResult(const QDBusMessage& call, const QDBusConnection& connection);
+    void launchSearch(const QDBusMessage& call, const QDBusConnection& connection);
 
     DesktopActions& m_actions;
     LatestSearch m_latest{this};

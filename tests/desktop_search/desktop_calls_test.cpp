@@ -11,6 +11,7 @@
 #include "desktop_search/idle_end.h"
 #include "desktop_search/latest_search.h"
 #include "settings/settings_variables.h"
+#include "support/only_source.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -25,10 +26,7 @@ class LatestSearchTest : public ::testing::Test {
         m_folder.write("hotlist.adr",
                        "Opera Hotlist version 2.0\n\n#URL\n\tNAME=alpha\n\tURL=https://a/\n\n"
                        "#URL\n\tNAME=beta\n\tURL=https://b/\n\n");
-        modMain.DoMSIE = modMain.DoMSIEEx = modMain.DoNetscape = modMain.DoNetscapeEx = OPT_NO;
-        modMain.DoOpera = OPT_YES;
-        modMain.DoOperaEx = OPT_NO;
-        modMain.OperaMain = m_folder.programPath("hotlist.adr");
+        test::searchOnly(test::OnlySource::Opera, m_folder.programPath("hotlist.adr"));
         modMain.SearchMode = OPT_BY_NAME;
         modMain.SortMode = OPT_AS_SEARCHED;
     }

@@ -15,9 +15,11 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include "platform/clipboard.h"
 #include "support/debug_log_capture.h"
+#include "support/only_source.h"
 #include "support/private_session_bus.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
@@ -95,6 +97,32 @@ std::vector<std::string> entriesOf(const std::vector<Shown>& shown) {
     return entries;
 }
 
+// The methods of the interface in an introspection, one line each: the method's name, then
+// each argument's direction, type and name.
+std::vector<std::string> methodsIn(const QString& introspection, const QString& interface) {
+    std::vector<std::string> methods;
+    QXmlStreamReader xml(introspection);
+    bool inInterface = false;
+    while (xml.readNext() != QXmlStreamReader::EndDocument && !xml.hasError()) {
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        const auto attribute = [&](const char* name) {
+            return xml.attributes().value(QString::fromLatin1(name)).toString().toStdString();
+        };
+        if (xml.name() == u"interface") {
+            inInterface = attribute("name") == interface.toStdString();
+        } else if (inInterface && xml.name() == u"method") {
+            methods.push_back(attribute("name"));
+        } else if (inInterface && xml.name() == u"arg") {
+            methods.back() +=
+                " " + attribute("direction") + " " + attribute("type") + " " + attribute("name");
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << introspection.toStdString();
+    return methods;
+}
+
 // The desktop's side: gdbus calls to the test's service on the private bus, answered while
 // the test's event loop runs, as the program's would be.
 class Desktop {
@@ -103,31 +131,21 @@ class Desktop {
         : m_address(address), m_service(std::move(service)) {}
 
     QString call(const QString& path, const QString& method, const QStringList& arguments) {
-        QProcess gdbus;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
-        gdbus.setProcessEnvironment(environment);
         const QString interface = path == kRunner
                                       ? QStringLiteral("org.kde.krunner1.")
                                       : QStringLiteral("org.gnome.Shell.SearchProvider2.");
-        gdbus.start(
-            QStringLiteral("gdbus"),
-            QStringList{QStringLiteral("call"), QStringLiteral("--session"),
-                        QStringLiteral("--dest"), m_service, QStringLiteral("--object-path"), path,
-                        QStringLiteral("--method"), interface + method} +
-                arguments);
-        const QDeadlineTimer deadline(20000);
-        while (gdbus.state() != QProcess::NotRunning && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            gdbus.waitForFinished(5);
-        }
-        if (gdbus.state() != QProcess::NotRunning) {
-            gdbus.kill();
-            gdbus.waitForFinished(5000);
-            ADD_FAILURE() << "gdbus did not end: " << method.toStdString();
-        }
-        return QString::fromUtf8(gdbus.readAllStandardOutput() + gdbus.readAllStandardError())
-            .trimmed();
+        return runGdbus(QStringList{QStringLiteral("call"), QStringLiteral("--session"),
+                                    QStringLiteral("--dest"), m_service,
+                                    QStringLiteral("--object-path"), path,
+                                    QStringLiteral("--method"), interface + method} +
+                        arguments);
+    }
+
+    // The object's introspection, as the desktop reads it before its first call.
+    QString introspect(const QString& path) {
+        return runGdbus({QStringLiteral("introspect"), QStringLiteral("--session"),
+                         QStringLiteral("--xml"), QStringLiteral("--dest"), m_service,
+                         QStringLiteral("--object-path"), path});
     }
 
     std::vector<Shown> gnome(const QString& terms) {
@@ -157,6 +175,27 @@ class Desktop {
     }
 
   private:
+    // Runs gdbus with the arguments on the private bus and gives its output, errors included.
+    QString runGdbus(const QStringList& arguments) {
+        QProcess gdbus;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        gdbus.setProcessEnvironment(environment);
+        gdbus.start(QStringLiteral("gdbus"), arguments);
+        const QDeadlineTimer deadline(20000);
+        while (gdbus.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            gdbus.waitForFinished(5);
+        }
+        if (gdbus.state() != QProcess::NotRunning) {
+            gdbus.kill();
+            gdbus.waitForFinished(5000);
+            ADD_FAILURE() << "gdbus did not end: " << arguments.join(u' ').toStdString();
+        }
+        return QString::fromUtf8(gdbus.readAllStandardOutput() + gdbus.readAllStandardError())
+            .trimmed();
+    }
+
     QString m_address;
     QString m_service;
 };
@@ -340,6 +379,61 @@ TEST_F(DesktopSearchTest, LaunchSearchShowsTheWindowWithTheTermsSearched) {
     EXPECT_TRUE(m_desktop->gnome(QStringLiteral("['\\\\dq']")).empty());
 }
 
+// The desktop reads the argument types from the introspection, and the shell and KRunner take
+// the interfaces by these names and types.
+TEST_F(DesktopSearchTest, EachObjectIntrospectsItsInterfacesMethods) {
+    EXPECT_EQ(methodsIn(m_desktop->introspect(kProvider),
+                        QStringLiteral("org.gnome.Shell.SearchProvider2")),
+              (std::vector<std::string>{
+                  "GetInitialResultSet in as terms out as results",
+                  "GetSubsearchResultSet in as previous_results in as terms out as results",
+                  "GetResultMetas in as identifiers out aa{sv} metas",
+                  "ActivateResult in s identifier in as terms in u timestamp",
+                  "LaunchSearch in as terms in u timestamp",
+              }));
+    EXPECT_EQ(methodsIn(m_desktop->introspect(kRunner), QStringLiteral("org.kde.krunner1")),
+              (std::vector<std::string>{
+                  "Actions out a(sss) matches",
+                  "Match in s query out a(sssida{sv}) matches",
+                  "Run in s matchId in s actionId",
+              }));
+}
+
+// The program hears of every call once, answered or refused, so that a copy started for the
+// desktop stays while the desktop calls.
+TEST_F(DesktopSearchTest, EachCallIsNoticedOnceAndAMethodTheInterfaceLacksIsRefused) {
+    m_window->load();
+    const struct {
+        const QString& path;
+        QString method;
+        QStringList arguments;
+        QString refusal;  // empty where the call is answered
+    } cases[] = {
+        {kProvider, QStringLiteral("GetInitialResultSet"), {QStringLiteral("['news']")}, {}},
+        {kRunner, QStringLiteral("Actions"), {}, {}},
+        {kRunner, QStringLiteral("Unknown"), {}, QStringLiteral("No method Unknown taking ()")},
+        {kProvider,
+         QStringLiteral("Unknown"),
+         {QStringLiteral("'x'")},
+         QStringLiteral("No method Unknown taking (s)")},
+        {kProvider,
+         QStringLiteral("LaunchSearch"),
+         {QStringLiteral("['news']"), QStringLiteral("uint32 0")},
+         {}},
+    };
+    int calls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method.toStdString());
+        const QString answer = m_desktop->call(c.path, c.method, c.arguments);
+        EXPECT_EQ(m_calls, ++calls);
+        EXPECT_EQ(answer.contains(QStringLiteral("UnknownMethod")), !c.refusal.isEmpty())
+            << answer.toStdString();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(answer.contains(c.refusal)) << answer.toStdString();
+        }
+    }
+}
+
 TEST_F(DesktopSearchTest, HostileTitlesStayTextAndTheAnswerHoldsTheFirstFiftyInOrder) {
     // Titles that sort as their numbers: "Item 00" to "Item 59", written last to first.
     const auto title = [](int i) { return QStringLiteral("Item %1").arg(i, 2, 10, QChar(u'0')); };
@@ -353,10 +447,7 @@ TEST_F(DesktopSearchTest, HostileTitlesStayTextAndTheAnswerHoldsTheFirstFiftyInO
         R"(<b>A</b> <img src="file:///dev/zero"> &amp; <a href="x">item</a>)";
     hotlist += "#URL\n\tNAME=" + hostile + "\n\tURL=https://hostile.example/<b>\n\n";
     const std::filesystem::path file = m_demo.write("items.adr", hotlist);
-    modMain.DoMSIE = modMain.DoMSIEEx = modMain.DoNetscape = modMain.DoNetscapeEx = OPT_NO;
-    modMain.DoOpera = OPT_YES;
-    modMain.DoOperaEx = OPT_NO;
-    modMain.OperaMain = m_demo.programPath("items.adr");
+    test::searchOnly(test::OnlySource::Opera, m_demo.programPath("items.adr"));
     modMain.SearchMode = OPT_BY_NAME;
     modMain.SortMode = OPT_BY_NAME;
 

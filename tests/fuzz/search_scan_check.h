@@ -1,6 +1,9 @@
-// Shared by the Netscape and Opera scan targets: the search's own scan, which looks for the
-// query's bytes first, must offer exactly the entries of the full scan that the match test
-// accepts, for a query, a search field and a piece size that the input chooses.
+// Shared by the Netscape and Opera scan targets: any bytes as the format's file. The scan over
+// the bytes must end, stay inside the text, and hand over exactly the entries that the scan
+// over the decoded text finds, whether it is fed the bytes at once or in pieces. The search's
+// own scan, which looks for the query's bytes first, must offer exactly the entries of the
+// full scan that the match test accepts, for a query, a search field and a piece size that the
+// input chooses.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +14,13 @@
 #include <vector>
 
 #include "bookmarks/candidate_collector.h"
+#include "platform/code_page.h"
 #include "settings/settings_variables.h"
+#include "support/bookmark_file_scans.h"
 
 namespace wendrel::fuzz {
 
-using Entries = std::vector<std::pair<std::u16string, std::u16string>>;  // name text, address
+using Entries = test::ScannedEntries;
 
 // offer(bytes, pieceSize, collector) is the reader's search scan.
 template <typename Offer>
@@ -39,6 +44,17 @@ bool searchScanAgrees(std::string_view bytes, const Entries& fullScan, Offer off
     offer(bytes, 1 + choice(3) % 97, collector);
     collector.finish();
     return offered == expected;
+}
+
+// Every scan of the format agrees on the bytes.
+inline bool scansAgree(std::string_view bytes, const test::BookmarkFileScans& scans) {
+    const Entries fromBytes = test::scanBytes(scans, bytes);
+    const Entries fromText = test::scanText(scans, platform::fromCodePage(bytes));
+    // Fed in pieces, as a file is read, with a piece size that the input chooses.
+    const size_t pieceSize =
+        1 + (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[bytes.size() / 2]) % 64);
+    return fromBytes == fromText && test::scanPieces(scans, bytes, pieceSize) == fromBytes &&
+           searchScanAgrees(bytes, fromText, scans.offerInPieces);
 }
 
 }  // namespace wendrel::fuzz

@@ -4,30 +4,22 @@
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
 #include "support/recording_view.h"
+#include "support/search_log.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
-using test::u8;
-
-std::string shortcut(const std::string& address) {
-    return "[InternetShortcut]\r\nURL=" + address + "\r\n";
-}
-
-std::vector<std::string> passLines(const std::string& reading, const std::string& begin,
-                                   const std::string& end) {
-    return {"$ " + reading, "+ " + begin + "<stamp>", "- " + end + "<stamp>"};
-}
+using test::shortcutFile;
 
 // Every source kind at once, each with a main and an alternate location; the Opera hotlist is
 // both, so its match reaches the candidates twice and the list once.
 class AllSourcesRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        files.write("fav/Daily News.url", shortcut("http://fav.example/daily"));
-        files.write("fav/Weather.url", shortcut("http://fav.example/weather"));
-        files.write("favAlt/World News.url", shortcut("http://fav.example/world"));
+        files.write("fav/Daily News.url", shortcutFile("http://fav.example/daily"));
+        files.write("fav/Weather.url", shortcutFile("http://fav.example/weather"));
+        files.write("favAlt/World News.url", shortcutFile("http://fav.example/world"));
         files.write(
             "ns.html",
             "<!DOCTYPE NETSCAPE-Bookmark-file-1>\r\n<DL><p>\r\n"
@@ -62,19 +54,16 @@ class AllSourcesRun : public ::testing::Test {
             lines.insert(lines.end(), more.begin(), more.end());
         };
         for (const std::u16string& folder : {modMain.MSIEMain, modMain.MSIEAlt}) {
-            append(passLines("Reading MSIE Dir: " + u8(folder),
-                             "Start Directory Reading: ", "Directory Reading Done: "));
+            append(test::favoritesPassLines(folder));
         }
         for (const std::u16string& file : {modMain.NetscapeMain, modMain.NetscapeAlt}) {
-            append(passLines("Reading Netscape File: " + u8(file),
-                             "Parsing Netscape File: ", "Netscape file parsed: "));
+            append(test::bookmarkFilePassLines("Netscape", file));
         }
         if (!netscapeMainRead) {
             lines.erase(lines.begin() + 7);
         }
         for (const std::u16string& file : {modMain.OperaMain, modMain.OperaAlt}) {
-            append(passLines("Reading Opera File: " + u8(file),
-                             "Parsing Opera File: ", "Opera file parsed: "));
+            append(test::bookmarkFilePassLines("Opera", file));
         }
         return lines;
     }
@@ -115,14 +104,11 @@ TEST_F(AllSourcesRun, VisitsEverySourceInItsFixedOrderAndListsTheMatchesOnce) {
         subSearch(view, lists);
 
         std::vector<std::string> expected = {"$ Searching by NAME"};
-        const std::vector<std::string> sources = sourceLines(c.everyMainReadable);
-        expected.insert(expected.end(), sources.begin(), sources.end());
-        expected.insert(
-            expected.end(),
-            {"$ Candidates:  " + std::to_string(c.candidates), "$ Sorting as Searched",
-             "+ Start Matrix sorting: <stamp>", "- Matrix sorting Done: <stamp>",
-             "+ Start undupping: <stamp>", "- Undupped: <stamp>",
-             "$ Building combo for " + std::to_string(c.entries.size()) + " match[es] found!"});
+        for (const auto& more :
+             {sourceLines(c.everyMainReadable),
+              test::listingLines(c.candidates, "Sorting as Searched", c.entries.size())}) {
+            expected.insert(expected.end(), more.begin(), more.end());
+        }
         EXPECT_EQ(log.linesWithoutStamps(), expected);
         EXPECT_EQ(lists.Candidates.size(), static_cast<size_t>(c.candidates));
         EXPECT_EQ(view.entryTexts(), c.entries);

@@ -5,26 +5,24 @@
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
 #include "support/recording_view.h"
+#include "support/search_log.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
+using test::shortcutFile;
 using test::u8;
-
-std::string shortcut(const std::string& address) {
-    return "[InternetShortcut]\r\nURL=" + address + "\r\n";
-}
 
 // One matching shortcut per folder level, so the walk's order does not depend on the order in
 // which the file system lists siblings.
 class SearchRun : public ::testing::Test {
   protected:
     void SetUp() override {
-        fav.write("News.url", shortcut("http://news.example/"));
-        fav.write("A/Daily News.url", shortcut("http://daily.example/"));
-        fav.write("A/B/news.url", shortcut("http://other.example/"));
-        fav.write("A/B/C/Gadgets.url", shortcut("http://gadgets.example/news-feed"));
+        fav.write("News.url", shortcutFile("http://news.example/"));
+        fav.write("A/Daily News.url", shortcutFile("http://daily.example/"));
+        fav.write("A/B/news.url", shortcutFile("http://other.example/"));
+        fav.write("A/B/C/Gadgets.url", shortcutFile("http://gadgets.example/news-feed"));
         fav.write("A/B/C/notes.txt", "news");
         modMain = SettingsVariables{};
         modMain.DoMSIE = OPT_YES;
@@ -38,17 +36,11 @@ class SearchRun : public ::testing::Test {
         if (!searching.empty()) {
             lines.push_back("$ " + searching);
         }
-        lines.insert(
-            lines.end(),
-            {"$ Reading MSIE Dir: " + u8(modMain.MSIEMain), "+ Start Directory Reading: <stamp>",
-             "- Directory Reading Done: <stamp>", "$ Candidates:  " + std::to_string(candidates)});
-        if (!sorting.empty()) {
-            lines.push_back("$ " + sorting);
+        for (const auto& more :
+             {test::favoritesPassLines(modMain.MSIEMain),
+              test::listingLines(candidates, sorting, static_cast<size_t>(entries))}) {
+            lines.insert(lines.end(), more.begin(), more.end());
         }
-        lines.insert(lines.end(),
-                     {"+ Start Matrix sorting: <stamp>", "- Matrix sorting Done: <stamp>",
-                      "+ Start undupping: <stamp>", "- Undupped: <stamp>",
-                      "$ Building combo for " + std::to_string(entries) + " match[es] found!"});
         return lines;
     }
 

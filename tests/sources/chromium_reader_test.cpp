@@ -13,6 +13,7 @@
 #include "sources/browser_store.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
@@ -208,12 +209,10 @@ class ChromiumFileInSlot : public ::testing::Test {
 
     BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
         modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitNetscape(collector);
-        visitOpera(collector);
-        collector.finish();
-        return candidates;
+        return test::candidatesOffered(std::move(query), [](CandidateCollector& collector) {
+            visitNetscape(collector);
+            visitOpera(collector);
+        });
     }
 
     test::TempFolder files;

@@ -18,6 +18,7 @@
 #include "sources/browser_stores.h"
 #include "sources/chromium_reader.h"
 #include "sources/netscape_reader.h"
+#include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 
@@ -153,10 +154,7 @@ TEST(ChromiumWritten, TheBrowsersOwnFilesAreFoundAndRead) {
     modMain.DoNetscape = OPT_YES;
     modMain.NetscapeMain = bookmarks;
     modMain.SearchMode = OPT_BY_BOTH;
-    BookmarkList candidates;
-    CandidateCollector collector(u"news", candidates);
-    visitNetscape(collector);
-    collector.finish();
+    const BookmarkList candidates = test::candidatesOffered(u"news", visitNetscape);
     modMain = SettingsVariables{};
     EXPECT_EQ(candidates, (BookmarkList{{u"Daily News", u"https://news.example/"},
                                         {u"Other news", u"https://other.example/news"}}));

@@ -10,6 +10,7 @@
 #include "settings/settings_variables.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/candidates_offered.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -71,11 +72,7 @@ class DeclaredCharsets : public ::testing::Test {
         modMain.SearchMode = OPT_BY_NAME;
         (opera ? modMain.DoOpera : modMain.DoNetscape) = OPT_YES;
         (opera ? modMain.OperaMain : modMain.NetscapeMain) = file;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        (opera ? visitOpera : visitNetscape)(collector);
-        collector.finish();
-        return candidates;
+        return test::candidatesOffered(std::move(query), opera ? visitOpera : visitNetscape);
     }
 
     static std::string netscape(const std::string& meta, const std::string& titles) {

@@ -8,6 +8,7 @@
 
 #include "settings/settings_variables.h"
 #include "sources/favorites_walk.h"
+#include "support/candidates_offered.h"
 #include "support/temp_folder.h"
 
 namespace wendrel::test {
@@ -42,11 +43,9 @@ class FavoritesFolderTest : public ::testing::Test {
     BookmarkList walkReading(std::u16string query, int16_t searchMode,
                              const ReadAheadShape& shape) {
         modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitFavorites(collector, shape);
-        collector.finish();
-        return candidates;
+        return test::candidatesOffered(std::move(query), [&](CandidateCollector& collector) {
+            visitFavorites(collector, shape);
+        });
     }
 
     // Helpers handed a file or a few at a time, so that even a small tree's reads end out of

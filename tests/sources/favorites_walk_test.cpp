@@ -12,25 +12,23 @@
 #include "settings/settings_variables.h"
 #include "sources/favorites_fixture.h"
 #include "support/debug_log_capture.h"
+#include "support/search_log.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
+using test::shortcutFile;
 using test::TempFolder;
 using test::u8;
-
-std::string shortcut(const std::string& address) {
-    return "[InternetShortcut]\r\nURL=" + address + "\r\n";
-}
 
 using FavoritesWalk = test::FavoritesFolderTest;
 
 TEST_F(FavoritesWalk, ListsFolderByFolderLevelByLevel) {
-    fav.write("news A.url", shortcut("http://a/"));
-    fav.write("B/news B.url", shortcut("http://b/"));
-    fav.write("C/news C.url", shortcut("http://c/"));
-    fav.write("B/D/news D.url", shortcut("http://d/"));
+    fav.write("news A.url", shortcutFile("http://a/"));
+    fav.write("B/news B.url", shortcutFile("http://b/"));
+    fav.write("C/news C.url", shortcutFile("http://c/"));
+    fav.write("B/D/news D.url", shortcutFile("http://d/"));
     const std::vector<std::string> names = relativeNames(walk(u"news"));
     ASSERT_EQ(names.size(), 4u);
     EXPECT_EQ(names[0], "news A.url");
@@ -46,28 +44,28 @@ void markHidden(const std::filesystem::path& path) {
 }
 
 TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
-    fav.write("Daily NEWS.URL", shortcut("http://daily/"));
-    fav.write("news.txt", shortcut("http://txt/"));
-    fav.write("Other.url", shortcut("http://news.example/"));
-    markHidden(fav.write("hidden news.url", shortcut("http://hidden/")));
-    fav.write("news hidden folder/visible news.url", shortcut("http://x/"));
+    fav.write("Daily NEWS.URL", shortcutFile("http://daily/"));
+    fav.write("news.txt", shortcutFile("http://txt/"));
+    fav.write("Other.url", shortcutFile("http://news.example/"));
+    markHidden(fav.write("hidden news.url", shortcutFile("http://hidden/")));
+    fav.write("news hidden folder/visible news.url", shortcutFile("http://x/"));
     markHidden(fav.path() / "news hidden folder");
-    fav.write("news folder/unrelated.url", shortcut("http://x/"));
-    fav.write("Tools.url/inside news.url", shortcut("http://inside/"));
+    fav.write("news folder/unrelated.url", shortcutFile("http://x/"));
+    fav.write("Tools.url/inside news.url", shortcutFile("http://inside/"));
     const BookmarkList found = walk(u"news");
     EXPECT_EQ(relativeNames(found), std::vector<std::string>{"Daily NEWS.URL"});
     EXPECT_EQ(found[0].URL, u"");
 }
 #else
 TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
-    fav.write("Daily NEWS.URL", shortcut("http://daily/"));
-    fav.write("news.txt", shortcut("http://txt/"));
-    fav.write("Other.url", shortcut("http://news.example/"));
-    fav.write(".hidden news.url", shortcut("http://hidden/"));
-    fav.write(".news folder/visible news.url", shortcut("http://x/"));
-    fav.write("news folder/unrelated.url", shortcut("http://x/"));
-    fav.write("Tools.url/inside news.url", shortcut("http://inside/"));
-    fav.write("target/linked.url", shortcut("http://x/"));
+    fav.write("Daily NEWS.URL", shortcutFile("http://daily/"));
+    fav.write("news.txt", shortcutFile("http://txt/"));
+    fav.write("Other.url", shortcutFile("http://news.example/"));
+    fav.write(".hidden news.url", shortcutFile("http://hidden/"));
+    fav.write(".news folder/visible news.url", shortcutFile("http://x/"));
+    fav.write("news folder/unrelated.url", shortcutFile("http://x/"));
+    fav.write("Tools.url/inside news.url", shortcutFile("http://inside/"));
+    fav.write("target/linked.url", shortcutFile("http://x/"));
     std::filesystem::create_directory_symlink(fav.path() / "target", fav.path() / "link");
     const BookmarkList found = walk(u"news");
     EXPECT_EQ(relativeNames(found), std::vector<std::string>{"Daily NEWS.URL"});
@@ -78,8 +76,8 @@ TEST_F(FavoritesWalk, OffersOnlyShortcutsByTheirNameWithoutOpeningThem) {
 #endif
 
 TEST_F(FavoritesWalk, ByAddressReadsEveryShortcutAndAFolderNamedLikeOneIsNotFound) {
-    fav.write("First.url", shortcut("http://news.example/"));
-    fav.write("news by name.url", shortcut("http://other.example/"));
+    fav.write("First.url", shortcutFile("http://news.example/"));
+    fav.write("news by name.url", shortcutFile("http://other.example/"));
     fav.makeFolder("Tools.url");
     const BookmarkList byUrl = walk(u"news", OPT_BY_URL);
     ASSERT_EQ(byUrl.size(), 1u);
@@ -102,7 +100,7 @@ TEST_F(FavoritesWalk, ByAddressTheWalksOrderDecidesWhateverOrderTheReadsEndIn) {
         path += std::to_string(folder % 5) + "/G" + std::to_string(folder);
         for (int file = 0; file < 6; ++file) {
             const std::string name = "news " + std::to_string(folder * 10 + file);
-            fav.write(path + "/" + name + ".url", shortcut("http://news.example/" + name));
+            fav.write(path + "/" + name + ".url", shortcutFile("http://news.example/" + name));
         }
     }
     const std::vector<std::string> byName = relativeNames(walk(u"news"));
@@ -119,8 +117,8 @@ TEST_F(FavoritesWalk, ByAddressTheWalksOrderDecidesWhateverOrderTheReadsEndIn) {
 }
 
 TEST_F(FavoritesWalk, AlternateFolderInsideTheMainOneIsWalkedAgain) {
-    fav.write("Sub/news.url", shortcut("http://n/"));
-    fav.write("top news.url", shortcut("http://t/"));
+    fav.write("Sub/news.url", shortcutFile("http://n/"));
+    fav.write("top news.url", shortcutFile("http://t/"));
     modMain.DoMSIEEx = OPT_YES;
     modMain.MSIEAlt = fav.programPath("Sub") + u"\\";
     const std::vector<std::string> names = relativeNames(walk(u"news"));
@@ -128,7 +126,7 @@ TEST_F(FavoritesWalk, AlternateFolderInsideTheMainOneIsWalkedAgain) {
 }
 
 TEST_F(FavoritesWalk, EachPassWritesItsThreeLinesEvenWhenItFindsNothing) {
-    fav.write("news.url", shortcut("http://n/"));
+    fav.write("news.url", shortcutFile("http://n/"));
     const struct {
         const char* label;
         std::u16string start;
@@ -150,7 +148,7 @@ TEST_F(FavoritesWalk, EachPassWritesItsThreeLinesEvenWhenItFindsNothing) {
 }
 
 TEST_F(FavoritesWalk, DisabledPassesDoNothingAtAll) {
-    fav.write("news.url", shortcut("http://n/"));
+    fav.write("news.url", shortcutFile("http://n/"));
     for (const int16_t flag : {OPT_NO, int16_t{0}, int16_t{12}}) {
         modMain.DoMSIE = flag;
         test::DebugLogCapture log;

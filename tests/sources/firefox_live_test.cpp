@@ -27,9 +27,10 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "sources/netscape_reader.h"
 #include "sources/browser_stores.h"
+#include "sources/netscape_reader.h"
 #include "sources/places_reader.h"
+#include "support/candidates_offered.h"
 #include "support/folder_state.h"
 #include "support/temp_folder.h"
 
@@ -200,10 +201,7 @@ Links searchNetscapeMain(const std::filesystem::path& file, std::u16string query
     modMain.DoNetscape = OPT_YES;
     modMain.NetscapeMain = test::toProgramPath(file);
     modMain.SearchMode = OPT_BY_BOTH;
-    BookmarkList candidates;
-    CandidateCollector collector(std::move(query), candidates);
-    visitNetscape(collector);
-    collector.finish();
+    const BookmarkList candidates = test::candidatesOffered(std::move(query), visitNetscape);
     modMain = SettingsVariables{};
     Links links;
     for (const auto& candidate : candidates) {
@@ -212,34 +210,49 @@ Links searchNetscapeMain(const std::filesystem::path& file, std::u16string query
     return links;
 }
 
-TEST(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
-    const std::optional<std::string> firefox = firefoxOnPath();
-    if (!firefox) {
-        GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
-    }
-    test::TempFolder folder;
-    const std::filesystem::path home = folder.makeFolder("home");
-    const std::filesystem::path profile = folder.makeFolder("profile");
-    const std::filesystem::path places = profile / "places.sqlite";
-    const std::filesystem::path log = folder.path() / "firefox.log";
-    RunningFirefox browser(*firefox, home, profile, log);
-
-    // Firefox writes its default bookmarks shortly after it starts.
-    std::optional<Links> links;
+// Whether Firefox writes its default bookmarks to the store within 90 seconds, before it ends.
+bool defaultBookmarksWritten(RunningFirefox& browser, const std::filesystem::path& places) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline && browser.running()) {
-        links = readPlaces(places);
+        const std::optional<Links> links = readPlaces(places);
         if (links && holdsInOrder(*links, kDefaultBookmarks)) {
-            break;
+            return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    if (!browser.running() && !(links && holdsInOrder(*links, kDefaultBookmarks))) {
+    return false;
+}
+
+// Each test runs firefox-esr, when it is installed, with a home folder of its own and its
+// output in a log.
+class RealFirefox : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::optional<std::string> found = firefoxOnPath();
+        if (!found) {
+            GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
+        }
+        firefox = *found;
+    }
+
+    std::string firefox;
+    test::TempFolder folder;
+    const std::filesystem::path home = folder.makeFolder("home");
+    const std::filesystem::path log = folder.path() / "firefox.log";
+};
+
+TEST_F(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
+    const std::filesystem::path profile = folder.makeFolder("profile");
+    const std::filesystem::path places = profile / "places.sqlite";
+    RunningFirefox browser(firefox, home, profile, log);
+
+    // Firefox writes its default bookmarks shortly after it starts.
+    const bool written = defaultBookmarksWritten(browser, places);
+    if (!written && !browser.running()) {
         GTEST_SKIP() << "firefox-esr ended before it wrote a profile:\n" << lastLines(log, 5);
     }
-    ASSERT_TRUE(links && holdsInOrder(*links, kDefaultBookmarks))
-        << "Firefox wrote no default bookmarks in 90 seconds:\n"
-        << lastLines(log, 5);
+    ASSERT_TRUE(written) << "Firefox wrote no default bookmarks in 90 seconds:\n"
+                         << lastLines(log, 5);
 
     // They sit in the WAL: the database file alone does not have them yet.
     std::optional<Links> withoutWal;
@@ -268,8 +281,8 @@ TEST(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
     ASSERT_TRUE(ended) << "Firefox did not end within 30 seconds";
     EXPECT_TRUE(WIFSIGNALED(*ended) && WTERMSIG(*ended) == SIGTERM) << lastLines(log, 5);
     // Once Firefox has closed its store, its bookmarks are in it still.
-    links = readPlaces(places);
-    EXPECT_TRUE(links && holdsInOrder(*links, kDefaultBookmarks));
+    const std::optional<Links> closed = readPlaces(places);
+    EXPECT_TRUE(closed && holdsInOrder(*closed, kDefaultBookmarks));
 }
 
 // A client of Marionette on a port of this machine: each message is its length in digits, a
@@ -408,17 +421,10 @@ int wholeFoldersIn(const Links& links) {
     return whole;
 }
 
-TEST(RealFirefox, WritingItsBookmarksWhileSearchedItNeverHidesThem) {
-    const std::optional<std::string> firefox = firefoxOnPath();
-    if (!firefox) {
-        GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
-    }
-    test::TempFolder folder;
-    const std::filesystem::path home = folder.makeFolder("home");
+TEST_F(RealFirefox, WritingItsBookmarksWhileSearchedItNeverHidesThem) {
     const std::filesystem::path profile = folder.makeFolder("profile");
     folder.write("profile/user.js", "user_pref(\"marionette.port\", 0);\n");
-    const std::filesystem::path log = folder.path() / "firefox.log";
-    RunningFirefox browser(*firefox, home, profile, log, true);
+    RunningFirefox browser(firefox, home, profile, log, true);
 
     // Firefox names the port it listens on in the profile once it is ready.
     int port = 0;
@@ -469,14 +475,7 @@ TEST(RealFirefox, WritingItsBookmarksWhileSearchedItNeverHidesThem) {
 
 // Firefox's own profile under a fork's folder: the profiles.ini and profile that firefox-esr
 // makes, moved to where LibreWolf keeps its own, are found there as LibreWolf's.
-TEST(RealFirefox, ItsProfileUnderAForksFolderIsFoundAsThatBrowsers) {
-    const std::optional<std::string> firefox = firefoxOnPath();
-    if (!firefox) {
-        GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
-    }
-    test::TempFolder folder;
-    const std::filesystem::path home = folder.makeFolder("home");
-    const std::filesystem::path log = folder.path() / "firefox.log";
+TEST_F(RealFirefox, ItsProfileUnderAForksFolderIsFoundAsThatBrowsers) {
     {
         // -CreateProfile writes profiles.ini and the profile folder, then ends.
         const pid_t child = ::fork();
@@ -489,7 +488,7 @@ TEST(RealFirefox, ItsProfileUnderAForksFolderIsFoundAsThatBrowsers) {
             const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(out, STDERR_FILENO);
-            ::execle(firefox->c_str(), firefox->c_str(), "--headless", "-CreateProfile", "default",
+            ::execle(firefox.c_str(), firefox.c_str(), "--headless", "-CreateProfile", "default",
                      static_cast<char*>(nullptr), environment);
             ::_exit(127);
         }
@@ -525,21 +524,13 @@ TEST(RealFirefox, ItsProfileUnderAForksFolderIsFoundAsThatBrowsers) {
     ASSERT_TRUE(!profile.empty() && std::filesystem::is_directory(profile)) << ini;
 
     // Firefox runs on it there and writes its store.
-    RunningFirefox browser(*firefox, home, profile, log);
+    RunningFirefox browser(firefox, home, profile, log);
     const std::filesystem::path places = profile / "places.sqlite";
-    std::optional<Links> links;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (std::chrono::steady_clock::now() < deadline && browser.running()) {
-        links = readPlaces(places);
-        if (links && holdsInOrder(*links, kDefaultBookmarks)) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    if (!browser.running() && !(links && holdsInOrder(*links, kDefaultBookmarks))) {
+    const bool written = defaultBookmarksWritten(browser, places);
+    if (!written && !browser.running()) {
         GTEST_SKIP() << "firefox-esr ended before it wrote a profile:\n" << lastLines(log, 5);
     }
-    ASSERT_TRUE(links && holdsInOrder(*links, kDefaultBookmarks)) << lastLines(log, 5);
+    ASSERT_TRUE(written) << lastLines(log, 5);
     browser.stop();
 
     const BrowserFolders folders{platform::DesktopSystem::Linux,

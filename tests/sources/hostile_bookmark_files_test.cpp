@@ -22,25 +22,16 @@
 #include "settings/settings_variables.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/debug_log_capture.h"
+#include "support/sanitizer.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
-// Under AddressSanitizer memory costs more, and an allocation that fails ends the process.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedMemory = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedMemory = true;
-#else
-constexpr bool kSanitizedMemory = false;
-#endif
-#else
-constexpr bool kSanitizedMemory = false;
-#endif
+using test::kSanitizedMemory;
 
 using namespace std::string_literals;
 using test::TempFolder;
@@ -53,6 +44,17 @@ enum class Reader { Netscape, Opera };
 
 const char* nameOf(Reader reader) {
     return reader == Reader::Netscape ? "Netscape" : "Opera";
+}
+
+// The reader's one pass over the file at the path, as a step of a search.
+auto passOver(Reader reader, const std::u16string& path) {
+    return [reader, &path](CandidateCollector& collector) {
+        if (reader == Reader::Netscape) {
+            readNetscapeFile(path, collector);
+        } else {
+            readOperaFile(path, collector);
+        }
+    };
 }
 
 // The log of one pass: with the text read, the parsing line stands between the other two.
@@ -88,15 +90,8 @@ class HostileBookmarkFiles : public ::testing::Test {
                                                                      std::u16string query,
                                                                      int16_t searchMode) {
         modMain.SearchMode = searchMode;
-        BookmarkList candidates;
         test::DebugLogCapture log;
-        CandidateCollector collector(std::move(query), candidates);
-        if (reader == Reader::Netscape) {
-            readNetscapeFile(path, collector);
-        } else {
-            readOperaFile(path, collector);
-        }
-        collector.finish();
+        BookmarkList candidates = test::candidatesOffered(std::move(query), passOver(reader, path));
         return {std::move(candidates), log.linesWithoutStamps()};
     }
 
@@ -386,15 +381,8 @@ TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsReadUnlessOneEntryNeed
                 return 100;
             }
             modMain.SearchMode = OPT_BY_NAME;
-            BookmarkList candidates;
-            CandidateCollector collector(u"news", candidates);
-            if (c.reader == Reader::Netscape) {
-                readNetscapeFile(path, collector);
-            } else {
-                readOperaFile(path, collector);
-            }
-            collector.finish();
-            return static_cast<int>(candidates.size());
+            return static_cast<int>(
+                test::candidatesOffered(u"news", passOver(c.reader, path)).size());
         });
         fs::remove(file);
         EXPECT_EQ(result, c.readToTheEnd ? 1 : 0);

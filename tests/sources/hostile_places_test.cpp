@@ -19,8 +19,9 @@
 
 #include "sources/places_reader.h"
 #include "support/child_process.h"
-#include "support/firefox_places_schema.h"
+#include "support/hostile_places.h"
 #include "support/places_store.h"
+#include "support/sanitizer.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -29,17 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::PlacesStore;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitizedMemory = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitizedMemory = true;
-#else
-constexpr bool kSanitizedMemory = false;
-#endif
-#else
-constexpr bool kSanitizedMemory = false;
-#endif
+using test::kSanitizedMemory;
 
 rlim_t addressSpaceInUse() {
     std::ifstream statm("/proc/self/statm");
@@ -57,45 +48,6 @@ void writeDatabase(const fs::path& file, const std::string& sql) {
         << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
-}
-
-// Firefox's two tables as a hostile file may declare them, with the roots and forty bookmarks
-// in the menu.
-std::string storeWithTables(const std::string& bookmarks, const std::string& places) {
-    std::string sql = "BEGIN; CREATE TABLE moz_bookmarks (" + bookmarks +
-                      "); CREATE TABLE moz_places (" + places +
-                      ");"
-                      "INSERT INTO moz_bookmarks (id, type, parent, position, guid) VALUES"
-                      " (1, 2, 0, 0, 'root________'), (2, 2, 1, 0, 'menu________');";
-    for (int i = 0; i < 40; ++i) {
-        const std::string n = std::to_string(i);
-        sql += "INSERT INTO moz_places (id, url) VALUES (" + n + ", 'https://" + n +
-               ".example/');"
-               "INSERT INTO moz_bookmarks (id, type, fk, parent, position, guid) VALUES (" +
-               std::to_string(100 + i) + ", 1, " + n + ", 2, " + n + ", 'b" + n + "');";
-    }
-    return sql + "COMMIT;";
-}
-
-// Many rows that share the ids of a chain of folders, each naming the one before as its
-// parent: a walk that enters a folder once per row that leads to it grows without end.
-std::string foldersSharingIds() {
-    std::string sql =
-        "BEGIN; CREATE TABLE moz_bookmarks (id INTEGER, type INTEGER, fk INTEGER, parent INTEGER,"
-        " position INTEGER, title TEXT, guid TEXT);"
-        "CREATE TABLE moz_places (id INTEGER PRIMARY KEY, url TEXT);"
-        "INSERT INTO moz_places VALUES (1, 'https://deep.example/');"
-        "INSERT INTO moz_bookmarks VALUES (2, 2, NULL, 1, 0, 'menu', 'menu________');";
-    for (int level = 0; level < 60; ++level) {
-        for (int copy = 0; copy < 4; ++copy) {
-            sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(1000 + level) +
-                   ", 2, NULL, " + std::to_string(level == 0 ? 2 : 999 + level) + ", " +
-                   std::to_string(copy) + ", 'f', 'f" + std::to_string(level * 4 + copy) + "');";
-        }
-        sql += "INSERT INTO moz_bookmarks VALUES (" + std::to_string(5000 + level) + ", 1, 1, " +
-               std::to_string(1000 + level) + ", 9, 'deep', 'd" + std::to_string(level) + "');";
-    }
-    return sql + "COMMIT;";
 }
 
 struct Outcome {
@@ -173,32 +125,32 @@ TEST(HostilePlaces, AStoreThatWouldRunWorkAtReadTimeIsPassedOverAtOnce) {
         std::string sql;
     } cases[] = {
         {"a title computed from a long expression when it is read",
-         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
-                         "position INTEGER, guid TEXT, title TEXT GENERATED ALWAYS AS "
-                         "(hex(zeroblob(50000000))) VIRTUAL",
-                         plainPlaces)},
+         test::placesWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                                "position INTEGER, guid TEXT, title TEXT GENERATED ALWAYS AS "
+                                "(hex(zeroblob(50000000))) VIRTUAL",
+                                plainPlaces)},
         {"a column of the places computed, and stored, from the row",
-         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
-                         "position INTEGER, title TEXT, guid TEXT",
-                         plainPlaces + ", title TEXT GENERATED ALWAYS AS "
-                                       "(hex(zeroblob(100000)) || id) STORED")},
+         test::placesWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                                "position INTEGER, title TEXT, guid TEXT",
+                                plainPlaces + ", title TEXT GENERATED ALWAYS AS "
+                                              "(hex(zeroblob(100000)) || id) STORED")},
         {"an id that is not the row key",
-         storeWithTables("id INTEGER, type INTEGER, fk INTEGER, parent INTEGER, position "
-                         "INTEGER, title TEXT, guid TEXT",
-                         plainPlaces)},
+         test::placesWithTables("id INTEGER, type INTEGER, fk INTEGER, parent INTEGER, position "
+                                "INTEGER, title TEXT, guid TEXT",
+                                plainPlaces)},
         {"an id that is a key of its own, not the rowid",
-         storeWithTables("id INTEGER PRIMARY KEY DESC, type INTEGER, fk INTEGER, parent "
-                         "INTEGER, position INTEGER, title TEXT, guid TEXT",
-                         plainPlaces)},
+         test::placesWithTables("id INTEGER PRIMARY KEY DESC, type INTEGER, fk INTEGER, parent "
+                                "INTEGER, position INTEGER, title TEXT, guid TEXT",
+                                plainPlaces)},
         {"a table without a rowid",
-         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
-                         "position INTEGER, title TEXT, guid TEXT",
-                         plainPlaces + ") WITHOUT ROWID; SELECT (1")},
+         test::placesWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                                "position INTEGER, title TEXT, guid TEXT",
+                                plainPlaces + ") WITHOUT ROWID; SELECT (1")},
         {"a title of another affinity",
-         storeWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
-                         "position INTEGER, title BLOB, guid TEXT",
-                         plainPlaces)},
-        {"rows sharing the ids of sixty folders in a chain", foldersSharingIds()},
+         test::placesWithTables("id INTEGER PRIMARY KEY, type INTEGER, fk INTEGER, parent INTEGER, "
+                                "position INTEGER, title BLOB, guid TEXT",
+                                plainPlaces)},
+        {"rows sharing the ids of sixty folders in a chain", test::placesWithFoldersSharingIds()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -217,19 +169,10 @@ TEST(HostilePlaces, AStoreThatWouldRunWorkAtReadTimeIsPassedOverAtOnce) {
 TEST(HostilePlaces, DeepFoldersAreReadInExportOrderWithinTheLimits) {
     test::TempFolder folder;
     const fs::path file = folder.path() / "places.sqlite";
-    {
-        PlacesStore store(file);
-        store.exec("BEGIN");
-        int64_t parent = PlacesStore::kMenu;
-        for (int level = 0; level < 1000; ++level) {
-            for (int i = 0; i < 100; ++i) {
-                store.addBookmark(parent, i, "level " + std::to_string(level),
-                                  "https://deep.example/" + std::to_string(level * 100 + i));
-            }
-            parent = store.addFolder(parent, 100, "folder " + std::to_string(level));
-        }
-        store.exec("COMMIT");
-    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_TRUE(test::writeDeepFolders(db)) << sqlite3_errmsg(db);
+    sqlite3_close(db);
     const std::optional<Outcome> outcome = readUnderLimits(file);
     ASSERT_TRUE(outcome) << "the read went past its limits";
     EXPECT_EQ(outcome->read, PlacesRead::Whole);

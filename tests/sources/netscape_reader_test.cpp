@@ -2,69 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <utility>
+#include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "settings/settings_variables.h"
-#include "support/debug_log_capture.h"
-#include "support/temp_folder.h"
+#include "sources/bookmark_file_scan_checks.h"
 
 namespace wendrel {
 namespace {
 
-using test::u16;
-using test::u8;
-using Links = std::vector<std::pair<std::string, std::string>>;  // title, address
-using ExactLinks = std::vector<std::pair<std::u16string, std::u16string>>;
+using test::kNetscapeScans;
+using Links = test::Entries;  // title, address
+using ExactLinks = test::ScannedEntries;
 
-ExactLinks scanText(std::u16string_view text) {
-    ExactLinks links;
-    scanNetscapeText(text, [&](std::u16string_view title, std::u16string_view address) {
-        links.emplace_back(title, address);
-    });
-    return links;
+Links scan(const std::string& text) {
+    return test::scanEveryWay(kNetscapeScans, text);
 }
 
 ExactLinks scanBytes(std::string_view bytes) {
-    ExactLinks links;
-    scanNetscapeBytes(bytes, [&](std::u16string_view title, std::u16string_view address) {
-        links.emplace_back(title, address);
-    });
-    return links;
+    return test::scanBytes(kNetscapeScans, bytes);
 }
-
-// The same scan fed in pieces, as a file is read.
-ExactLinks scanPieces(std::string_view bytes, size_t pieceSize) {
-    ExactLinks links;
-    scanNetscapeBytesInPieces(bytes, pieceSize,
-                              [&](std::u16string_view title, std::u16string_view address) {
-                                  links.emplace_back(title, address);
-                              });
-    return links;
-}
-
-// The links of a UTF-8 text, as the byte scan gives them; the scan of the decoded text, and the
-// scan fed in pieces of any size, must give exactly the same.
-Links scan(const std::string& text) {
-    const ExactLinks fromBytes = scanBytes(text);
-    EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(text)));
-    // Pieces cut every link at every place somewhere, and a piece of one byte grows the buffer.
-    for (const size_t pieceSize : {1, 2, 3, 5, 8, 13, 64}) {
-        EXPECT_EQ(scanPieces(text, pieceSize), fromBytes) << "pieces of " << pieceSize;
-    }
-    Links links;
-    for (const auto& [title, address] : fromBytes) {
-        links.emplace_back(u8(title), u8(address));
-    }
-    return links;
-}
-
-const std::string kHeader =
-    "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
-    "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
-    "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n";
 
 TEST(NetscapeScan, CutsEachLinkByTheCharactersAroundIt) {
     const struct {
@@ -73,21 +29,23 @@ TEST(NetscapeScan, CutsEachLinkByTheCharactersAroundIt) {
         Links links;
     } cases[] = {
         {"header and folder headings only",
-         kHeader + "    <DT><H3 ADD_DATE=\"1\">News</H3>\n    <DL><p>\n    </DL><p>\n</DL><p>\n",
+         test::kNetscapeHeader +
+             "    <DT><H3 ADD_DATE=\"1\">News</H3>\n    <DL><p>\n    </DL><p>\n</DL><p>\n",
          {}},
         {"LF line ends",
-         kHeader + "    <DT><A HREF=\"http://a/\" ADD_DATE=\"1\">A</A>\n"
-                   "    <DT><A HREF=\"http://b/\">B</A>\n</DL><p>\n",
+         test::kNetscapeHeader + "    <DT><A HREF=\"http://a/\" ADD_DATE=\"1\">A</A>\n"
+                                 "    <DT><A HREF=\"http://b/\">B</A>\n</DL><p>\n",
          {{"A", "http://a/"}, {"B", "http://b/"}}},
         {"CR LF line ends",
-         kHeader + "    <DT><A HREF=\"http://a/\" ADD_DATE=\"1\">A</A>\r\n"
-                   "    <DT><A HREF=\"http://b/\">B</A>\r\n</DL><p>\r\n",
+         test::kNetscapeHeader + "    <DT><A HREF=\"http://a/\" ADD_DATE=\"1\">A</A>\r\n"
+                                 "    <DT><A HREF=\"http://b/\">B</A>\r\n</DL><p>\r\n",
          {{"A", "http://a/"}, {"B", "http://b/"}}},
         {"nested folders: links found, headings never",
-         kHeader + "<DT><H3>Outer</H3>\n<DL><p>\n  <DT><A HREF=\"http://1/\">One</A>\n"
-                   "  <DT><H3 FOLDED>Inner</H3>\n  <DD>About the inner folder\n  <DL><p>\n"
-                   "    <DT><A HREF=\"http://2/\">Two</A>\n  </DL><p>\n</DL><p>\n"
-                   "<DT><A HREF=\"http://3/\">Three</A>\n",
+         test::kNetscapeHeader +
+             "<DT><H3>Outer</H3>\n<DL><p>\n  <DT><A HREF=\"http://1/\">One</A>\n"
+             "  <DT><H3 FOLDED>Inner</H3>\n  <DD>About the inner folder\n  <DL><p>\n"
+             "    <DT><A HREF=\"http://2/\">Two</A>\n  </DL><p>\n</DL><p>\n"
+             "<DT><A HREF=\"http://3/\">Three</A>\n",
          {{"One", "http://1/"}, {"Two", "http://2/"}, {"Three", "http://3/"}}},
         {"empty address and empty title, and the link after them",
          "<DT><A HREF=\"\">No address</A><DT><A HREF=\"http://x/\"></A>"
@@ -203,133 +161,15 @@ TEST(NetscapeScan, ByteScanGivesWhatTheDecodedTextGives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const ExactLinks fromBytes = scanBytes(c.bytes);
-        EXPECT_FALSE(fromBytes.empty());
-        EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(c.bytes)));
+        test::expectByteScanGivesWhatTheDecodedTextGives(kNetscapeScans, c.bytes);
     }
 }
 
 TEST(NetscapeScan, LinkThatCannotBeTakenCostsOnlyItself) {
-    std::vector<std::u16string> seen;
-    scanNetscapeBytes("<DT><A HREF=\"1\">A</A><DT><A HREF=\"2\">B</A><DT><A HREF=\"3\">C</A>",
-                      [&](std::u16string_view title, std::u16string_view) {
-                          if (title == u"B") {
-                              throw std::runtime_error("cannot take this link");
-                          }
-                          seen.emplace_back(title);
-                      });
-    EXPECT_EQ(seen, (std::vector<std::u16string>{u"A", u"C"}));
-}
-
-class NetscapeReader : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        modMain = SettingsVariables{};
-        folder.write("bookmarks.html",
-                     kHeader +
-                         "<DT><H3>News folder</H3>\n<DL><p>\n"
-                         "<DT><A HREF=\"http://daily.example/\">Daily News</A>\n"
-                         "<DT><A HREF=\"http://news.example/\">Weather</A>\n"
-                         "</DL><p>\n<DT><A HREF=\"http://other.example/\">Other</A>\n");
-        file = folder.programPath("bookmarks.html");
-    }
-    void TearDown() override { modMain = SettingsVariables{}; }
-
-    // The candidates one Netscape step offers for the query.
-    BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
-        modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitNetscape(collector);
-        collector.finish();
-        return candidates;
-    }
-
-    test::TempFolder folder;
-    std::u16string file;
-};
-
-TEST_F(NetscapeReader, OffersTheLinksThatMatchBySearchField) {
-    modMain.DoNetscape = OPT_YES;
-    modMain.NetscapeMain = file;
-    const struct {
-        const char* label;
-        int16_t searchMode;
-        BookmarkList found;
-    } cases[] = {
-        {"by name", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/"}}},
-        {"by address", OPT_BY_URL, {{u"Weather", u"http://news.example/"}}},
-        {"by both",
-         OPT_BY_BOTH,
-         {{u"Daily News", u"http://daily.example/"}, {u"Weather", u"http://news.example/"}}},
-        {"no valid search field", 5, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(visit(u"news", c.searchMode), c.found);
-    }
-}
-
-TEST_F(NetscapeReader, SameFileAsMainAndAlternateGivesEveryMatchTwice) {
-    modMain.DoNetscape = OPT_YES;
-    modMain.DoNetscapeEx = OPT_YES;
-    modMain.NetscapeMain = file;
-    modMain.NetscapeAlt = file;
-    test::DebugLogCapture log;
-    const Bookmark daily{u"Daily News", u"http://daily.example/"};
-    const Bookmark weather{u"Weather", u"http://news.example/"};
-    EXPECT_EQ(visit(u"news", OPT_BY_BOTH), (BookmarkList{daily, weather, daily, weather}));
-    const std::vector<std::string> pass = {"$ Reading Netscape File: " + u8(file),
-                                           "+ Parsing Netscape File: <stamp>",
-                                           "- Netscape file parsed: <stamp>"};
-    std::vector<std::string> both = pass;
-    both.insert(both.end(), pass.begin(), pass.end());
-    EXPECT_EQ(log.linesWithoutStamps(), both);
-}
-
-TEST_F(NetscapeReader, FileThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
-    folder.makeFolder("folder.html");
-    const std::u16string paths[] = {folder.programPath("missing.html"),
-                                    folder.programPath("folder.html"), u"<not found>", u""};
-    for (const std::u16string& path : paths) {
-        SCOPED_TRACE(u8(path));
-        modMain.DoNetscape = OPT_YES;
-        modMain.NetscapeMain = path;
-        test::DebugLogCapture log;
-        EXPECT_TRUE(visit(u"news").empty());
-        EXPECT_EQ(log.linesWithoutStamps(),
-                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(path),
-                                            "- Netscape file parsed: <stamp>"}));
-    }
-}
-
-TEST_F(NetscapeReader, OnlyPassesWhoseFlagIsOnAreRead) {
-    folder.write("alternate.html", "<DT><A HREF=\"http://alt/\">Alt news</A>");
-    modMain.NetscapeMain = file;
-    modMain.NetscapeAlt = folder.programPath("alternate.html");
-    const struct {
-        const char* label;
-        int16_t main;
-        int16_t alternate;
-        BookmarkList found;
-        std::vector<std::string> log;
-    } cases[] = {
-        {"both off", OPT_NO, int16_t{0}, {}, {}},
-        {"alternate only",
-         OPT_NO,
-         OPT_YES,
-         {{u"Alt news", u"http://alt/"}},
-         {"$ Reading Netscape File: " + u8(modMain.NetscapeAlt), "+ Parsing Netscape File: <stamp>",
-          "- Netscape file parsed: <stamp>"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        modMain.DoNetscape = c.main;
-        modMain.DoNetscapeEx = c.alternate;
-        test::DebugLogCapture log;
-        EXPECT_EQ(visit(u"news"), c.found);
-        EXPECT_EQ(log.linesWithoutStamps(), c.log);
-    }
+    EXPECT_EQ(test::namesTakenRefusing(
+                  kNetscapeScans,
+                  "<DT><A HREF=\"1\">A</A><DT><A HREF=\"2\">B</A><DT><A HREF=\"3\">C</A>", u"B"),
+              (std::vector<std::u16string>{u"A", u"C"}));
 }
 
 }  // namespace

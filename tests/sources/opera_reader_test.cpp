@@ -2,65 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-#include <utility>
+#include <string>
 #include <vector>
 
-#include "platform/code_page.h"
-#include "settings/settings_variables.h"
-#include "support/debug_log_capture.h"
-#include "support/temp_folder.h"
+#include "sources/bookmark_file_scan_checks.h"
 
 namespace wendrel {
 namespace {
 
-using test::u8;
-using Entries = std::vector<std::pair<std::string, std::string>>;  // name, address
-using ExactEntries = std::vector<std::pair<std::u16string, std::u16string>>;
+using test::kOperaScans;
+using Entries = test::Entries;  // name, address
+using ExactEntries = test::ScannedEntries;
 
-ExactEntries scanText(std::u16string_view text) {
-    ExactEntries entries;
-    scanOperaText(text, [&](std::u16string_view name, std::u16string_view address) {
-        entries.emplace_back(name, address);
-    });
-    return entries;
+Entries scan(const std::string& text) {
+    return test::scanEveryWay(kOperaScans, text);
 }
 
 ExactEntries scanBytes(std::string_view bytes) {
-    ExactEntries entries;
-    scanOperaBytes(bytes, [&](std::u16string_view name, std::u16string_view address) {
-        entries.emplace_back(name, address);
-    });
-    return entries;
+    return test::scanBytes(kOperaScans, bytes);
 }
-
-// The same scan fed in pieces, as a file is read.
-ExactEntries scanPieces(std::string_view bytes, size_t pieceSize) {
-    ExactEntries entries;
-    scanOperaBytesInPieces(bytes, pieceSize,
-                           [&](std::u16string_view name, std::u16string_view address) {
-                               entries.emplace_back(name, address);
-                           });
-    return entries;
-}
-
-// The entries of a UTF-8 text, as the byte scan gives them; the scan of the decoded text, and the
-// scan fed in pieces of any size, must give exactly the same.
-Entries scan(const std::string& text) {
-    const ExactEntries fromBytes = scanBytes(text);
-    EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(text)));
-    // Pieces cut every link at every place somewhere, and a piece of one byte grows the buffer.
-    for (const size_t pieceSize : {1, 2, 3, 5, 8, 13, 64}) {
-        EXPECT_EQ(scanPieces(text, pieceSize), fromBytes) << "pieces of " << pieceSize;
-    }
-    Entries entries;
-    for (const auto& [name, address] : fromBytes) {
-        entries.emplace_back(u8(name), u8(address));
-    }
-    return entries;
-}
-
-const std::string kHeader = "Opera Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n";
 
 TEST(OperaScan, TakesTheNameAndAddressLinesAfterEachMarker) {
     const struct {
@@ -68,13 +28,13 @@ TEST(OperaScan, TakesTheNameAndAddressLinesAfterEachMarker) {
         std::string text;
         Entries entries;
     } cases[] = {
-        {"header only", kHeader, {}},
+        {"header only", test::kOperaHeader, {}},
         {"folders only, and fields outside any entry",
-         kHeader + "#FOLDER\n\tNAME=News\n\tURL=http://folder/\n\n-\n",
+         test::kOperaHeader + "#FOLDER\n\tNAME=News\n\tURL=http://folder/\n\n-\n",
          {}},
         {"LF line ends",
-         kHeader + "#URL\n\tID=1\n\tNAME=A\n\tURL=http://a/\n\tCREATED=1\n\n"
-                   "#URL\n\tNAME=B\n\tURL=http://b/\n",
+         test::kOperaHeader + "#URL\n\tID=1\n\tNAME=A\n\tURL=http://a/\n\tCREATED=1\n\n"
+                              "#URL\n\tNAME=B\n\tURL=http://b/\n",
          {{"A", "http://a/"}, {"B", "http://b/"}}},
         {"CR LF line ends",
          "Opera Hotlist version 2.0\r\n\r\n#URL\r\n\tID=1\r\n\tNAME=A\r\n\tURL=http://a/\r\n"
@@ -90,9 +50,10 @@ TEST(OperaScan, TakesTheNameAndAddressLinesAfterEachMarker) {
          "#URL\n        NAME= Spaced \n  \t URL= http://a/ \n",
          {{" Spaced ", " http://a/ "}}},
         {"entries inside nested folders, folder names never",
-         kHeader + "#FOLDER\n\tNAME=Outer\n\n#URL\n\tNAME=One\n\tURL=http://1/\n\n"
-                   "#FOLDER\n\tNAME=Inner\n\n#URL\n\tNAME=Two\n\tURL=http://2/\n\n-\n\n-\n"
-                   "#URL\n\tNAME=Three\n\tURL=http://3/\n",
+         test::kOperaHeader +
+             "#FOLDER\n\tNAME=Outer\n\n#URL\n\tNAME=One\n\tURL=http://1/\n\n"
+             "#FOLDER\n\tNAME=Inner\n\n#URL\n\tNAME=Two\n\tURL=http://2/\n\n-\n\n-\n"
+             "#URL\n\tNAME=Three\n\tURL=http://3/\n",
          {{"One", "http://1/"}, {"Two", "http://2/"}, {"Three", "http://3/"}}},
         {"a name that holds URL= is still all name",
          "#URL\n\tNAME=See URL=x\n\tURL=http://a/\n",
@@ -193,132 +154,15 @@ TEST(OperaScan, ByteScanGivesWhatTheDecodedTextGives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const ExactEntries fromBytes = scanBytes(c.bytes);
-        EXPECT_FALSE(fromBytes.empty());
-        EXPECT_EQ(fromBytes, scanText(platform::fromCodePage(c.bytes)));
+        test::expectByteScanGivesWhatTheDecodedTextGives(kOperaScans, c.bytes);
     }
 }
 
 TEST(OperaScan, EntryThatCannotBeTakenCostsOnlyItself) {
-    std::vector<std::u16string> seen;
-    scanOperaBytes("#URL\nNAME=A\nURL=1\n#URL\nNAME=B\nURL=2\n#URL\nNAME=C\nURL=3\n",
-                   [&](std::u16string_view name, std::u16string_view) {
-                       if (name == u"B") {
-                           throw std::runtime_error("cannot take this entry");
-                       }
-                       seen.emplace_back(name);
-                   });
-    EXPECT_EQ(seen, (std::vector<std::u16string>{u"A", u"C"}));
-}
-
-class OperaReader : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        modMain = SettingsVariables{};
-        folder.write("bookmarks.adr", kHeader +
-                                          "#FOLDER\n\tNAME=News folder\n\n"
-                                          "#URL\n\tNAME=Daily News\n\tURL=http://daily.example/\n\n"
-                                          "#URL\n\tNAME=Weather\n\tURL=http://news.example/\n\n-\n"
-                                          "#URL\n\tNAME=Other\n\tURL=http://other.example/\n");
-        file = folder.programPath("bookmarks.adr");
-    }
-    void TearDown() override { modMain = SettingsVariables{}; }
-
-    // The candidates one Opera step offers for the query.
-    BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
-        modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitOpera(collector);
-        collector.finish();
-        return candidates;
-    }
-
-    test::TempFolder folder;
-    std::u16string file;
-};
-
-TEST_F(OperaReader, OffersTheEntriesThatMatchBySearchField) {
-    modMain.DoOpera = OPT_YES;
-    modMain.OperaMain = file;
-    const struct {
-        const char* label;
-        int16_t searchMode;
-        BookmarkList found;
-    } cases[] = {
-        {"by name", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/"}}},
-        {"by address", OPT_BY_URL, {{u"Weather", u"http://news.example/"}}},
-        {"by both",
-         OPT_BY_BOTH,
-         {{u"Daily News", u"http://daily.example/"}, {u"Weather", u"http://news.example/"}}},
-        {"no valid search field", 5, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        EXPECT_EQ(visit(u"news", c.searchMode), c.found);
-    }
-}
-
-TEST_F(OperaReader, SameFileAsMainAndAlternateGivesEveryMatchTwice) {
-    modMain.DoOpera = OPT_YES;
-    modMain.DoOperaEx = OPT_YES;
-    modMain.OperaMain = file;
-    modMain.OperaAlt = file;
-    test::DebugLogCapture log;
-    const Bookmark daily{u"Daily News", u"http://daily.example/"};
-    const Bookmark weather{u"Weather", u"http://news.example/"};
-    EXPECT_EQ(visit(u"news", OPT_BY_BOTH), (BookmarkList{daily, weather, daily, weather}));
-    const std::vector<std::string> pass = {"$ Reading Opera File: " + u8(file),
-                                           "+ Parsing Opera File: <stamp>",
-                                           "- Opera file parsed: <stamp>"};
-    std::vector<std::string> both = pass;
-    both.insert(both.end(), pass.begin(), pass.end());
-    EXPECT_EQ(log.linesWithoutStamps(), both);
-}
-
-TEST_F(OperaReader, FileThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
-    folder.makeFolder("folder.adr");
-    const std::u16string paths[] = {folder.programPath("missing.adr"),
-                                    folder.programPath("folder.adr"), u""};
-    for (const std::u16string& path : paths) {
-        SCOPED_TRACE(u8(path));
-        modMain.DoOpera = OPT_YES;
-        modMain.OperaMain = path;
-        test::DebugLogCapture log;
-        EXPECT_TRUE(visit(u"news").empty());
-        EXPECT_EQ(log.linesWithoutStamps(),
-                  (std::vector<std::string>{"$ Reading Opera File: " + u8(path),
-                                            "- Opera file parsed: <stamp>"}));
-    }
-}
-
-TEST_F(OperaReader, OnlyPassesWhoseFlagIsOnAreRead) {
-    folder.write("alternate.adr", "#URL\n\tNAME=Alt news\n\tURL=http://alt/");
-    modMain.OperaMain = file;
-    modMain.OperaAlt = folder.programPath("alternate.adr");
-    const struct {
-        const char* label;
-        int16_t main;
-        int16_t alternate;
-        BookmarkList found;
-        std::vector<std::string> log;
-    } cases[] = {
-        {"both off", OPT_NO, int16_t{0}, {}, {}},
-        {"alternate only",
-         OPT_NO,
-         OPT_YES,
-         {{u"Alt news", u"http://alt/"}},
-         {"$ Reading Opera File: " + u8(modMain.OperaAlt), "+ Parsing Opera File: <stamp>",
-          "- Opera file parsed: <stamp>"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        modMain.DoOpera = c.main;
-        modMain.DoOperaEx = c.alternate;
-        test::DebugLogCapture log;
-        EXPECT_EQ(visit(u"news"), c.found);
-        EXPECT_EQ(log.linesWithoutStamps(), c.log);
-    }
+    EXPECT_EQ(
+        test::namesTakenRefusing(
+            kOperaScans, "#URL\nNAME=A\nURL=1\n#URL\nNAME=B\nURL=2\n#URL\nNAME=C\nURL=3\n", u"B"),
+        (std::vector<std::u16string>{u"A", u"C"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
 #include "sources/places_links.h"
+#include "support/candidates_offered.h"
 #include "support/debug_log_capture.h"
 #include "support/places_store.h"
 #include "support/temp_folder.h"
@@ -298,11 +299,7 @@ class PlacesSlot : public PlacesReader {
                         int16_t searchMode) {
         modMain.NetscapeMain = test::toProgramPath(file);
         modMain.SearchMode = searchMode;
-        BookmarkList candidates;
-        CandidateCollector collector(std::move(query), candidates);
-        visitNetscape(collector);
-        collector.finish();
-        return candidates;
+        return test::candidatesOffered(std::move(query), visitNetscape);
     }
 };
 

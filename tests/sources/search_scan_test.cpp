@@ -5,15 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
-#include "sources/netscape_reader.h"
-#include "sources/opera_reader.h"
+#include "support/bookmark_file_scans.h"
+#include "support/candidates_offered.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -23,11 +22,7 @@ using test::u16;
 
 struct Format {
     const char* name;
-    // The full scan of the decoded text, entry by entry: name text, then address.
-    std::function<void(std::u16string_view,
-                       const std::function<void(std::u16string_view, std::u16string_view)>&)>
-        scanText;
-    std::function<void(std::string_view, size_t, CandidateCollector&)> offerInPieces;
+    const test::BookmarkFileScans& scans;
     // Pieces of text the random files are made of.
     std::vector<std::string> fragments;
 };
@@ -63,20 +58,8 @@ std::vector<Format> formats() {
         opera.emplace_back(piece);
     }
     return {
-        {"netscape",
-         [](std::u16string_view text, const auto& visit) {
-             scanNetscapeText(text, [&](std::u16string_view title, std::u16string_view address) {
-                 visit(title, address);
-             });
-         },
-         offerNetscapeBytesInPieces, netscape},
-        {"opera",
-         [](std::u16string_view text, const auto& visit) {
-             scanOperaText(text, [&](std::u16string_view name, std::u16string_view address) {
-                 visit(name, address);
-             });
-         },
-         offerOperaBytesInPieces, opera},
+        {"netscape", test::kNetscapeScans, netscape},
+        {"opera", test::kOperaScans, opera},
     };
 }
 
@@ -85,23 +68,21 @@ BookmarkList fullScanMatches(const Format& format, std::string_view bytes,
                              const std::u16string& query) {
     BookmarkList expected;
     CandidateCollector collector(query, expected);
-    format.scanText(platform::fromCodePage(bytes),
-                    [&](std::u16string_view name, std::u16string_view address) {
-                        if (collector.matches(name, address)) {
-                            collector.add(std::u16string(name), std::u16string(address));
-                        }
-                    });
+    format.scans.text(platform::fromCodePage(bytes),
+                      [&](std::u16string_view name, std::u16string_view address) {
+                          if (collector.matches(name, address)) {
+                              collector.add(std::u16string(name), std::u16string(address));
+                          }
+                      });
     collector.finish();
     return expected;
 }
 
 BookmarkList searchScanMatches(const Format& format, std::string_view bytes,
                                const std::u16string& query, size_t pieceSize) {
-    BookmarkList offered;
-    CandidateCollector collector(query, offered);
-    format.offerInPieces(bytes, pieceSize, collector);
-    collector.finish();
-    return offered;
+    return test::candidatesOffered(query, [&](CandidateCollector& collector) {
+        format.scans.offerInPieces(bytes, pieceSize, collector);
+    });
 }
 
 class SearchScan : public ::testing::Test {

@@ -14,6 +14,7 @@
 
 #include "platform/twips.h"
 #include "support/debug_log_capture.h"
+#include "support/only_source.h"
 #include "support/temp_folder.h"
 #include "ui/preferences_dialog.h"
 #include "ui_test_support.h"
@@ -46,13 +47,7 @@ class MainWindowTest : public ::testing::Test {
         });
         m_window->start();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        modMain.MSIEMain = m_bookmarks.programPath("Favorites") + u"\\";
-        modMain.DoMSIE = OPT_YES;
-        modMain.DoMSIEEx = OPT_NO;
-        modMain.DoNetscape = OPT_NO;
-        modMain.DoNetscapeEx = OPT_NO;
-        modMain.DoOpera = OPT_NO;
-        modMain.DoOperaEx = OPT_NO;
+        test::searchOnly(test::OnlySource::Favorites, m_bookmarks.programPath("Favorites") + u"\\");
         return *m_window;
     }
 

@@ -9,6 +9,7 @@
 #include "platform/native_path.h"
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
+#include "support/only_source.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 #include "window/recording_main_view.h"
@@ -47,13 +48,7 @@ class MainWindowLogicTest : public ::testing::Test {
                           "[InternetShortcut]\r\nURL=http://daily.example/\r\n");
         m_bookmarks.write("Favorites/Weekly.url",
                           "[InternetShortcut]\r\nURL=http://week.example/\r\n");
-        modMain.MSIEMain = m_bookmarks.programPath("Favorites") + u"\\";
-        modMain.DoMSIE = OPT_YES;
-        modMain.DoMSIEEx = OPT_NO;
-        modMain.DoNetscape = OPT_NO;
-        modMain.DoNetscapeEx = OPT_NO;
-        modMain.DoOpera = OPT_NO;
-        modMain.DoOperaEx = OPT_NO;
+        test::searchOnly(test::OnlySource::Favorites, m_bookmarks.programPath("Favorites") + u"\\");
     }
 
     // Types the text and presses Enter in the search bar; the calls that follow are the test's.

@@ -75,6 +75,36 @@ std::u16string decode(UINT codePage, std::string_view bytes,
     return text;
 }
 
+// The flags are dropped where the code page takes none, as a UTF-8 code page does (it has
+// every character anyway).
+std::string encode(UINT codePage, DWORD flags, std::u16string_view text) {
+    if (isAscii(text)) {
+        return std::string(text.begin(), text.end());
+    }
+    std::string bytes;
+    while (!text.empty()) {
+        const size_t slice = textSliceLength(text);
+        const auto* units = reinterpret_cast<const wchar_t*>(text.data());
+        const int length = static_cast<int>(slice);
+        int needed =
+            WideCharToMultiByte(codePage, flags, units, length, nullptr, 0, nullptr, nullptr);
+        if (needed <= 0 && flags != 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+            flags = 0;
+            needed =
+                WideCharToMultiByte(codePage, flags, units, length, nullptr, 0, nullptr, nullptr);
+        }
+        if (needed <= 0) {
+            throw std::bad_alloc();
+        }
+        const size_t at = bytes.size();
+        bytes.resize(at + static_cast<size_t>(needed));
+        WideCharToMultiByte(codePage, flags, units, length, bytes.data() + at, needed, nullptr,
+                            nullptr);
+        text.remove_prefix(slice);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 std::u16string fromCodePage(std::string_view bytes) {
@@ -86,58 +116,14 @@ std::u16string fromUtf8(std::string_view bytes) {
 }
 
 std::string toUtf8(std::u16string_view text) {
-    if (isAscii(text)) {
-        return std::string(text.begin(), text.end());
-    }
-    std::string bytes;
-    while (!text.empty()) {
-        const size_t slice = textSliceLength(text);
-        const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-        const int length = static_cast<int>(slice);
-        // A lone surrogate becomes U+FFFD, as on Linux.
-        const int needed =
-            WideCharToMultiByte(CP_UTF8, 0, units, length, nullptr, 0, nullptr, nullptr);
-        if (needed <= 0) {
-            throw std::bad_alloc();
-        }
-        const size_t at = bytes.size();
-        bytes.resize(at + static_cast<size_t>(needed));
-        WideCharToMultiByte(CP_UTF8, 0, units, length, bytes.data() + at, needed, nullptr, nullptr);
-        text.remove_prefix(slice);
-    }
-    return bytes;
+    // A lone surrogate becomes U+FFFD, as on Linux.
+    return encode(CP_UTF8, 0, text);
 }
 
 std::string toCodePage(std::u16string_view text) {
-    if (isAscii(text)) {
-        return std::string(text.begin(), text.end());
-    }
-    std::string bytes;
-    while (!text.empty()) {
-        const size_t slice = textSliceLength(text);
-        const auto* units = reinterpret_cast<const wchar_t*>(text.data());
-        const int length = static_cast<int>(slice);
-        // Without best fit, a character the code page lacks becomes "?" rather than a look-alike
-        // (a full-width "\\" would otherwise turn into a real one). A UTF-8 code page takes no
-        // flags, and has every character anyway.
-        DWORD flags = WC_NO_BEST_FIT_CHARS;
-        int needed =
-            WideCharToMultiByte(CP_ACP, flags, units, length, nullptr, 0, nullptr, nullptr);
-        if (needed <= 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-            flags = 0;
-            needed =
-                WideCharToMultiByte(CP_ACP, flags, units, length, nullptr, 0, nullptr, nullptr);
-        }
-        if (needed <= 0) {
-            throw std::bad_alloc();
-        }
-        const size_t at = bytes.size();
-        bytes.resize(at + static_cast<size_t>(needed));
-        WideCharToMultiByte(CP_ACP, flags, units, length, bytes.data() + at, needed, nullptr,
-                            nullptr);
-        text.remove_prefix(slice);
-    }
-    return bytes;
+    // Without best fit, a character the code page lacks becomes "?" rather than a look-alike
+    // (a full-width "\\" would otherwise turn into a real one).
+    return encode(CP_ACP, WC_NO_BEST_FIT_CHARS, text);
 }
 
 }  // namespace wendrel::platform
