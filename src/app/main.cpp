@@ -16,6 +16,7 @@
 #include "app/application_bus.h"
 #include "app/autostart.h"
 #include "app/command_line.h"
+#include "app/font_warm_up.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
 #include "desktop_search/desktop_search_service.h"
@@ -103,6 +104,7 @@ int main(int argc, char* argv[]) {
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
 
+    wendrel::FontWarmUp fonts;
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -126,6 +128,7 @@ int main(int argc, char* argv[]) {
     }
 
     wendrel::platform::XdgAddressOpener opener;
+    fonts.wait();
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
         .makeTray = wendrel::platform::makeSystemTrayIcon,
