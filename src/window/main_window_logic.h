@@ -103,6 +103,9 @@ class MainWindowLogic {
         void whenPlaced(std::function<void()> action) override {
             m_logic.m_view.placement().whenPlaced(std::move(action));
         }
+        void whenStarted(std::function<void()> action) override {
+            m_logic.m_view.placement().whenStarted(std::move(action));
+        }
 
       private:
         MainWindowLogic& m_logic;

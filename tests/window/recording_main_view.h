@@ -26,6 +26,7 @@ class RecordingPlacement : public WindowPlacement {
     void setWidth(float twips) override { widthTwips = twips; }
     bool isMinimized() const override { return minimized; }
     void whenPlaced(std::function<void()> action) override { action(); }
+    void whenStarted(std::function<void()> action) override { action(); }
 
     float widthTwips = 4455.0F;
     bool minimized = false;
