@@ -178,11 +178,11 @@ TEST_F(SettingsStore, FirstRunValuesWaitForTheEndOfTheStart) {
     window.notYetPlaced();
     window.notYetStarted();
     subLoadSettings(window);
-    EXPECT_FALSE(fs::exists(store.file()));
+    EXPECT_FALSE(store.hasKey());
     EXPECT_EQ(dump(modMain), inMemory);
     // Placed first, the window goes into the store with the values, at its place.
     window.placeBySystem(5370, 5430, 4560);
-    EXPECT_FALSE(fs::exists(store.file()));
+    EXPECT_FALSE(store.hasKey());
     window.endStart();
     EXPECT_EQ(store.rows(), firstRunRows(5370, 5430, 4560));
 
