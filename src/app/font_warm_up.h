@@ -5,8 +5,8 @@
 namespace wendrel {
 
 // Fontconfig reads its configuration and font caches the first time a control measures its
-// text, a few milliseconds of the start that need no display. Begun before the toolkit opens
-// the display, on a thread of its own, that reading runs while the toolkit connects.
+// text, a few milliseconds of the start. Begun on a thread of its own as soon as the toolkit has
+// opened the display, that reading runs while the program claims its name on the session bus.
 class FontWarmUp {
   public:
     FontWarmUp();

@@ -104,8 +104,10 @@ int main(int argc, char* argv[]) {
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
 
-    wendrel::FontWarmUp fonts;
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
+    // Not begun before the display is open: beside the toolkit's loading of its plugins, the
+    // reading slows that loading.
+    wendrel::FontWarmUp fonts;
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
