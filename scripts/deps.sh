@@ -27,7 +27,7 @@ BUILD_PACKAGES=(
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
     # rsvg-convert draws the program's icon from its SVG at the sizes the window uses.
     librsvg2-bin
-    libxcb1-dev libxcb-xtest0-dev sqlite3 dbus-daemon libglib2.0-bin
+    libxcb1-dev libxcb-xtest0-dev libfontconfig-dev sqlite3 dbus-daemon libglib2.0-bin
     # The stand-in desktop portal of the global key's test.
     python3-dbus python3-gi
     # Real browsers write the stores the tests read: Chromium's Bookmarks file and Local State,

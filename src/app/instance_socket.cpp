@@ -1,34 +1,127 @@
 #include "app/instance_socket.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <utility>
 
-#include <QDeadlineTimer>
-#include <QLocalSocket>
 #include <QMetaObject>
-#include <QThread>
 
 namespace wendrel {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 const QByteArray kActivateRequest = QByteArrayLiteral("activate\n");
 const QByteArray kActivateAnswer = QByteArrayLiteral("ok\n");
-constexpr int kAnswerTimeoutMs = 5000;
+constexpr std::chrono::milliseconds kAnswerTimeout{5000};
+constexpr std::chrono::milliseconds kConnectRetry{20};
+// Peers of the same user that say nothing are few; past this many, the oldest are cut off.
+constexpr std::size_t kMostPeers = 16;
 
-bool peerIsThisUser(const QLocalSocket& socket) {
+bool peerIsThisUser(int socket) {
     ucred peer{};
     socklen_t size = sizeof peer;
-    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                        &size) == 0 &&
+    return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == ::getuid();
+}
+
+// The socket's address; none when the path does not fit one.
+std::optional<sockaddr_un> socketAddress(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, path.data(), path.size());
+    return address;
+}
+
+int millisecondsLeft(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(0, left));
+}
+
+// Waits for the socket to be ready for the events, at most until the deadline.
+bool waitFor(int socket, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd wanted{socket, events, 0};
+        const int ready = ::poll(&wanted, 1, millisecondsLeft(deadline));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// Connects to the socket, trying again while the copy that holds the lock may still be
+// starting and not listen yet; -1 when none answered before the deadline.
+int connectBefore(const sockaddr_un& address, Clock::time_point deadline) {
+    for (;;) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (socket < 0) {
+            return -1;
+        }
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            return socket;
+        }
+        const int error = errno;
+        ::close(socket);
+        const bool mayComeLater =
+            error == ENOENT || error == ECONNREFUSED || error == EAGAIN || error == EINTR;
+        if (!mayComeLater || Clock::now() + kConnectRetry >= deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(kConnectRetry);
+    }
+}
+
+bool sendAll(int socket, const QByteArray& bytes, Clock::time_point deadline) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t now = ::send(socket, bytes.constData() + sent,
+                                   static_cast<std::size_t>(bytes.size() - sent), MSG_NOSIGNAL);
+        if (now > 0) {
+            sent += now;
+        } else if (now < 0 && errno != EAGAIN && errno != EINTR) {
+            return false;
+        } else if (!waitFor(socket, POLLOUT, deadline)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Reads one line of at most the answer's length, or until the peer closes or the deadline.
+QByteArray readAnswer(int socket, Clock::time_point deadline) {
+    QByteArray received;
+    while (!received.contains('\n') && received.size() <= kActivateAnswer.size()) {
+        char buffer[16];
+        const ssize_t now = ::recv(socket, buffer, sizeof buffer, 0);
+        if (now > 0) {
+            received.append(buffer, now);
+        } else if (now == 0 || (errno != EAGAIN && errno != EINTR)) {
+            break;
+        } else if (!waitFor(socket, POLLIN, deadline)) {
+            break;
+        }
+    }
+    return received;
 }
 
 }  // namespace
@@ -45,14 +138,19 @@ std::optional<std::string> InstanceSocket::privateRuntimeFolder() {
 
 InstanceSocket::InstanceSocket(std::string runtimeFolder)
     : m_socketPath(runtimeFolder + "/io.github.wendrel.wendrel.socket"),
-      m_lockPath(std::move(runtimeFolder) + "/io.github.wendrel.wendrel.lock") {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    QObject::connect(&m_server, &QLocalServer::newConnection, &m_server, [this] { answer(); });
-}
+      m_lockPath(std::move(runtimeFolder) + "/io.github.wendrel.wendrel.lock") {}
 
 InstanceSocket::~InstanceSocket() {
+    for (const std::unique_ptr<Peer>& peer : m_peers) {
+        peer->readable.reset();
+        ::close(peer->socket);
+    }
+    if (m_listening >= 0) {
+        m_incoming.reset();
+        ::close(m_listening);
+        ::unlink(m_socketPath.c_str());
+    }
     if (m_lock >= 0) {
-        m_server.close();
         ::close(m_lock);
     }
 }
@@ -67,10 +165,7 @@ InstanceSocket::Claim InstanceSocket::claim() {
         ::close(lock);
         return held ? Claim::HeldByAnother : Claim::Unavailable;
     }
-    // Under the lock: a socket left behind by a copy that was killed is the only one there.
-    const QString path = QString::fromStdString(m_socketPath);
-    QLocalServer::removeServer(path);
-    if (!m_server.listen(path)) {
+    if (!listen()) {
         ::close(lock);
         return Claim::Unavailable;
     }
@@ -78,70 +173,120 @@ InstanceSocket::Claim InstanceSocket::claim() {
     return Claim::Owned;
 }
 
+bool InstanceSocket::listen() {
+    const std::optional<sockaddr_un> address = socketAddress(m_socketPath);
+    if (!address) {
+        return false;
+    }
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0) {
+        return false;
+    }
+    // Under the lock: a socket left behind by a copy that was killed is the only one there.
+    ::unlink(m_socketPath.c_str());
+    if (::bind(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+        ::chmod(m_socketPath.c_str(), 0600) != 0 || ::listen(socket, SOMAXCONN) != 0) {
+        ::close(socket);
+        ::unlink(m_socketPath.c_str());
+        return false;
+    }
+    m_listening = socket;
+    m_incoming = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    QObject::connect(m_incoming.get(), &QSocketNotifier::activated, &m_context,
+                     [this] { acceptPeers(); });
+    return true;
+}
+
 void InstanceSocket::whenActivated(std::function<void()> action) {
     m_action = std::move(action);
 }
 
-void InstanceSocket::answer() {
-    while (QLocalSocket* peer = m_server.nextPendingConnection()) {
-        QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        if (!peerIsThisUser(*peer)) {
-            peer->abort();
+void InstanceSocket::acceptPeers() {
+    for (;;) {
+        const int socket = ::accept4(m_listening, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            return;
+        }
+        if (!peerIsThisUser(socket)) {
+            ::close(socket);
             continue;
         }
-        QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-            if (!peer->canReadLine()) {
-                // One short line is all a peer may send.
-                if (peer->bytesAvailable() > kActivateRequest.size()) {
-                    peer->abort();
-                }
-                return;
-            }
-            const QByteArray request = peer->readLine(kActivateRequest.size() + 1);
-            if (request != kActivateRequest) {
-                peer->abort();
-                return;
-            }
-            peer->write(kActivateAnswer);
-            peer->disconnectFromServer();
-            // From the event loop: bringing the window forward lets events run.
-            QMetaObject::invokeMethod(
-                &m_server,
-                [this] {
-                    if (m_action) {
-                        m_action();
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+        if (m_peers.size() >= kMostPeers) {
+            endPeer(*m_peers.front());
+        }
+        auto peer = std::make_unique<Peer>();
+        peer->socket = socket;
+        peer->readable = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        Peer* const reading = peer.get();
+        QObject::connect(reading->readable.get(), &QSocketNotifier::activated, &m_context,
+                         [this, reading] { readFrom(*reading); });
+        m_peers.push_back(std::move(peer));
     }
 }
 
-bool InstanceSocket::activateRunningCopy() const {
-    // The copy that holds the lock may be starting at this moment and not listen yet.
-    const QDeadlineTimer deadline(kAnswerTimeoutMs);
-    QLocalSocket socket;
-    while (true) {
-        socket.connectToServer(QString::fromStdString(m_socketPath));
-        if (socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) {
-            break;
-        }
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QThread::msleep(20);
+void InstanceSocket::readFrom(Peer& peer) {
+    char buffer[64];
+    const ssize_t now = ::recv(peer.socket, buffer, sizeof buffer, 0);
+    if (now < 0 && (errno == EAGAIN || errno == EINTR)) {
+        return;
     }
-    socket.write(kActivateRequest);
-    if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+    if (now <= 0) {
+        endPeer(peer);
+        return;
+    }
+    peer.received.append(buffer, now);
+    const qsizetype lineEnd = peer.received.indexOf('\n');
+    if (lineEnd < 0) {
+        // One short line is all a peer may send.
+        if (peer.received.size() > kActivateRequest.size()) {
+            endPeer(peer);
+        }
+        return;
+    }
+    const bool asked = peer.received.left(lineEnd + 1) == kActivateRequest;
+    if (asked) {
+        // A fresh socket's buffer has room for the few bytes of the answer.
+        ::send(peer.socket, kActivateAnswer.constData(),
+               static_cast<std::size_t>(kActivateAnswer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    endPeer(peer);
+    if (asked) {
+        // From the event loop: bringing the window forward lets events run.
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                if (m_action) {
+                    m_action();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+// Cuts the peer off. Its notifier may be the one whose signal runs now, so it goes only once
+// the event loop is back.
+void InstanceSocket::endPeer(Peer& peer) {
+    peer.readable->setEnabled(false);
+    peer.readable.release()->deleteLater();
+    ::close(peer.socket);
+    std::erase_if(m_peers,
+                  [&peer](const std::unique_ptr<Peer>& held) { return held.get() == &peer; });
+}
+
+bool InstanceSocket::activateRunningCopy() const {
+    const std::optional<sockaddr_un> address = socketAddress(m_socketPath);
+    if (!address) {
         return false;
     }
-    while (!socket.canReadLine()) {
-        if (deadline.hasExpired() ||
-            !socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            return false;
-        }
+    const Clock::time_point deadline = Clock::now() + kAnswerTimeout;
+    const int socket = connectBefore(*address, deadline);
+    if (socket < 0) {
+        return false;
     }
-    return socket.readLine(kActivateAnswer.size() + 1) == kActivateAnswer;
+    const bool answered = sendAll(socket, kActivateRequest, deadline) &&
+                          readAnswer(socket, deadline) == kActivateAnswer;
+    ::close(socket);
+    return answered;
 }
 
 }  // namespace wendrel

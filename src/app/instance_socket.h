@@ -4,15 +4,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include <QLocalServer>
+#include <QByteArray>
+#include <QObject>
+#include <QSocketNotifier>
 
 namespace wendrel {
 
 // Where there is no session bus: the one running copy holds a lock in the user's runtime
 // folder ($XDG_RUNTIME_DIR, which only the user can enter) and listens on a local socket
 // beside it; a second start that cannot take the lock asks through the socket. The lock goes
-// with the process however it ends, so a copy that was killed stops no later start.
+// with the process however it ends, so a copy that was killed stops no later start. The socket
+// is the system's own, watched from the event loop: a network library would cost every start
+// its loading for a path that only a session without a bus takes.
 class InstanceSocket {
   public:
     enum class Claim {
@@ -26,6 +31,7 @@ class InstanceSocket {
     static std::optional<std::string> privateRuntimeFolder();
 
     explicit InstanceSocket(std::string runtimeFolder);
+    // Stops listening and removes the socket, while the lock is still held.
     ~InstanceSocket();
     InstanceSocket(const InstanceSocket&) = delete;
     InstanceSocket& operator=(const InstanceSocket&) = delete;
@@ -41,12 +47,24 @@ class InstanceSocket {
     bool activateRunningCopy() const;
 
   private:
-    void answer();
+    struct Peer {
+        int socket = -1;
+        QByteArray received;
+        std::unique_ptr<QSocketNotifier> readable;
+    };
+
+    bool listen();
+    void acceptPeers();
+    void readFrom(Peer& peer);
+    void endPeer(Peer& peer);
 
     std::string m_socketPath;
     std::string m_lockPath;
     int m_lock = -1;
-    QLocalServer m_server;
+    int m_listening = -1;
+    std::unique_ptr<QSocketNotifier> m_incoming;
+    std::vector<std::unique_ptr<Peer>> m_peers;
+    QObject m_context;  // the queued activations run on it
     std::function<void()> m_action;
 };
 

@@ -16,6 +16,7 @@
 #include "app/application_bus.h"
 #include "app/autostart.h"
 #include "app/command_line.h"
+#include "app/font_warm_up.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
 #include "desktop_search/desktop_search_service.h"
@@ -104,6 +105,9 @@ int main(int argc, char* argv[]) {
     wendrel::platform::failWritesPastFileSizeLimit();
 
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
+    // Not begun before the display is open: beside the toolkit's loading of its plugins, the
+    // reading slows that loading.
+    wendrel::FontWarmUp fonts;
     // The main window's Unload handler alone decides when the program ends.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -126,6 +130,7 @@ int main(int argc, char* argv[]) {
     }
 
     wendrel::platform::XdgAddressOpener opener;
+    fonts.wait();
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
         .makeTray = wendrel::platform::makeSystemTrayIcon,

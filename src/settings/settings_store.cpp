@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bookmarks/bookmark.h"
 #include "platform/code_page.h"
@@ -173,19 +174,36 @@ void writeFirstRunValues(const WindowPlacement& window) {
     }
 }
 
-void runFirstRun(WindowPlacement& window) {
+// Set from a first run's start until its values are in the store: their syncs to the disk
+// would hold the window back, so they wait until the window's start is over, and the run works
+// on the defaults in memory meanwhile.
+bool g_firstRunWaits = false;
+
+void writeWaitingFirstRun(const WindowPlacement& window) {
+    if (!std::exchange(g_firstRunWaits, false)) {
+        return;
+    }
+    // A store that another program holds costs the write one wait.
+    const platform::RegistryWaitOnce waitOnce;
     subCreateKey(HKEY_CURRENT_USER, kSettingsKey);
     // The defaults land in one transaction, now that the key has made the store: one write to
     // the disk at the first start instead of one for each value.
-    {
-        const platform::RegistryWriteGroup together;
-        writeFirstRunValues(window);
-    }
+    const platform::RegistryWriteGroup together;
+    writeFirstRunValues(window);
+}
+
+void runFirstRun(WindowPlacement& window) {
     useFirstRunDefaults();
-    // Before it is shown the window stands nowhere yet: its place and outer width are written
-    // again once the system has placed it, so that a run that ends without its shut-down save
-    // leaves the place the system chose.
+    g_firstRunWaits = true;
+    window.whenStarted([&window] { writeWaitingFirstRun(window); });
+    // A window loaded without being shown stands nowhere yet: its place and outer width are
+    // written again once the system has placed it, so that a run that ends without its
+    // shut-down save leaves the place the system chose. Placed before the values are written,
+    // it goes into the store with them.
     window.whenPlaced([&window] {
+        if (g_firstRunWaits) {
+            return;
+        }
         const platform::RegistryWriteGroup together;
         saveWindowPlace(window);
     });
@@ -266,6 +284,7 @@ void runLaterStart(WindowPlacement& window) {
 
 void subLoadSettings(WindowPlacement& window) {
     g_storeWasUnreachable = false;
+    g_firstRunWaits = false;
     switch (storedSettings()) {
         case StoredSettings::Present:
             runLaterStart(window);
@@ -285,6 +304,8 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
     if (modMain.SearchMode == OPT_RESET || g_storeWasUnreachable) {
         return;
     }
+    // Ended before its start was over, a first run still leaves its values, as any first run.
+    writeWaitingFirstRun(window);
     // One transaction for the whole save: two copies that shut down at once never mix their
     // values, a save that cannot land whole (a full disk) lands not at all, and a store held by
     // another program costs one wait instead of one per value.
@@ -313,6 +334,7 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
 }
 
 void subDeleteSettings() {
+    g_firstRunWaits = false;
     HKEY key = 0;
     openSettingsKey(key);
     for (const Setting& setting : kSettings) {

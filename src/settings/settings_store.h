@@ -20,17 +20,24 @@ class WindowPlacement {
     // Runs the action once the system has given the window its place on the screen, at once
     // when it already has: only then do top(), left() and width() tell where it stands.
     virtual void whenPlaced(std::function<void()> action) = 0;
+    // Runs the action once the window's start is over: the window drawn on the screen for the
+    // first time, or, where the start leaves it off the screen, the event loop running; at once
+    // when the start is over already.
+    virtual void whenStarted(std::function<void()> action) = 0;
 };
 
-// Loads the settings variables from the settings key, or writes the first-run defaults when
-// the key holds no "Present" value. May move and resize the window.
+// Loads the settings variables from the settings key, or, when the key holds no "Present"
+// value, takes the first-run defaults and writes them once the window's start is over. May move
+// and resize the window.
 void subLoadSettings(WindowPlacement& window);
 
 // The shut-down save: every value but "Present", the window's place only when it is not
-// minimized; nothing at all after the reset command.
+// minimized; nothing at all after the reset command. A first run's values that still wait for
+// the end of the start are written first.
 void saveSettingsAtShutdown(const WindowPlacement& window);
 
-// Deletes the nineteen values and then the settings key itself.
+// Deletes the nineteen values and then the settings key itself; a first run's values that
+// still wait are not written.
 void subDeleteSettings();
 
 }  // namespace wendrel

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QWindow>
 
@@ -35,6 +36,15 @@ void frmMain::load() {
     if (m_storedTop && m_storedLeft) {
         move(*std::exchange(m_storedLeft, std::nullopt), *std::exchange(m_storedTop, std::nullopt));
     }
+    // A start that leaves the window off the screen is over once the event loop runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_awaitingFirstDraw) {
+                startIsOver();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void frmMain::showFirstTime(StartAs as) {
@@ -48,6 +58,8 @@ void frmMain::showFirstTime(StartAs as) {
             return;
         }
     }
+    // Minimized at login, the window is not drawn.
+    m_awaitingFirstDraw = as == StartAs::Shown && !m_started;
     show();
     watchFrameAfterShow();
     m_txtInput->setFocus();
@@ -74,6 +86,16 @@ void frmMain::windowPlaced() {
              std::exchange(m_storedTop, std::nullopt).value_or(y()));
     }
     for (const std::function<void()>& action : std::exchange(m_whenPlaced, {})) {
+        guardStep(action);
+    }
+}
+
+void frmMain::startIsOver() {
+    if (std::exchange(m_started, true)) {
+        return;
+    }
+    m_awaitingFirstDraw = false;
+    for (const std::function<void()>& action : std::exchange(m_whenStarted, {})) {
         guardStep(action);
     }
 }

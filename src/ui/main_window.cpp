@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -9,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -152,6 +154,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         windowHandle()->isExposed()) {
         if (!m_placed) {
             windowPlaced();
+        }
+        // Queued, the end of the start comes once this exposure has drawn the window.
+        if (std::exchange(m_awaitingFirstDraw, false)) {
+            QMetaObject::invokeMethod(
+                this, [this] { startIsOver(); }, Qt::QueuedConnection);
         }
         m_restoredPlace.shownAgain(RestoredPlace::Clock::now());
         // Shown again after the tray, the window gets its frame back without being moved.
@@ -380,6 +387,14 @@ void frmMain::Placement::whenPlaced(std::function<void()> action) {
         action();
     } else {
         m_window.m_whenPlaced.push_back(std::move(action));
+    }
+}
+
+void frmMain::Placement::whenStarted(std::function<void()> action) {
+    if (m_window.m_started) {
+        action();
+    } else {
+        m_window.m_whenStarted.push_back(std::move(action));
     }
 }
 

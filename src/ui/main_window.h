@@ -133,6 +133,7 @@ class frmMain : public QWidget, public MainView {
         void setWidth(float twips) override;
         bool isMinimized() const override;
         void whenPlaced(std::function<void()> action) override;
+        void whenStarted(std::function<void()> action) override;
 
       private:
         frmMain& m_window;
@@ -146,6 +147,7 @@ class frmMain : public QWidget, public MainView {
     void keepPlaceAfterRestore();
 
     void windowPlaced();
+    void startIsOver();
     void frameMayHaveChanged();
     void applyWantedWidth();
     void watchFrameAfterShow();
@@ -177,6 +179,11 @@ class frmMain : public QWidget, public MainView {
     std::optional<int> m_storedTop;
     std::optional<int> m_storedLeft;
     std::vector<std::function<void()>> m_whenPlaced;
+    // Until the start is over: whether it waits for the window's first drawing, and what waits
+    // for the end of the start.
+    bool m_started = false;
+    bool m_awaitingFirstDraw = false;
+    std::vector<std::function<void()>> m_whenStarted;
     int m_appliedFrameExtraWidth = 0;
 
     QGroupBox* m_frmFrame = nullptr;

@@ -580,4 +580,10 @@ void MainWindow::Placement::whenPlaced(std::function<void()> action) {
     action();
 }
 
+// Windows writes the registry to the disk on its own time, so the first run's values cost the
+// start no wait: they go at once.
+void MainWindow::Placement::whenStarted(std::function<void()> action) {
+    action();
+}
+
 }  // namespace wendrel::win32

@@ -88,6 +88,7 @@ class MainWindow : public MainView {
         void setWidth(float twips) override;
         bool isMinimized() const override;
         void whenPlaced(std::function<void()> action) override;
+        void whenStarted(std::function<void()> action) override;
 
       private:
         RECT outerRect() const;

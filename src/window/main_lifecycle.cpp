@@ -29,7 +29,12 @@ void MainWindowLogic::formLoad() {
         }
     }
     subLoadSettings(m_placement);
-    holdGlobalKey(false);
+    // The grab's round trips to the display wait until the window has been drawn.
+    m_placement.whenStarted([this] {
+        if (!m_unloaded) {
+            holdGlobalKey(false);
+        }
+    });
 }
 
 void MainWindowLogic::unload() {

@@ -36,7 +36,8 @@ class MainWindowLogic {
 
     MainWindowLogic(MainView& view, Desktop desktop);
 
-    // The Load handler: start-up in its fixed order. The window is shown once it returns.
+    // The Load handler: start-up in its fixed order. The window is shown once it returns; the
+    // global key is held once the window's start is over.
     void formLoad();
     // The Resize handler, for every change of the window's size or state: lays the normal
     // window out, hides a minimized one behind the tray icon when the tray setting asks for it.
@@ -102,6 +103,9 @@ class MainWindowLogic {
         }
         void whenPlaced(std::function<void()> action) override {
             m_logic.m_view.placement().whenPlaced(std::move(action));
+        }
+        void whenStarted(std::function<void()> action) override {
+            m_logic.m_view.placement().whenStarted(std::move(action));
         }
 
       private:

@@ -29,8 +29,24 @@ class FakeWindow : public WindowPlacement {
         }
     }
 
+    void whenStarted(std::function<void()> action) override {
+        if (m_started) {
+            action();
+        } else {
+            m_waitingForStart.push_back(std::move(action));
+        }
+    }
+
     // A window not yet shown: what waits for its place runs at placeBySystem().
     void notYetPlaced() { m_placed = false; }
+    // A window whose start is not over: what waits for it runs at endStart().
+    void notYetStarted() { m_started = false; }
+    void endStart() {
+        m_started = true;
+        for (const std::function<void()>& action : std::exchange(m_waitingForStart, {})) {
+            action();
+        }
+    }
     // The system gives the window its place.
     void placeBySystem(float top, float left, float width) {
         m_top = top;
@@ -51,7 +67,9 @@ class FakeWindow : public WindowPlacement {
     float m_left;
     float m_width;
     bool m_placed = true;
+    bool m_started = true;
     std::vector<std::function<void()>> m_waiting;
+    std::vector<std::function<void()>> m_waitingForStart;
 };
 
 }  // namespace wendrel::test

@@ -168,6 +168,53 @@ TEST_F(SettingsStore, FirstRunWritesThePlaceOnceTheSystemHasPlacedTheWindow) {
     EXPECT_EQ(store.rows(), firstRunRows(5370, 5430, 4560));
 }
 
+// The first run's values wait for the end of the window's start, while the run works on the
+// defaults in memory. A shut-down before that writes them first, then what the run changed; a
+// reset before that leaves nothing behind.
+TEST_F(SettingsStore, FirstRunValuesWaitForTheEndOfTheStart) {
+    const std::string inMemory = "0 3 4 4 13 14 13 13 14 14 \"\" \"<not found>\" \"\" \"\" \"\" ";
+    startUp(kNotFound);
+    FakeWindow window(0, 0, 4455);
+    window.notYetPlaced();
+    window.notYetStarted();
+    subLoadSettings(window);
+    EXPECT_FALSE(store.hasKey());
+    EXPECT_EQ(dump(modMain), inMemory);
+    // Placed first, the window goes into the store with the values, at its place.
+    window.placeBySystem(5370, 5430, 4560);
+    EXPECT_FALSE(store.hasKey());
+    window.endStart();
+    EXPECT_EQ(store.rows(), firstRunRows(5370, 5430, 4560));
+
+    subDeleteSettings();
+    startUp(kNotFound);
+    FakeWindow ending(10, 20, 30);
+    ending.notYetStarted();
+    subLoadSettings(ending);
+    modMain.SortMode = OPT_BY_URL;
+    saveSettingsAtShutdown(ending);
+    std::vector<Row> expected = firstRunRows(10, 20, 30);
+    expected[5] = number("Sort", 1);
+    expected[10] = number("DoNetscape", 13);
+    expected[11] = number("DoNetscapeEx", 13);
+    expected[13] = words("NetscapeMain", kNotFound);
+    EXPECT_EQ(store.rows(), expected);
+    ending.endStart();
+    EXPECT_EQ(store.rows(), expected);
+
+    subDeleteSettings();
+    startUp(kNotFound);
+    FakeWindow reset(10, 20, 30);
+    reset.notYetStarted();
+    subLoadSettings(reset);
+    modMain.SearchMode = OPT_RESET;
+    subDeleteSettings();
+    saveSettingsAtShutdown(reset);
+    reset.endStart();
+    EXPECT_FALSE(store.hasKey());
+    EXPECT_TRUE(store.rows().empty());
+}
+
 TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) {
     const std::string discovered = "\\found\\bookmark.htm";
     const std::string stored = "\\stored\\bookmarks.html";

@@ -167,7 +167,11 @@ class StoreFile {
         return result;
     }
 
+    // Without a store file there is no key either.
     bool hasKey() const {
+        if (!std::filesystem::exists(m_file)) {
+            return false;
+        }
         bool found = false;
         query("SELECT 1 FROM reg_keys WHERE root = 2147483649 AND path = 'Software\\Wendrel'", {},
               [&](sqlite3_stmt*) { found = true; });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -37,16 +39,20 @@ class MainWindowTest : public ::testing::Test {
         QGuiApplication::clipboard()->clear();
     }
 
-    // Starts a window as the program does, then points the search at the test's Favorites
-    // tree alone.
+    // Starts a window as the program does, until a first run's values are in the store, then
+    // points the search at the test's Favorites tree alone.
     frmMain& startWindow(platform::TrayIconFactory tray = platform::makeSystemTrayIcon) {
         m_window = std::make_unique<frmMain>(frmMain::Services{
             .opener = &m_opener,
             .makeTray = std::move(tray),
             .endProgram = [this] { ++m_ends; },
         });
+        const bool firstRun = !test::storedNumber("Present").has_value();
         m_window->start();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        if (firstRun) {
+            EXPECT_TRUE(QTest::qWaitFor([] { return test::storedNumber("Present").has_value(); }));
+        }
         test::searchOnly(test::OnlySource::Favorites, m_bookmarks.programPath("Favorites") + u"\\");
         return *m_window;
     }
@@ -443,6 +449,48 @@ TEST_F(MainWindowTest, StartUpThenShutDownKeepsTheSettingsAndThePlaceForTheNextS
     EXPECT_EQ(m_window->frameGeometry().topLeft(), QPoint(40, 30));
     EXPECT_EQ(m_window->frameGeometry().width(), 400);
     EXPECT_EQ(input()->width(), 351);
+}
+
+// A first run's values reach the store once the window has been drawn, with the place it was
+// drawn at; a window loaded without being shown, for the desktop's search, writes them once the
+// event loop runs; and one closed before either still leaves them, with what the run changed.
+TEST_F(MainWindowTest, AFirstRunWritesItsValuesOnceTheWindowIsDrawn) {
+    const auto newWindow = [this] {
+        m_window = std::make_unique<frmMain>(frmMain::Services{
+            .opener = &m_opener,
+            .makeTray = platform::makeSystemTrayIcon,
+            .endProgram = [this] { ++m_ends; },
+        });
+    };
+    const auto present = [] { return test::storedNumber("Present") == 1; };
+
+    newWindow();
+    m_window->start();
+    EXPECT_FALSE(test::settingsKeyExists());
+    EXPECT_TRUE(QTest::qWaitFor(present));
+    EXPECT_EQ(test::storedNumber("Sort"), OPT_AS_SEARCHED);
+    EXPECT_EQ(test::storedNumber("DoNetscape"), OPT_NO);
+    EXPECT_EQ(test::storedNumber("Width"), std::lround(m_window->placement().width()));
+    EXPECT_EQ(test::storedNumber("Left"), std::lround(m_window->placement().left()));
+    EXPECT_EQ(test::storedNumber("Top"), std::lround(m_window->placement().top()));
+
+    subDeleteSettings();
+    newWindow();
+    m_window->load();
+    EXPECT_FALSE(test::settingsKeyExists());
+    EXPECT_TRUE(QTest::qWaitFor(present));
+    EXPECT_FALSE(m_window->isVisible());
+
+    subDeleteSettings();
+    newWindow();
+    m_window->start();
+    modMain.SortMode = OPT_BY_URL;
+    m_window->close();
+    EXPECT_EQ(m_ends, 1);
+    EXPECT_TRUE(present());
+    EXPECT_EQ(test::storedNumber("Sort"), OPT_BY_URL);
+    EXPECT_EQ(test::storedNumber("DoNetscape"), OPT_YES);
+    EXPECT_EQ(test::storedNumber("Tray"), OPT_NOTHING);
 }
 
 TEST_F(MainWindowTest, WithoutANotificationAreaTheTrayModeLeavesTheWindowOnTheTaskbar) {

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -137,6 +139,39 @@ TEST(InstanceSocket, TheLockDecidesAndOnlyTheRequestLineBringsTheCopyForward) {
         QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 5000));
     QTest::qWait(100);
     EXPECT_EQ(activations, 1);
+}
+
+// Peers that connect and say nothing keep no later start from being answered; the socket is
+// the user's alone while the copy runs, and goes with it.
+TEST(InstanceSocket, SilentPeersStopNoHandOverAndTheSocketGoesWithTheCopy) {
+    test::TempFolder folder;
+    const std::string runtime = (folder.path() / "runtime").string();
+    ::mkdir(runtime.c_str(), 0700);
+    const std::string socketPath = runtime + "/io.github.wendrel.wendrel.socket";
+    std::optional<InstanceSocket> first(std::in_place, runtime);
+    ASSERT_EQ(first->claim(), InstanceSocket::Claim::Owned);
+    int activations = 0;
+    first->whenActivated([&activations] { ++activations; });
+    struct stat status {};
+    ASSERT_EQ(::stat(socketPath.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_EQ(status.st_mode & 077, 0u);
+
+    std::vector<std::unique_ptr<QLocalSocket>> silent;
+    for (int i = 0; i < 40; ++i) {
+        silent.push_back(std::make_unique<QLocalSocket>());
+        silent.back()->connectToServer(QString::fromStdString(socketPath));
+        ASSERT_TRUE(silent.back()->waitForConnected(5000));
+    }
+    QTest::qWait(100);
+    InstanceSocket second(runtime);
+    EXPECT_EQ(second.claim(), InstanceSocket::Claim::HeldByAnother);
+    EXPECT_TRUE(whileAnswering([&second] { return second.activateRunningCopy(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+
+    first.reset();
+    EXPECT_NE(::stat(socketPath.c_str(), &status), 0);
+    EXPECT_EQ(second.claim(), InstanceSocket::Claim::Owned);
 }
 
 TEST(InstanceSocket, OnlyARuntimeFolderOfTheUsersOwnThatNobodyElseMayEnterServes) {

@@ -432,6 +432,31 @@ TEST_F(MainWindowLogicTest, TheGlobalKeyBringsTheWindowForwardOrSendsItAway) {
     }
 }
 
+// The key is held once the window's start is over, the grab's round trips after the window has
+// been drawn; a window closed before that holds none.
+TEST_F(MainWindowLogicTest, TheKeyIsHeldOnceTheStartIsOver) {
+    m_view.place.started = false;
+    m_logic.formLoad();
+    EXPECT_TRUE(m_key.calls.empty());
+    m_view.place.endStart();
+    EXPECT_EQ(m_key.calls, (std::vector<std::string>{"hold ctrl+alt+b"}));
+    m_logic.unload();
+
+    m_key.calls.clear();
+    MainWindowLogic closedEarly(m_view, MainWindowLogic::Desktop{
+                                            .opener = &m_opener,
+                                            .copyToClipboard = {},
+                                            .endProgram = {},
+                                            .globalKey = &m_key,
+                                            .reportProblem = {},
+                                        });
+    m_view.place.started = false;
+    closedEarly.formLoad();
+    closedEarly.unload();
+    m_view.place.endStart();
+    EXPECT_EQ(m_key.calls, (std::vector<std::string>{"release"}));
+}
+
 // The key of the settings is held at start-up and let go at the end; "\\key" sets another at
 // once, "\\key" alone lets it go, and a key that cannot be held is told of once, on standard
 // error and in the log, while the program runs on.

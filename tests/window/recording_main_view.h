@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/recording_view.h"
@@ -26,12 +28,28 @@ class RecordingPlacement : public WindowPlacement {
     void setWidth(float twips) override { widthTwips = twips; }
     bool isMinimized() const override { return minimized; }
     void whenPlaced(std::function<void()> action) override { action(); }
+    void whenStarted(std::function<void()> action) override {
+        if (started) {
+            action();
+        } else {
+            m_waitingForStart.push_back(std::move(action));
+        }
+    }
+    // The end of a start that was not over: what waited for it runs.
+    void endStart() {
+        started = true;
+        for (const std::function<void()>& action : std::exchange(m_waitingForStart, {})) {
+            action();
+        }
+    }
 
     float widthTwips = 4455.0F;
     bool minimized = false;
+    bool started = true;
 
   private:
     std::vector<std::string>& m_calls;
+    std::vector<std::function<void()>> m_waitingForStart;
 };
 
 // A main window as plain values that records every call of the logic in order. Like a real
