@@ -109,9 +109,9 @@ constexpr int kGenerationSize = 300;
 // The writer commits one transaction after the other with a millisecond between them. Back to
 // back, without any pause, on a machine loaded with the other suites, one search in several
 // hundred found no quiet moment within its time and skipped the store (the log then says so):
-// a limit of reading without a lock that this test does not cover. A build with checks of every access,
-// or without optimisation, reads several times slower, while the writer's work is SQLite's own:
-// there the writer pauses longer, so that it stays as busy next to the reader as it is in the
+// a limit of reading without a lock that this test does not cover. A build with checks of every
+// access, or without optimisation, reads several times slower, while the writer's work is SQLite's
+// own: there the writer pauses longer, so that it stays as busy next to the reader as it is in the
 // program's own build.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(1);
@@ -195,7 +195,10 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
             });
         std::set<std::string> generations;
         std::map<int, int> lost;  // by how the read ended
-        for (int search = 0; search < 100; ++search) {
+        // At least a hundred searches, and more while they have seen few generations: a read
+        // may take less time than the writer's commit on a loaded machine.
+        for (int search = 0; search < 100 || (generations.size() <= 10 && search < 3000);
+             ++search) {
             std::optional<Links> links(std::in_place);
             const PlacesRead read = readPlacesFile(
                 test::toProgramPath(file), [&](std::string_view title, std::string_view address) {
