@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/native_path.h"
+#include "platform/processors.h"
 #include "settings/option_codes.h"
 #include "settings/settings_variables.h"
 #include "sources/snapshot_vfs.h"
@@ -80,6 +83,14 @@ constexpr const char* kItems =
     "  WHERE wendrel_item_kept(b.parent, b.type, b.title)"
     "    AND wendrel_link_kept(b.type, b.title, p.url)";
 constexpr const char* kInFolderOrder = " ORDER BY b.parent, b.position, b.id";
+// A large table is read in stretches of ids, each on a thread and connection of its own, and the
+// stretches are put together in the table's order.
+constexpr const char* kInStretch = " AND b.id BETWEEN ?1 AND ?2";
+constexpr const char* kIdSpan = "SELECT min(id), max(id), count(*) FROM moz_bookmarks";
+// Each connection reads the schema anew: a stretch smaller than this would cost more than it
+// saves.
+constexpr uint64_t kLeastRowsPerStretch = 20000;
+constexpr unsigned kMostStretches = 4;
 constexpr const char* kItemTest = "wendrel_item_kept";
 constexpr const char* kLinkTest = "wendrel_link_kept";
 
@@ -319,26 +330,18 @@ struct BookmarkTests {
 // its own turn.
 class ExportWalk {
   public:
-    ExportWalk(sqlite3* connection, const Clock::time_point& deadline, HeldLinks& links,
-               const BookmarkTests& tests)
-        : m_connection(connection), m_deadline(deadline), m_links(links), m_tests(tests) {}
+    ExportWalk(sqlite3* connection, const DatabaseSnapshot& snapshot,
+               const Clock::time_point& deadline, HeldLinks& links, const BookmarkTests& tests)
+        : m_connection(connection),
+          m_snapshot(snapshot),
+          m_deadline(deadline),
+          m_links(links),
+          m_tests(tests) {}
 
     PlacesRead run() {
-        int rc = SQLITE_OK;
-        const struct {
-            const char* name;
-            int arguments;
-            void (*function)(sqlite3_context*, int, sqlite3_value**);
-        } tests[] = {{kItemTest, 3, itemKept}, {kLinkTest, 3, linkKept}};
-        for (const auto& test : tests) {
-            // Direct only: no view or trigger of the file's can call it.
-            rc = sqlite3_create_function_v2(m_connection, test.name, test.arguments,
-                                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
-                                            const_cast<BookmarkTests*>(&m_tests), test.function,
-                                            nullptr, nullptr, nullptr);
-            if (rc != SQLITE_OK) {
-                return faultOf(rc);
-            }
+        int rc = registerTests(m_connection, m_tests);
+        if (rc != SQLITE_OK) {
+            return faultOf(rc);
         }
         Statement roots = prepared(m_connection, kRootsByGuid, rc);
         if (!roots) {
@@ -451,17 +454,60 @@ class ExportWalk {
         }
     }
 
+    // The item and the link test, on the connection, for its statements.
+    static int registerTests(sqlite3* connection, const BookmarkTests& tests) {
+        const struct {
+            const char* name;
+            int arguments;
+            void (*function)(sqlite3_context*, int, sqlite3_value**);
+        } functions[] = {{kItemTest, 3, itemKept}, {kLinkTest, 3, linkKept}};
+        for (const auto& function : functions) {
+            // Direct only: no view or trigger of the file's can call it.
+            if (const int rc = sqlite3_create_function_v2(
+                    connection, function.name, function.arguments,
+                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                    const_cast<BookmarkTests*>(&tests), function.function, nullptr, nullptr,
+                    nullptr);
+                rc != SQLITE_OK) {
+                return rc;
+            }
+        }
+        return SQLITE_OK;
+    }
+
+    // The items of one stretch of ids, as a thread read them.
+    struct Stretch {
+        int64_t first = 0;
+        int64_t last = 0;
+        std::vector<Item> items;
+        bool integerPositions = true;
+        PlacesRead read = PlacesRead::Whole;
+        PagesRead pages;  // those it read from the database file, on a connection of its own
+    };
+
     // Holds every item, grouped by parent in the order of its folder.
     PlacesRead holdItems() {
         int rc = SQLITE_OK;
-        Statement inTableOrder = prepared(m_connection, kItems, rc);
-        if (!inTableOrder) {
-            return faultOf(rc);
-        }
         bool integerPositions = true;
-        if (const PlacesRead read = readItems(inTableOrder.get(), integerPositions);
-            read != PlacesRead::Whole) {
-            return read;
+        std::vector<Stretch> stretches;
+        if (const PlacesRead planned = planStretches(stretches); planned != PlacesRead::Whole) {
+            return planned;
+        }
+        if (stretches.size() > 1) {
+            if (const PlacesRead read = readStretches(stretches, integerPositions);
+                read != PlacesRead::Whole) {
+                return read;
+            }
+        } else {
+            Statement inTableOrder = prepared(m_connection, kItems, rc);
+            if (!inTableOrder) {
+                return faultOf(rc);
+            }
+            if (const PlacesRead read =
+                    readItems(m_connection, inTableOrder.get(), m_items, integerPositions, m_held);
+                read != PlacesRead::Whole) {
+                return read;
+            }
         }
         if (integerPositions) {
             std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
@@ -469,16 +515,19 @@ class ExportWalk {
             });
         } else {
             m_items.clear();
+            m_held = 0;
             Statement byParent =
                 prepared(m_connection, (std::string(kItems) + kInFolderOrder).c_str(), rc);
             if (!byParent) {
                 return faultOf(rc);
             }
-            if (const PlacesRead read = readItems(byParent.get(), integerPositions);
+            if (const PlacesRead read =
+                    readItems(m_connection, byParent.get(), m_items, integerPositions, m_held);
                 read != PlacesRead::Whole) {
                 return read;
             }
         }
+        m_heldItemBytes = m_held;
         for (size_t i = 0; i < m_items.size(); ++i) {
             if (i == 0 || m_items[i].parent != m_items[i - 1].parent) {
                 m_children[m_items[i].parent] = {i, i};
@@ -488,34 +537,170 @@ class ExportWalk {
         return PlacesRead::Whole;
     }
 
-    PlacesRead readItems(sqlite3_stmt* items, bool& integerPositions) {
-        size_t heldBytes = 0;
-        int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_step(items)) == SQLITE_ROW) {
-            Item item;
-            item.parent = sqlite3_column_int64(items, 0);
-            item.id = sqlite3_column_int64(items, 1);
-            item.type = sqlite3_column_int(items, 2);
-            if (item.type == kFolderType) {
-                item.root = isRoot(columnText(items, 3));
-            } else if (item.type == kBookmarkType) {
-                item.title = columnText(items, 4);
-                item.hasPlace = sqlite3_column_type(items, 5) == SQLITE_INTEGER &&
-                                sqlite3_column_type(items, 6) != SQLITE_NULL;
-                item.address = columnText(items, 7);
+    // One stretch for a small table; for a large one a stretch of ids for each processor, up
+    // to a few, each of them of about as many rows as the bound or more where the ids are dense.
+    PlacesRead planStretches(std::vector<Stretch>& stretches) {
+        int rc = SQLITE_OK;
+        Statement span = prepared(m_connection, kIdSpan, rc);
+        if (!span) {
+            return faultOf(rc);
+        }
+        const int stepped = sqlite3_step(span.get());
+        if (stepped != SQLITE_ROW) {
+            return faultOf(stepped);
+        }
+        stretches.resize(1);
+        if (sqlite3_column_type(span.get(), 0) != SQLITE_INTEGER) {
+            return PlacesRead::Whole;  // no rows
+        }
+        const int64_t first = sqlite3_column_int64(span.get(), 0);
+        const int64_t last = sqlite3_column_int64(span.get(), 1);
+        const uint64_t ids = static_cast<uint64_t>(last) - static_cast<uint64_t>(first) + 1;
+        const auto rows = static_cast<uint64_t>(sqlite3_column_int64(span.get(), 2));
+        const uint64_t count =
+            std::min<uint64_t>({std::max(1u, platform::usableProcessors()), kMostStretches,
+                                std::max<uint64_t>(1, rows / kLeastRowsPerStretch), ids});
+        stretches.resize(count);
+        for (uint64_t i = 0; i < count; ++i) {
+            stretches[i].first =
+                static_cast<int64_t>(static_cast<uint64_t>(first) + ids / count * i);
+            stretches[i].last = i + 1 == count ? last
+                                               : static_cast<int64_t>(static_cast<uint64_t>(first) +
+                                                                      ids / count * (i + 1) - 1);
+        }
+        return PlacesRead::Whole;
+    }
+
+    // Reads the first stretch here and the others on threads of their own, and puts their
+    // items together in the table's order; the pages each read join the snapshot's, so that a
+    // page two of them read with other bytes counts as changed.
+    PlacesRead readStretches(std::vector<Stretch>& stretches, bool& integerPositions) {
+        std::vector<std::thread> helpers;
+        helpers.reserve(stretches.size() - 1);
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            try {
+                helpers.emplace_back([this, &stretch = stretches[i]] { readOwnStretch(stretch); });
+            } catch (...) {
+                readOwnStretch(stretches[i]);  // no thread to be had: read it here
             }
-            integerPositions = integerPositions && sqlite3_column_type(items, 8) == SQLITE_INTEGER;
-            item.position = sqlite3_column_int64(items, 8);
-            if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
+        }
+        // Nothing may leave before the helpers are joined.
+        try {
+            readStretch(m_connection, stretches[0]);
+        } catch (const std::bad_alloc&) {
+            stretches[0].read = PlacesRead::OutOfMemory;
+        } catch (...) {
+            stretches[0].read = PlacesRead::Damaged;
+        }
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        for (Stretch& stretch : stretches) {
+            if (stretch.read != PlacesRead::Whole) {
+                return stretch.read;
+            }
+            integerPositions = integerPositions && stretch.integerPositions;
+            if (m_snapshot.pagesReadFromDatabase != nullptr) {
+                notePagesOf(stretch.pages, *m_snapshot.pagesReadFromDatabase);
+            }
+        }
+        m_items = std::move(stretches[0].items);
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            std::move(stretches[i].items.begin(), stretches[i].items.end(),
+                      std::back_inserter(m_items));
+        }
+        return PlacesRead::Whole;
+    }
+
+    static void notePagesOf(const PagesRead& stretch, PagesRead& all) {
+        all.changed = all.changed || stretch.changed;
+        for (const auto& [number, hash] : stretch.hashes) {
+            const auto [noted, added] = all.hashes.try_emplace(number, hash);
+            if (!added && hash != 0) {
+                if (noted->second == 0) {
+                    noted->second = hash;
+                } else if (noted->second != hash) {
+                    all.changed = true;
+                }
+            }
+        }
+    }
+
+    // A stretch read on a connection of its own to the same snapshot, with its own record of
+    // the pages it read; it never throws.
+    void readOwnStretch(Stretch& stretch) noexcept {
+        try {
+            DatabaseSnapshot own = m_snapshot;
+            own.pagesReadFromDatabase =
+                m_snapshot.pagesReadFromDatabase != nullptr ? &stretch.pages : nullptr;
+            const Connection connection = openSnapshot(own);
+            if (!connection) {
+                stretch.read = PlacesRead::Damaged;
+                return;
+            }
+            distrustSchema(connection.get(), &m_deadline);
+            if (const int rc =
+                    sqlite3_exec(connection.get(), kConnectionSetup, nullptr, nullptr, nullptr);
+                rc != SQLITE_OK) {
+                stretch.read = faultOf(rc);
+                return;
+            }
+            if (const int rc = registerTests(connection.get(), m_tests); rc != SQLITE_OK) {
+                stretch.read = faultOf(rc);
+                return;
+            }
+            readStretch(connection.get(), stretch);
+        } catch (const std::bad_alloc&) {
+            stretch.read = PlacesRead::OutOfMemory;
+        } catch (...) {
+            stretch.read = PlacesRead::Damaged;
+        }
+    }
+
+    void readStretch(sqlite3* connection, Stretch& stretch) {
+        int rc = SQLITE_OK;
+        Statement items = prepared(connection, (std::string(kItems) + kInStretch).c_str(), rc);
+        if (!items) {
+            stretch.read = faultOf(rc);
+            return;
+        }
+        sqlite3_bind_int64(items.get(), 1, stretch.first);
+        sqlite3_bind_int64(items.get(), 2, stretch.last);
+        stretch.read =
+            readItems(connection, items.get(), stretch.items, stretch.integerPositions, m_held);
+    }
+
+    // Reads the statement's items, every thread's within the one bound of what they all hold.
+    static PlacesRead readItems(sqlite3* connection, sqlite3_stmt* statement,
+                                std::vector<Item>& items, bool& integerPositions,
+                                std::atomic<size_t>& held) {
+        int stepped = SQLITE_OK;
+        while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+            Item item;
+            item.parent = sqlite3_column_int64(statement, 0);
+            item.id = sqlite3_column_int64(statement, 1);
+            item.type = sqlite3_column_int(statement, 2);
+            if (item.type == kFolderType) {
+                item.root = isRoot(columnText(statement, 3));
+            } else if (item.type == kBookmarkType) {
+                item.title = columnText(statement, 4);
+                item.hasPlace = sqlite3_column_type(statement, 5) == SQLITE_INTEGER &&
+                                sqlite3_column_type(statement, 6) != SQLITE_NULL;
+                item.address = columnText(statement, 7);
+            }
+            integerPositions =
+                integerPositions && sqlite3_column_type(statement, 8) == SQLITE_INTEGER;
+            item.position = sqlite3_column_int64(statement, 8);
+            if (sqlite3_errcode(connection) == SQLITE_NOMEM) {
                 return PlacesRead::OutOfMemory;
             }
-            heldBytes += sizeof(Item) + item.title.size() + item.address.size() + sizeof(Folder);
-            if (heldBytes > kMaxHeldBytes) {
+            const size_t bytes =
+                sizeof(Item) + item.title.size() + item.address.size() + sizeof(Folder);
+            if (held.fetch_add(bytes) + bytes > kMaxHeldBytes) {
                 return PlacesRead::BeyondBounds;
             }
-            m_items.push_back(std::move(item));
+            items.push_back(std::move(item));
         }
-        m_heldItemBytes = heldBytes;
         return stepped == SQLITE_DONE ? PlacesRead::Whole : faultOf(stepped);
     }
 
@@ -569,11 +754,13 @@ class ExportWalk {
     }
 
     sqlite3* m_connection;
+    const DatabaseSnapshot& m_snapshot;
     const Clock::time_point& m_deadline;
     HeldLinks& m_links;
     const BookmarkTests& m_tests;
     std::vector<Item> m_items;  // grouped by parent, each group in its order
     std::unordered_map<int64_t, Folder> m_children;
+    std::atomic<size_t> m_held = 0;  // what the threads reading the items hold
     size_t m_heldItemBytes = 0;
     size_t m_visited = 0;  // the items visited, for a look at the clock now and then
     std::unordered_set<int64_t> m_entered;
@@ -602,7 +789,7 @@ PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_poin
         return faultOf(rc);
     }
     try {
-        return ExportWalk(connection.get(), deadline, links, tests).run();
+        return ExportWalk(connection.get(), snapshot, deadline, links, tests).run();
     } catch (const std::bad_alloc&) {
         return PlacesRead::OutOfMemory;
     }

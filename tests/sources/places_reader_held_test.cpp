@@ -102,6 +102,10 @@ struct BusyWriter {
     const char* label;
     const char* setup;        // how the writer opens the store
     const char* afterCommit;  // what it runs after each commit, if anything
+    // Whether the store holds many rows besides, so that the reader reads the table in stretches
+    // of ids, on connections of their own, which must still see one generation together; its
+    // read takes longer, and the writer pauses as much longer.
+    bool manyRows = false;
 };
 
 constexpr int kGenerationSize = 300;
@@ -124,12 +128,17 @@ std::string generationTitle(int generation) {
 }
 
 // The store with its first generation, closed, so that the writer opens it as it likes.
-void writeFirstGeneration(const std::filesystem::path& file) {
+void writeFirstGeneration(const std::filesystem::path& file, bool manyRows) {
     PlacesStore store(file);
     store.exec("BEGIN");
     for (int i = 0; i < kGenerationSize; ++i) {
         store.addBookmark(i % 3 == 0 ? PlacesStore::kMenu : PlacesStore::kToolbar, i,
                           generationTitle(0), "https://first.example/" + std::to_string(i));
+    }
+    if (manyRows) {
+        // The generation's bookmarks spread over every stretch, the many rows after them.
+        store.exec("UPDATE moz_bookmarks SET id = id * 1000 WHERE type = 1");
+        test::addManyRows(store, PlacesStore::kToolbar);
     }
     store.exec("COMMIT");
 }
@@ -156,7 +165,7 @@ void writeFirstGeneration(const std::filesystem::path& file) {
             std::to_string(1000 + generation) + ", '" + generationTitle(generation) + "', 'next" +
             n + "'); COMMIT;" + writer.afterCommit;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        std::this_thread::sleep_for(kPauseBetweenCommits);
+        std::this_thread::sleep_for(kPauseBetweenCommits * (writer.manyRows ? 40 : 1));
     }
     ::_exit(1);
 }
@@ -176,12 +185,18 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
         {"rollback journal, truncated", "PRAGMA journal_mode = TRUNCATE", ""},
         {"rollback journal, kept", "PRAGMA journal_mode = PERSIST", ""},
         {"rollback journal, deleted, the store held", "PRAGMA locking_mode = EXCLUSIVE", ""},
+        {"WAL, checkpointed at 16 pages, among many rows",
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+         "PRAGMA wal_autocheckpoint = 16",
+         "", true},
+        {"rollback journal, truncated, among many rows", "PRAGMA journal_mode = TRUNCATE", "",
+         true},
     };
     for (const BusyWriter& writer : writers) {
         SCOPED_TRACE(writer.label);
         test::TempFolder folder;
         const std::filesystem::path file = folder.path() / "places.sqlite";
-        writeFirstGeneration(file);
+        writeFirstGeneration(file, writer.manyRows);
         const pid_t child = ::fork();
         if (child == 0) {
             writeGenerations(file, writer);

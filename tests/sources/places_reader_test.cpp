@@ -93,19 +93,24 @@ TEST_F(PlacesReader, ListsTheBookmarksInTheOrderOfAnHtmlExport) {
     store.addBookmark(tag, 0, std::nullopt, "https://m1.example/");
     store.addBookmark(tag, 1, "Tagged only", "https://tagged.example/");
 
-    EXPECT_EQ(readPlaces(store.file()), (Links{{"Menu first", "https://m1.example/"},
-                                               {"Menu second", "https://m2.example/"},
-                                               {"Deep inside", "https://deep.example/"},
-                                               {"After the inner folder", "https://after.example/"},
-                                               {"Menu last", "https://m-last.example/"},
-                                               {"Toolbar first", "https://t1.example/"},
-                                               {"Toolbar folder first", "https://tf1.example/"},
-                                               {"Toolbar folder second", "https://tf2.example/"},
-                                               {"", "https://no-title.example/"},
-                                               {"", "javascript:alert(%22hi%22)"},
-                                               {"Café 中国 😀", "https://例え.jp/パス"},
-                                               {"Most visited", "place:sort=8&maxResults=10"},
-                                               {"On the phone", "https://mobile.example/"}}));
+    const Links exported = {{"Menu first", "https://m1.example/"},
+                            {"Menu second", "https://m2.example/"},
+                            {"Deep inside", "https://deep.example/"},
+                            {"After the inner folder", "https://after.example/"},
+                            {"Menu last", "https://m-last.example/"},
+                            {"Toolbar first", "https://t1.example/"},
+                            {"Toolbar folder first", "https://tf1.example/"},
+                            {"Toolbar folder second", "https://tf2.example/"},
+                            {"", "https://no-title.example/"},
+                            {"", "javascript:alert(%22hi%22)"},
+                            {"Café 中国 😀", "https://例え.jp/パス"},
+                            {"Most visited", "place:sort=8&maxResults=10"},
+                            {"On the phone", "https://mobile.example/"}};
+    EXPECT_EQ(readPlaces(store.file()), exported);
+    // The same among many rows, their ids spread far apart, read in stretches at once.
+    test::addManyRows(store, PlacesStore::kMenu);
+    store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
+    EXPECT_EQ(readPlaces(store.file()), exported);
 }
 
 TEST_F(PlacesReader, StoreWithoutBookmarksIsReadAndGivesNone) {
@@ -391,9 +396,16 @@ TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
 
     const std::u16string queries[] = {u"news", u"café", u"istanbul", u"example/"};
     const int16_t searchModes[] = {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH};
-    for (const char* positions : {"integers", "one of text, which SQLite orders"}) {
-        SCOPED_TRACE(positions);
-        if (std::string(positions) != "integers") {
+    for (const char* layout : {"positions of integers", "many rows, read in stretches",
+                               "one position of text, which SQLite orders"}) {
+        SCOPED_TRACE(layout);
+        if (std::string(layout) == "many rows, read in stretches") {
+            test::addManyRows(store, newsFolder);
+            store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
+        }
+        const bool textPosition =
+            std::string(layout) == "one position of text, which SQLite orders";
+        if (textPosition) {
             store.exec("UPDATE moz_bookmarks SET position = 'later' WHERE id = " +
                        std::to_string(newsFolder));
         }
@@ -401,8 +413,7 @@ TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
         ASSERT_TRUE(exported);
         EXPECT_EQ(exported->size(), 10u);
         // A position of text sorts after the numbers: the folder then follows Daily NEWS.
-        EXPECT_EQ(exported->at(1).first,
-                  std::string(positions) == "integers" ? "News inside" : "Daily NEWS");
+        EXPECT_EQ(exported->at(1).first, textPosition ? "Daily NEWS" : "News inside");
         EXPECT_NE(std::find(exported->begin(), exported->end(),
                             std::pair<std::string, std::string>("news typed as text",
                                                                 "https://typed.example/")),
