@@ -86,7 +86,11 @@ constexpr const char* kInFolderOrder = " ORDER BY b.parent, b.position, b.id";
 // A large table is read in stretches of ids, each on a thread and connection of its own, and the
 // stretches are put together in the table's order.
 constexpr const char* kInStretch = " AND b.id BETWEEN ?1 AND ?2";
-constexpr const char* kIdSpan = "SELECT min(id), max(id), count(*) FROM moz_bookmarks";
+// Apart, the ends of the table are looked up each at once and the rows are counted page by page;
+// together, min(), max() and count() would scan an index row by row.
+constexpr const char* kIdSpan =
+    "SELECT (SELECT min(id) FROM moz_bookmarks), (SELECT max(id) FROM moz_bookmarks)";
+constexpr const char* kRowCount = "SELECT count(*) FROM moz_bookmarks";
 // Each connection reads the schema anew: a stretch smaller than this would cost more than it
 // saves.
 constexpr uint64_t kLeastRowsPerStretch = 20000;
@@ -556,7 +560,14 @@ class ExportWalk {
         const int64_t first = sqlite3_column_int64(span.get(), 0);
         const int64_t last = sqlite3_column_int64(span.get(), 1);
         const uint64_t ids = static_cast<uint64_t>(last) - static_cast<uint64_t>(first) + 1;
-        const auto rows = static_cast<uint64_t>(sqlite3_column_int64(span.get(), 2));
+        Statement rowCount = prepared(m_connection, kRowCount, rc);
+        if (!rowCount) {
+            return faultOf(rc);
+        }
+        if (const int counted = sqlite3_step(rowCount.get()); counted != SQLITE_ROW) {
+            return faultOf(counted);
+        }
+        const auto rows = static_cast<uint64_t>(sqlite3_column_int64(rowCount.get(), 0));
         const uint64_t count =
             std::min<uint64_t>({std::max(1u, platform::usableProcessors()), kMostStretches,
                                 std::max<uint64_t>(1, rows / kLeastRowsPerStretch), ids});
