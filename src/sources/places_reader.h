@@ -40,7 +40,8 @@ using LinkTest = std::function<bool(std::string_view title, std::string_view add
 // given, leaves every bookmark whose title it turns down, before its address is looked up, and
 // linkMayMatch, when given, every bookmark it turns down once the address is there. Both are
 // asked inside SQLite's scan of the rows, which they must not throw out of but for
-// std::bad_alloc.
+// std::bad_alloc, and for a large store on several threads at once; the visitor is called on
+// the caller's thread alone.
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins = {},
                           const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {});
