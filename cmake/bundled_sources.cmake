@@ -1,6 +1,6 @@
-# SQLite and simdjson for the Windows build: Debian has no MinGW builds of them, so their
-# single-file sources (fetched and checked by scripts/build-windows.sh) are compiled here,
-# under the names find_package gives the Linux build.
+# SQLite, simdjson and xxHash for the Windows build: Debian has no MinGW builds of them, so their
+# single-file sources (fetched and checked by scripts/build-windows.sh, xxHash's header copied
+# from its Debian package) are compiled here, under the names the Linux build gives them.
 if(NOT WENDREL_BUNDLED_SOURCES)
   message(FATAL_ERROR "Set WENDREL_BUNDLED_SOURCES to the folder scripts/build-windows.sh fills")
 endif()
@@ -18,3 +18,8 @@ add_library(wendrel_bundled_simdjson STATIC ${WENDREL_BUNDLED_SOURCES}/simdjson/
 target_include_directories(wendrel_bundled_simdjson SYSTEM PUBLIC ${WENDREL_BUNDLED_SOURCES}/simdjson)
 target_compile_options(wendrel_bundled_simdjson PRIVATE -w)
 add_library(simdjson::simdjson ALIAS wendrel_bundled_simdjson)
+
+# xxHash is used from its header alone (XXH_INLINE_ALL), the copy scripts/build-windows.sh takes.
+add_library(wendrel_xxhash INTERFACE)
+target_include_directories(wendrel_xxhash SYSTEM INTERFACE ${WENDREL_BUNDLED_SOURCES}/xxhash)
+add_library(xxHash::xxhash ALIAS wendrel_xxhash)

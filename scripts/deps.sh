@@ -25,6 +25,8 @@ ensure_packages() {
 BUILD_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libicu-dev libsqlite3-dev libsimdjson-dev libjemalloc-dev qt6-base-dev libqt6svg6
+    # xxHash, used from its header alone: the hash of each page the Firefox store's reader reads.
+    libxxhash-dev
     # rsvg-convert draws the program's icon from its SVG at the sizes the window uses.
     librsvg2-bin
     libxcb1-dev libxcb-xtest0-dev libfontconfig-dev sqlite3 dbus-daemon libglib2.0-bin
@@ -36,10 +38,10 @@ BUILD_PACKAGES=(
 )
 
 # What the Windows build needs: CMake and Ninja, the MinGW-w64 cross compiler (POSIX threads),
-# rsvg-convert and icotool to draw the program's icon from its SVG, and makensis for the
-# installer.
+# rsvg-convert and icotool to draw the program's icon from its SVG, makensis for the installer,
+# and xxHash's header, which the Windows build takes from the Debian package.
 WINDOWS_BUILD_PACKAGES=(
-    cmake ninja-build g++-mingw-w64-x86-64-posix librsvg2-bin icoutils nsis nodejs
+    cmake ninja-build g++-mingw-w64-x86-64-posix librsvg2-bin icoutils nsis nodejs libxxhash-dev
 )
 
 # The sources the Windows build compiles itself, since Debian has no MinGW builds of them:
@@ -54,7 +56,8 @@ WINDOWS_SOURCE_PACKAGES=(
 )
 
 # Fetches the sources above into FOLDER/sqlite3 and FOLDER/simdjson, unless they are there from
-# the same tarball; a tarball whose digest differs from the recorded one is refused.
+# the same tarball; a tarball whose digest differs from the recorded one is refused. Copies
+# xxHash's header into FOLDER/xxhash.
 # Usage: ensure_windows_sources FOLDER
 ensure_windows_sources() {
     local folder=$1 line package digest name download tarball file
@@ -84,6 +87,9 @@ ensure_windows_sources() {
         echo "$digest" >"$folder/$name/.digest"
         rm -rf "$download"
     done
+    # xxHash is a header alone, for any target: the Debian package's own copy.
+    mkdir -p "$folder/xxhash"
+    cp "$(dpkg -L libxxhash-dev | grep '/xxhash\.h$')" "$folder/xxhash/"
 }
 
 # What the Windows tests need beyond that: GoogleTest's sources to build with the cross

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -24,6 +26,7 @@
 #include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "platform/native_path.h"
+#include "platform/processors.h"
 #include "settings/option_codes.h"
 #include "settings/settings_variables.h"
 #include "sources/snapshot_vfs.h"
@@ -64,16 +67,36 @@ constexpr int kBookmarkType = 1;
 constexpr int kFolderType = 2;
 
 constexpr const char* kRootsByGuid = "SELECT id FROM moz_bookmarks WHERE guid = ?1 ORDER BY id";
-// Every item under a parent, in the table's own order, with its position; a parent that is not
-// an integer names no folder. Where every position is an integer the walk sorts the items
-// itself; otherwise SQLite orders them, grouped by parent, each group in its folder's order.
-constexpr const char* kItemsInTableOrder =
-    "SELECT parent, id, type, guid, title, fk, position FROM moz_bookmarks"
-    "  WHERE typeof(parent) = 'integer'";
-constexpr const char* kItemsByParent =
-    "SELECT parent, id, type, guid, title, fk, position FROM moz_bookmarks"
-    "  WHERE typeof(parent) = 'integer' ORDER BY parent, position, id";
-constexpr const char* kAddressById = "SELECT url FROM moz_places WHERE id = ?1";
+// Every item under a parent, in the table's own order, with its position and, for a bookmark,
+// its place, found by the place's id, with the place's address. The item test, on the row
+// alone, leaves out before its place is looked up every row that can add nothing: one whose
+// parent is not an integer, which names no folder, and one that is neither a folder nor a
+// bookmark whose title may match; the link test then leaves out a bookmark that cannot match
+// with its address. A place whose id is not an integer is no place: the walk tells it by the
+// type of fk. In the table's order the places of neighbouring bookmarks mostly share their
+// pages, which the walk's order would read again and again. Where every position is an integer
+// the walk sorts the items itself; otherwise SQLite orders them (kInFolderOrder), grouped by
+// parent, each group in its folder's order.
+constexpr const char* kItems =
+    "SELECT b.parent, b.id, b.type, b.guid, b.title, b.fk, p.id, p.url, b.position"
+    "  FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk"
+    "  WHERE wendrel_item_kept(b.parent, b.type, b.title)"
+    "    AND wendrel_link_kept(b.type, b.title, p.url)";
+constexpr const char* kInFolderOrder = " ORDER BY b.parent, b.position, b.id";
+// A large table is read in stretches of ids, each on a thread and connection of its own, and the
+// stretches are put together in the table's order.
+constexpr const char* kInStretch = " AND b.id BETWEEN ?1 AND ?2";
+// Apart, the ends of the table are looked up each at once and the rows are counted page by page;
+// together, min(), max() and count() would scan an index row by row.
+constexpr const char* kIdSpan =
+    "SELECT (SELECT min(id) FROM moz_bookmarks), (SELECT max(id) FROM moz_bookmarks)";
+constexpr const char* kRowCount = "SELECT count(*) FROM moz_bookmarks";
+// Each connection reads the schema anew: a stretch smaller than this would cost more than it
+// saves.
+constexpr uint64_t kLeastRowsPerStretch = 20000;
+constexpr unsigned kMostStretches = 4;
+constexpr const char* kItemTest = "wendrel_item_kept";
+constexpr const char* kLinkTest = "wendrel_link_kept";
 
 // Sorting stays in memory: nothing is written anywhere, not even a temporary file. SQLite's own
 // small page cache is kept: a page read again comes from the system's cache into memory already
@@ -296,26 +319,36 @@ Statement prepared(sqlite3* connection, const char* sql, int& rc) {
     return Statement(raw);
 }
 
+// The tests a search puts to the bookmarks before they are held; either may be empty.
+struct BookmarkTests {
+    TitleTest title;
+    LinkTest link;
+};
+
 // The bookmarks in the order of an HTML export: the roots in their order, each folder depth
-// first by position (then id). The rows of moz_bookmarks are read once, in one statement, grouped
-// by parent in that order, and held (within the bound) while the walk goes down the folders; an
-// address is looked up only for a bookmark the title test lets through. The walk enters no folder
-// twice, so a damaged tree whose parents run in a circle costs no more than its rows. A root met
-// as a child is left for its own turn.
+// first by position (then id). The rows of moz_bookmarks are read once, in one statement with
+// the addresses of their places, grouped by parent in that order, and held (within the bound)
+// while the walk goes down the folders; a bookmark the title test turns down never leaves
+// SQLite, and its place is not looked up. The walk enters no folder twice, so a damaged tree
+// whose parents run in a circle costs no more than its rows. A root met as a child is left for
+// its own turn.
 class ExportWalk {
   public:
-    ExportWalk(sqlite3* connection, const Clock::time_point& deadline, HeldLinks& links,
-               const TitleTest& titleMayMatch)
+    ExportWalk(sqlite3* connection, const DatabaseSnapshot& snapshot,
+               const Clock::time_point& deadline, HeldLinks& links, const BookmarkTests& tests)
         : m_connection(connection),
+          m_snapshot(snapshot),
           m_deadline(deadline),
           m_links(links),
-          m_titleMayMatch(titleMayMatch) {}
+          m_tests(tests) {}
 
     PlacesRead run() {
-        int rc = SQLITE_OK;
+        int rc = registerTests(m_connection, m_tests);
+        if (rc != SQLITE_OK) {
+            return faultOf(rc);
+        }
         Statement roots = prepared(m_connection, kRootsByGuid, rc);
-        m_address = prepared(m_connection, kAddressById, rc);
-        if (!roots || !m_address) {
+        if (!roots) {
             return faultOf(rc);
         }
         if (const PlacesRead read = holdItems(); read != PlacesRead::Whole) {
@@ -346,11 +379,11 @@ class ExportWalk {
         int64_t parent = 0;
         int64_t position = 0;
         int64_t id = 0;
-        int64_t place = 0;
         int type = 0;
         bool hasPlace = false;
         bool root = false;
-        std::string title;  // kept for bookmarks only
+        std::string title;    // kept for bookmarks only
+        std::string address;  // the same
     };
     // The children of one folder: a range of m_items, and the next one to visit.
     struct Folder {
@@ -358,17 +391,127 @@ class ExportWalk {
         size_t end = 0;
     };
 
+    // The item test: under a parent that is an integer, a folder is kept, and so is a bookmark
+    // whose title the title test, when there is one, lets through; any other item adds nothing.
+    // The type is taken as the walk takes it, so that the tests and the walk agree on every row.
+    static void itemKept(sqlite3_context* context, int, sqlite3_value** values) {
+        const int type = sqlite3_value_int(values[1]);
+        const TitleTest& titleMayMatch = testsOf(context).title;
+        if (sqlite3_value_type(values[0]) != SQLITE_INTEGER) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+        if (type != kBookmarkType || !titleMayMatch) {
+            sqlite3_result_int(context, type == kBookmarkType || type == kFolderType ? 1 : 0);
+            return;
+        }
+        resultOfTest(context, [&] {
+            const std::optional<std::string_view> title = valueText(values[2]);
+            return title ? std::optional<bool>(titleMayMatch(*title)) : std::nullopt;
+        });
+    }
+
+    // The link test: a bookmark is kept when the link test, when there is one, lets its title
+    // and address through (an address that is not there is empty); every other item is.
+    static void linkKept(sqlite3_context* context, int, sqlite3_value** values) {
+        const LinkTest& linkMayMatch = testsOf(context).link;
+        if (sqlite3_value_int(values[0]) != kBookmarkType || !linkMayMatch) {
+            sqlite3_result_int(context, 1);
+            return;
+        }
+        resultOfTest(context, [&] {
+            const std::optional<std::string_view> title = valueText(values[1]);
+            const std::optional<std::string_view> address = valueText(values[2]);
+            return title && address ? std::optional<bool>(linkMayMatch(*title, *address))
+                                    : std::nullopt;
+        });
+    }
+
+    static const BookmarkTests& testsOf(sqlite3_context* context) {
+        return *static_cast<const BookmarkTests*>(sqlite3_user_data(context));
+    }
+
+    // A field's text, empty for NULL; an empty optional when memory ran out.
+    static std::optional<std::string_view> valueText(sqlite3_value* value) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        if (text == nullptr) {
+            return sqlite3_value_type(value) == SQLITE_NULL ? std::optional<std::string_view>("")
+                                                            : std::nullopt;
+        }
+        return std::string_view(text, static_cast<size_t>(sqlite3_value_bytes(value)));
+    }
+
+    // A test's answer as the function's result; memory running out, in SQLite or in the test,
+    // fails the statement as SQLite's own would.
+    template <typename Test>
+    static void resultOfTest(sqlite3_context* context, const Test& test) {
+        try {
+            if (const std::optional<bool> kept = test()) {
+                sqlite3_result_int(context, *kept ? 1 : 0);
+            } else {
+                sqlite3_result_error_nomem(context);
+            }
+        } catch (const std::bad_alloc&) {
+            sqlite3_result_error_nomem(context);
+        } catch (...) {
+            sqlite3_result_error(context, "a bookmark test failed", -1);
+        }
+    }
+
+    // The item and the link test, on the connection, for its statements.
+    static int registerTests(sqlite3* connection, const BookmarkTests& tests) {
+        const struct {
+            const char* name;
+            int arguments;
+            void (*function)(sqlite3_context*, int, sqlite3_value**);
+        } functions[] = {{kItemTest, 3, itemKept}, {kLinkTest, 3, linkKept}};
+        for (const auto& function : functions) {
+            // Direct only: no view or trigger of the file's can call it.
+            if (const int rc = sqlite3_create_function_v2(
+                    connection, function.name, function.arguments,
+                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                    const_cast<BookmarkTests*>(&tests), function.function, nullptr, nullptr,
+                    nullptr);
+                rc != SQLITE_OK) {
+                return rc;
+            }
+        }
+        return SQLITE_OK;
+    }
+
+    // The items of one stretch of ids, as a thread read them.
+    struct Stretch {
+        int64_t first = 0;
+        int64_t last = 0;
+        std::vector<Item> items;
+        bool integerPositions = true;
+        PlacesRead read = PlacesRead::Whole;
+        PagesRead pages;  // those it read from the database file, on a connection of its own
+    };
+
     // Holds every item, grouped by parent in the order of its folder.
     PlacesRead holdItems() {
         int rc = SQLITE_OK;
-        Statement inTableOrder = prepared(m_connection, kItemsInTableOrder, rc);
-        if (!inTableOrder) {
-            return faultOf(rc);
-        }
         bool integerPositions = true;
-        if (const PlacesRead read = readItems(inTableOrder.get(), integerPositions);
-            read != PlacesRead::Whole) {
-            return read;
+        std::vector<Stretch> stretches;
+        if (const PlacesRead planned = planStretches(stretches); planned != PlacesRead::Whole) {
+            return planned;
+        }
+        if (stretches.size() > 1) {
+            if (const PlacesRead read = readStretches(stretches, integerPositions);
+                read != PlacesRead::Whole) {
+                return read;
+            }
+        } else {
+            Statement inTableOrder = prepared(m_connection, kItems, rc);
+            if (!inTableOrder) {
+                return faultOf(rc);
+            }
+            if (const PlacesRead read =
+                    readItems(m_connection, inTableOrder.get(), m_items, integerPositions, m_held);
+                read != PlacesRead::Whole) {
+                return read;
+            }
         }
         if (integerPositions) {
             std::sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
@@ -376,15 +519,19 @@ class ExportWalk {
             });
         } else {
             m_items.clear();
-            Statement byParent = prepared(m_connection, kItemsByParent, rc);
+            m_held = 0;
+            Statement byParent =
+                prepared(m_connection, (std::string(kItems) + kInFolderOrder).c_str(), rc);
             if (!byParent) {
                 return faultOf(rc);
             }
-            if (const PlacesRead read = readItems(byParent.get(), integerPositions);
+            if (const PlacesRead read =
+                    readItems(m_connection, byParent.get(), m_items, integerPositions, m_held);
                 read != PlacesRead::Whole) {
                 return read;
             }
         }
+        m_heldItemBytes = m_held;
         for (size_t i = 0; i < m_items.size(); ++i) {
             if (i == 0 || m_items[i].parent != m_items[i - 1].parent) {
                 m_children[m_items[i].parent] = {i, i};
@@ -394,32 +541,177 @@ class ExportWalk {
         return PlacesRead::Whole;
     }
 
-    PlacesRead readItems(sqlite3_stmt* items, bool& integerPositions) {
-        size_t heldBytes = 0;
-        int stepped = SQLITE_OK;
-        while ((stepped = sqlite3_step(items)) == SQLITE_ROW) {
-            Item item;
-            item.parent = sqlite3_column_int64(items, 0);
-            item.id = sqlite3_column_int64(items, 1);
-            item.type = sqlite3_column_int(items, 2);
-            item.root = isRoot(columnText(items, 3));
-            if (item.type == kBookmarkType) {
-                item.title = columnText(items, 4);
+    // One stretch for a small table; for a large one a stretch of ids for each processor, up
+    // to a few, each of them of about as many rows as the bound or more where the ids are dense.
+    PlacesRead planStretches(std::vector<Stretch>& stretches) {
+        int rc = SQLITE_OK;
+        Statement span = prepared(m_connection, kIdSpan, rc);
+        if (!span) {
+            return faultOf(rc);
+        }
+        const int stepped = sqlite3_step(span.get());
+        if (stepped != SQLITE_ROW) {
+            return faultOf(stepped);
+        }
+        stretches.resize(1);
+        if (sqlite3_column_type(span.get(), 0) != SQLITE_INTEGER) {
+            return PlacesRead::Whole;  // no rows
+        }
+        const int64_t first = sqlite3_column_int64(span.get(), 0);
+        const int64_t last = sqlite3_column_int64(span.get(), 1);
+        const uint64_t ids = static_cast<uint64_t>(last) - static_cast<uint64_t>(first) + 1;
+        Statement rowCount = prepared(m_connection, kRowCount, rc);
+        if (!rowCount) {
+            return faultOf(rc);
+        }
+        if (const int counted = sqlite3_step(rowCount.get()); counted != SQLITE_ROW) {
+            return faultOf(counted);
+        }
+        const auto rows = static_cast<uint64_t>(sqlite3_column_int64(rowCount.get(), 0));
+        const uint64_t count =
+            std::min<uint64_t>({std::max(1u, platform::usableProcessors()), kMostStretches,
+                                std::max<uint64_t>(1, rows / kLeastRowsPerStretch), ids});
+        stretches.resize(count);
+        for (uint64_t i = 0; i < count; ++i) {
+            stretches[i].first =
+                static_cast<int64_t>(static_cast<uint64_t>(first) + ids / count * i);
+            stretches[i].last = i + 1 == count ? last
+                                               : static_cast<int64_t>(static_cast<uint64_t>(first) +
+                                                                      ids / count * (i + 1) - 1);
+        }
+        return PlacesRead::Whole;
+    }
+
+    // Reads the first stretch here and the others on threads of their own, and puts their
+    // items together in the table's order; the pages each read join the snapshot's, so that a
+    // page two of them read with other bytes counts as changed.
+    PlacesRead readStretches(std::vector<Stretch>& stretches, bool& integerPositions) {
+        std::vector<std::thread> helpers;
+        helpers.reserve(stretches.size() - 1);
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            try {
+                helpers.emplace_back([this, &stretch = stretches[i]] { readOwnStretch(stretch); });
+            } catch (...) {
+                readOwnStretch(stretches[i]);  // no thread to be had: read it here
             }
-            item.hasPlace = sqlite3_column_type(items, 5) == SQLITE_INTEGER;
-            item.place = sqlite3_column_int64(items, 5);
-            integerPositions = integerPositions && sqlite3_column_type(items, 6) == SQLITE_INTEGER;
-            item.position = sqlite3_column_int64(items, 6);
-            if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
+        }
+        // Nothing may leave before the helpers are joined.
+        try {
+            readStretch(m_connection, stretches[0]);
+        } catch (const std::bad_alloc&) {
+            stretches[0].read = PlacesRead::OutOfMemory;
+        } catch (...) {
+            stretches[0].read = PlacesRead::Damaged;
+        }
+        for (std::thread& helper : helpers) {
+            helper.join();
+        }
+        for (Stretch& stretch : stretches) {
+            if (stretch.read != PlacesRead::Whole) {
+                return stretch.read;
+            }
+            integerPositions = integerPositions && stretch.integerPositions;
+            if (m_snapshot.pagesReadFromDatabase != nullptr) {
+                notePagesOf(stretch.pages, *m_snapshot.pagesReadFromDatabase);
+            }
+        }
+        m_items = std::move(stretches[0].items);
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            std::move(stretches[i].items.begin(), stretches[i].items.end(),
+                      std::back_inserter(m_items));
+        }
+        return PlacesRead::Whole;
+    }
+
+    static void notePagesOf(const PagesRead& stretch, PagesRead& all) {
+        all.changed = all.changed || stretch.changed;
+        for (const auto& [number, hash] : stretch.hashes) {
+            const auto [noted, added] = all.hashes.try_emplace(number, hash);
+            if (!added && hash != 0) {
+                if (noted->second == 0) {
+                    noted->second = hash;
+                } else if (noted->second != hash) {
+                    all.changed = true;
+                }
+            }
+        }
+    }
+
+    // A stretch read on a connection of its own to the same snapshot, with its own record of
+    // the pages it read; it never throws.
+    void readOwnStretch(Stretch& stretch) noexcept {
+        try {
+            DatabaseSnapshot own = m_snapshot;
+            own.pagesReadFromDatabase =
+                m_snapshot.pagesReadFromDatabase != nullptr ? &stretch.pages : nullptr;
+            const Connection connection = openSnapshot(own);
+            if (!connection) {
+                stretch.read = PlacesRead::Damaged;
+                return;
+            }
+            distrustSchema(connection.get(), &m_deadline);
+            if (const int rc =
+                    sqlite3_exec(connection.get(), kConnectionSetup, nullptr, nullptr, nullptr);
+                rc != SQLITE_OK) {
+                stretch.read = faultOf(rc);
+                return;
+            }
+            if (const int rc = registerTests(connection.get(), m_tests); rc != SQLITE_OK) {
+                stretch.read = faultOf(rc);
+                return;
+            }
+            readStretch(connection.get(), stretch);
+        } catch (const std::bad_alloc&) {
+            stretch.read = PlacesRead::OutOfMemory;
+        } catch (...) {
+            stretch.read = PlacesRead::Damaged;
+        }
+    }
+
+    void readStretch(sqlite3* connection, Stretch& stretch) {
+        int rc = SQLITE_OK;
+        Statement items = prepared(connection, (std::string(kItems) + kInStretch).c_str(), rc);
+        if (!items) {
+            stretch.read = faultOf(rc);
+            return;
+        }
+        sqlite3_bind_int64(items.get(), 1, stretch.first);
+        sqlite3_bind_int64(items.get(), 2, stretch.last);
+        stretch.read =
+            readItems(connection, items.get(), stretch.items, stretch.integerPositions, m_held);
+    }
+
+    // Reads the statement's items, every thread's within the one bound of what they all hold.
+    static PlacesRead readItems(sqlite3* connection, sqlite3_stmt* statement,
+                                std::vector<Item>& items, bool& integerPositions,
+                                std::atomic<size_t>& held) {
+        int stepped = SQLITE_OK;
+        while ((stepped = sqlite3_step(statement)) == SQLITE_ROW) {
+            Item item;
+            item.parent = sqlite3_column_int64(statement, 0);
+            item.id = sqlite3_column_int64(statement, 1);
+            item.type = sqlite3_column_int(statement, 2);
+            if (item.type == kFolderType) {
+                item.root = isRoot(columnText(statement, 3));
+            } else if (item.type == kBookmarkType) {
+                item.title = columnText(statement, 4);
+                item.hasPlace = sqlite3_column_type(statement, 5) == SQLITE_INTEGER &&
+                                sqlite3_column_type(statement, 6) != SQLITE_NULL;
+                item.address = columnText(statement, 7);
+            }
+            integerPositions =
+                integerPositions && sqlite3_column_type(statement, 8) == SQLITE_INTEGER;
+            item.position = sqlite3_column_int64(statement, 8);
+            if (sqlite3_errcode(connection) == SQLITE_NOMEM) {
                 return PlacesRead::OutOfMemory;
             }
-            heldBytes += sizeof(Item) + item.title.size() + sizeof(Folder);
-            if (heldBytes > kMaxHeldBytes) {
+            const size_t bytes =
+                sizeof(Item) + item.title.size() + item.address.size() + sizeof(Folder);
+            if (held.fetch_add(bytes) + bytes > kMaxHeldBytes) {
                 return PlacesRead::BeyondBounds;
             }
-            m_items.push_back(std::move(item));
+            items.push_back(std::move(item));
         }
-        m_heldItemBytes = heldBytes;
         return stepped == SQLITE_DONE ? PlacesRead::Whole : faultOf(stepped);
     }
 
@@ -458,29 +750,14 @@ class ExportWalk {
             enter(item.id, path);
             return PlacesRead::Whole;
         }
-        if (item.type != kBookmarkType || !item.hasPlace ||
-            (m_titleMayMatch && !m_titleMayMatch(item.title))) {
+        if (item.type != kBookmarkType || !item.hasPlace) {
             return PlacesRead::Whole;
         }
-        sqlite3_stmt* address = m_address.get();
-        sqlite3_reset(address);
-        sqlite3_bind_int64(address, 1, item.place);
-        const int stepped = sqlite3_step(address);
-        if (stepped == SQLITE_DONE) {
-            return PlacesRead::Whole;
-        }
-        if (stepped != SQLITE_ROW) {
-            return faultOf(stepped);
-        }
-        const std::string_view url = columnText(address, 0);
-        if (sqlite3_errcode(m_connection) == SQLITE_NOMEM) {
-            return PlacesRead::OutOfMemory;
-        }
-        if (m_links.heldBytes() + m_heldItemBytes + item.title.size() + url.size() >
+        if (m_links.heldBytes() + m_heldItemBytes + item.title.size() + item.address.size() >
             kMaxHeldBytes) {
             return PlacesRead::BeyondBounds;
         }
-        return m_links.add(item.title, url) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
+        return m_links.add(item.title, item.address) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
     }
 
     static bool isRoot(std::string_view guid) {
@@ -488,12 +765,13 @@ class ExportWalk {
     }
 
     sqlite3* m_connection;
+    const DatabaseSnapshot& m_snapshot;
     const Clock::time_point& m_deadline;
     HeldLinks& m_links;
-    const TitleTest& m_titleMayMatch;
-    Statement m_address;
+    const BookmarkTests& m_tests;
     std::vector<Item> m_items;  // grouped by parent, each group in its order
     std::unordered_map<int64_t, Folder> m_children;
+    std::atomic<size_t> m_held = 0;  // what the threads reading the items hold
     size_t m_heldItemBytes = 0;
     size_t m_visited = 0;  // the items visited, for a look at the clock now and then
     std::unordered_set<int64_t> m_entered;
@@ -502,7 +780,7 @@ class ExportWalk {
 // The snapshot's bookmarks, read through a connection of its own that is closed before this
 // returns.
 PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_point& deadline,
-                        HeldLinks& links, const TitleTest& titleMayMatch = {}) {
+                        HeldLinks& links, const BookmarkTests& tests = {}) {
     const Connection connection = openSnapshot(snapshot);
     if (!connection) {
         return PlacesRead::Damaged;
@@ -522,7 +800,7 @@ PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_poin
         return faultOf(rc);
     }
     try {
-        return ExportWalk(connection.get(), deadline, links, titleMayMatch).run();
+        return ExportWalk(connection.get(), snapshot, deadline, links, tests).run();
     } catch (const std::bad_alloc&) {
         return PlacesRead::OutOfMemory;
     }
@@ -555,8 +833,11 @@ std::string_view changeCounterOf(const std::array<char, kHeaderSize>& header) {
 class StoreTry {
   public:
     StoreTry(std::u16string_view path, const Clock::time_point& deadline,
-             const TitleTest& titleMayMatch)
-        : m_path(path), m_deadline(deadline), m_titleMayMatch(titleMayMatch) {}
+             const TitleTest& titleMayMatch, const LinkTest& linkMayMatch)
+        : m_path(path),
+          m_deadline(deadline),
+          m_titleMayMatch(titleMayMatch),
+          m_linkMayMatch(linkMayMatch) {}
 
     std::optional<PlacesRead> read(HeldLinks& links) {
         platform::InputFile database;
@@ -595,7 +876,8 @@ class StoreTry {
         const uint32_t pageSize = pageSizeOf(header);
         const DatabaseSnapshot snapshot{databaseBytes, walOpen ? &index : nullptr, walBytes,
                                         walMode ? &pagesRead : nullptr, pageSize};
-        const PlacesRead read = readSnapshot(snapshot, m_deadline, links, m_titleMayMatch);
+        const PlacesRead read =
+            readSnapshot(snapshot, m_deadline, links, {m_titleMayMatch, m_linkMayMatch});
         const bool same = walMode
                               ? walKeptTheView(walOpen ? &walBytes : nullptr, index, pagesRead) &&
                                     (index.hasCommit() ||
@@ -666,12 +948,14 @@ class StoreTry {
     std::u16string m_path;
     const Clock::time_point& m_deadline;
     const TitleTest& m_titleMayMatch;
+    const LinkTest& m_linkMayMatch;
 };
 
 }  // namespace
 
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
-                          const std::function<void()>& scanBegins, const TitleTest& titleMayMatch) {
+                          const std::function<void()>& scanBegins, const TitleTest& titleMayMatch,
+                          const LinkTest& linkMayMatch) {
     if (!platform::nativePath(path)) {
         return PlacesRead::CannotOpen;
     }
@@ -679,7 +963,7 @@ PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visi
         scanBegins();
     }
     const Clock::time_point deadline = Clock::now() + kReadBudget;
-    StoreTry store(path, deadline, titleMayMatch);
+    StoreTry store(path, deadline, titleMayMatch, linkMayMatch);
     bool changed = false;
     try {
         for (;;) {
@@ -738,6 +1022,19 @@ TitleTest titleDecides(const CandidateCollector& collector) {
     };
 }
 
+// Otherwise the address decides with the title, by the same match test the bookmark meets when
+// it is offered: one that cannot match is never held.
+LinkTest linkDecides(const CandidateCollector& collector) {
+    if (modMain.SearchMode == OPT_BY_NAME) {
+        return {};
+    }
+    return [&collector](std::string_view title, std::string_view address) {
+        return platform::isAscii(title) && platform::isAscii(address)
+                   ? collector.matchesEncoded(title, address)
+                   : collector.matches(platform::fromUtf8(title), platform::fromUtf8(address));
+    };
+}
+
 }  // namespace
 
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
@@ -758,7 +1055,7 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                     parsingStamp = clockStamp();
                 }
             },
-            titleDecides(collector));
+            titleDecides(collector), linkDecides(collector));
     });
     if (read == PlacesRead::Whole) {
         guardStep([&] { subDebug(LOG_BEGIN, std::u16string(parsingLine) + parsingStamp); });

@@ -21,6 +21,8 @@ enum class PlacesRead {
 
 // Whether a bookmark's title (UTF-8) may let it match; one it turns down is left unread.
 using TitleTest = std::function<bool(std::string_view title)>;
+// Whether a bookmark, its title and address (UTF-8), may match; one it turns down is not held.
+using LinkTest = std::function<bool(std::string_view title, std::string_view address)>;
 
 // Reads Firefox's places.sqlite at the path with whatever sits only in its WAL file (the path
 // with "-wal" appended), while Firefox runs and holds its lock: of the database and of the WAL
@@ -35,10 +37,14 @@ using TitleTest = std::function<bool(std::string_view title)>;
 // bounded in length, and the read in time and memory. When memory runs out while the visitor
 // takes the bookmarks, the read is not whole, and the caller drops what it took. scanBegins,
 // when given, is called once, before the bookmarks are first looked for; titleMayMatch, when
-// given, leaves every bookmark whose title it turns down, before its address is looked up.
+// given, leaves every bookmark whose title it turns down, before its address is looked up, and
+// linkMayMatch, when given, every bookmark it turns down once the address is there. Both are
+// asked inside SQLite's scan of the rows, which they must not throw out of but for
+// std::bad_alloc, and for a large store on several threads at once; the visitor is called on
+// the caller's thread alone.
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins = {},
-                          const TitleTest& titleMayMatch = {});
+                          const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {});
 
 // The text the log gives for why a store was not read, empty for a whole read.
 std::u16string_view whyNotRead(PlacesRead read);

@@ -1,8 +1,12 @@
 #include "sources/snapshot_vfs.h"
 
+// Every page read from the database is hashed: XXH3, inlined, hashes many times faster than
+// std::hash.
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -268,7 +272,7 @@ sqlite3_vfs* snapshotVfs() {
 
 uint64_t pageHash(std::string_view bytes) {
     // Never 0, which stands for a page not yet read whole.
-    return std::hash<std::string_view>{}(bytes) | 1;
+    return XXH3_64bits(bytes.data(), bytes.size()) | 1;
 }
 
 Connection openSnapshot(const DatabaseSnapshot& snapshot) {

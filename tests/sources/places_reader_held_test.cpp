@@ -102,6 +102,10 @@ struct BusyWriter {
     const char* label;
     const char* setup;        // how the writer opens the store
     const char* afterCommit;  // what it runs after each commit, if anything
+    // Whether the store holds many rows besides, so that the reader reads the table in stretches
+    // of ids, on connections of their own, which must still see one generation together; its
+    // read takes longer, and the writer pauses as much longer.
+    bool manyRows = false;
 };
 
 constexpr int kGenerationSize = 300;
@@ -109,9 +113,9 @@ constexpr int kGenerationSize = 300;
 // The writer commits one transaction after the other with a millisecond between them. Back to
 // back, without any pause, on a machine loaded with the other suites, one search in several
 // hundred found no quiet moment within its time and skipped the store (the log then says so):
-// a limit of reading without a lock that this test does not cover. A build with checks of every access,
-// or without optimisation, reads several times slower, while the writer's work is SQLite's own:
-// there the writer pauses longer, so that it stays as busy next to the reader as it is in the
+// a limit of reading without a lock that this test does not cover. A build with checks of every
+// access, or without optimisation, reads several times slower, while the writer's work is SQLite's
+// own: there the writer pauses longer, so that it stays as busy next to the reader as it is in the
 // program's own build.
 #if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
 constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(1);
@@ -124,12 +128,17 @@ std::string generationTitle(int generation) {
 }
 
 // The store with its first generation, closed, so that the writer opens it as it likes.
-void writeFirstGeneration(const std::filesystem::path& file) {
+void writeFirstGeneration(const std::filesystem::path& file, bool manyRows) {
     PlacesStore store(file);
     store.exec("BEGIN");
     for (int i = 0; i < kGenerationSize; ++i) {
         store.addBookmark(i % 3 == 0 ? PlacesStore::kMenu : PlacesStore::kToolbar, i,
                           generationTitle(0), "https://first.example/" + std::to_string(i));
+    }
+    if (manyRows) {
+        // The generation's bookmarks spread over every stretch, the many rows after them.
+        store.exec("UPDATE moz_bookmarks SET id = id * 1000 WHERE type = 1");
+        test::addManyRows(store, PlacesStore::kToolbar);
     }
     store.exec("COMMIT");
 }
@@ -156,7 +165,7 @@ void writeFirstGeneration(const std::filesystem::path& file) {
             std::to_string(1000 + generation) + ", '" + generationTitle(generation) + "', 'next" +
             n + "'); COMMIT;" + writer.afterCommit;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        std::this_thread::sleep_for(kPauseBetweenCommits);
+        std::this_thread::sleep_for(kPauseBetweenCommits * (writer.manyRows ? 40 : 1));
     }
     ::_exit(1);
 }
@@ -176,12 +185,18 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
         {"rollback journal, truncated", "PRAGMA journal_mode = TRUNCATE", ""},
         {"rollback journal, kept", "PRAGMA journal_mode = PERSIST", ""},
         {"rollback journal, deleted, the store held", "PRAGMA locking_mode = EXCLUSIVE", ""},
+        {"WAL, checkpointed at 16 pages, among many rows",
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+         "PRAGMA wal_autocheckpoint = 16",
+         "", true},
+        {"rollback journal, truncated, among many rows", "PRAGMA journal_mode = TRUNCATE", "",
+         true},
     };
     for (const BusyWriter& writer : writers) {
         SCOPED_TRACE(writer.label);
         test::TempFolder folder;
         const std::filesystem::path file = folder.path() / "places.sqlite";
-        writeFirstGeneration(file);
+        writeFirstGeneration(file, writer.manyRows);
         const pid_t child = ::fork();
         if (child == 0) {
             writeGenerations(file, writer);
@@ -195,7 +210,10 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
             });
         std::set<std::string> generations;
         std::map<int, int> lost;  // by how the read ended
-        for (int search = 0; search < 100; ++search) {
+        // At least a hundred searches, and more while they have seen few generations: a read
+        // may take less time than the writer's commit on a loaded machine.
+        for (int search = 0; search < 100 || (generations.size() <= 10 && search < 3000);
+             ++search) {
             std::optional<Links> links(std::in_place);
             const PlacesRead read = readPlacesFile(
                 test::toProgramPath(file), [&](std::string_view title, std::string_view address) {

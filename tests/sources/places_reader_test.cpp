@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -93,19 +94,24 @@ TEST_F(PlacesReader, ListsTheBookmarksInTheOrderOfAnHtmlExport) {
     store.addBookmark(tag, 0, std::nullopt, "https://m1.example/");
     store.addBookmark(tag, 1, "Tagged only", "https://tagged.example/");
 
-    EXPECT_EQ(readPlaces(store.file()), (Links{{"Menu first", "https://m1.example/"},
-                                               {"Menu second", "https://m2.example/"},
-                                               {"Deep inside", "https://deep.example/"},
-                                               {"After the inner folder", "https://after.example/"},
-                                               {"Menu last", "https://m-last.example/"},
-                                               {"Toolbar first", "https://t1.example/"},
-                                               {"Toolbar folder first", "https://tf1.example/"},
-                                               {"Toolbar folder second", "https://tf2.example/"},
-                                               {"", "https://no-title.example/"},
-                                               {"", "javascript:alert(%22hi%22)"},
-                                               {"Café 中国 😀", "https://例え.jp/パス"},
-                                               {"Most visited", "place:sort=8&maxResults=10"},
-                                               {"On the phone", "https://mobile.example/"}}));
+    const Links exported = {{"Menu first", "https://m1.example/"},
+                            {"Menu second", "https://m2.example/"},
+                            {"Deep inside", "https://deep.example/"},
+                            {"After the inner folder", "https://after.example/"},
+                            {"Menu last", "https://m-last.example/"},
+                            {"Toolbar first", "https://t1.example/"},
+                            {"Toolbar folder first", "https://tf1.example/"},
+                            {"Toolbar folder second", "https://tf2.example/"},
+                            {"", "https://no-title.example/"},
+                            {"", "javascript:alert(%22hi%22)"},
+                            {"Café 中国 😀", "https://例え.jp/パス"},
+                            {"Most visited", "place:sort=8&maxResults=10"},
+                            {"On the phone", "https://mobile.example/"}};
+    EXPECT_EQ(readPlaces(store.file()), exported);
+    // The same among many rows, their ids spread far apart, read in stretches at once.
+    test::addManyRows(store, PlacesStore::kMenu);
+    store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
+    EXPECT_EQ(readPlaces(store.file()), exported);
 }
 
 TEST_F(PlacesReader, StoreWithoutBookmarksIsReadAndGivesNone) {
@@ -345,6 +351,91 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
                                             "+ Parsing Netscape File: <stamp>",
                                             "- Netscape file parsed: <stamp>"}));
     }
+}
+
+// The search leaves a bookmark that cannot match inside SQLite's scan; what it offers must be
+// exactly the whole export's matches in the export's order, odd rows included, whichever way the
+// rows are ordered.
+TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
+    const int64_t newsFolder = store.addFolder(PlacesStore::kMenu, 1, "news folder");
+    store.addBookmark(newsFolder, 1, "Second inside", "https://news.example/inside");
+    store.addBookmark(newsFolder, 0, "News inside", "https://first.example/");
+    store.addBookmark(PlacesStore::kMenu, 0, "Weather", "https://weather.example/news");
+    store.addBookmark(PlacesStore::kMenu, 2, "Daily NEWS", "https://daily.example/");
+    store.addBookmark(PlacesStore::kToolbar, 0, "Café Nouvelles", "https://café.example/news");
+    store.addBookmark(PlacesStore::kToolbar, 1, "İstanbul", "https://ist.example/");
+    store.addBookmark(PlacesStore::kUnfiled, 0, std::nullopt, "https://untitled.example/news");
+    store.addBookmark(PlacesStore::kUnfiled, 1, "Nothing here", "https://plain.example/");
+    // A type of text that reads as the number 1: a bookmark, as the walk reads it.
+    const int64_t textType =
+        store.addBookmark(PlacesStore::kUnfiled, 2, "news typed as text", "https://typed.example/");
+    store.exec("UPDATE moz_bookmarks SET type = '1 of them' WHERE id = " +
+               std::to_string(textType));
+    // A place without an address: the bookmark has an empty one.
+    const int64_t noAddress =
+        store.addBookmark(PlacesStore::kUnfiled, 3, "news without address", "https://x.example/");
+    store.exec(
+        "UPDATE moz_places SET url = NULL WHERE id = (SELECT fk FROM moz_bookmarks WHERE "
+        "id = " +
+        std::to_string(noAddress) + ")");
+    // No place: a place that is gone, one named by text, one by a fraction; and a parent that is
+    // no number names no folder. None of them is a bookmark of the export.
+    for (const char* fk : {"999999", "'5 news'", "2.5"}) {
+        const int64_t id =
+            store.addBookmark(PlacesStore::kUnfiled, 4, "news without place", "https://gone/news");
+        store.exec("UPDATE moz_bookmarks SET fk = " + std::string(fk) +
+                   " WHERE id = " + std::to_string(id));
+    }
+    const int64_t textParent =
+        store.addBookmark(PlacesStore::kUnfiled, 5, "news nowhere", "https://nowhere/news");
+    store.exec("UPDATE moz_bookmarks SET parent = '5 news' WHERE id = " +
+               std::to_string(textParent));
+
+    const std::u16string queries[] = {u"news", u"café", u"istanbul", u"example/"};
+    const int16_t searchModes[] = {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH};
+    for (const char* layout : {"positions of integers", "many rows, read in stretches",
+                               "one position of text, which SQLite orders"}) {
+        SCOPED_TRACE(layout);
+        if (std::string(layout) == "many rows, read in stretches") {
+            test::addManyRows(store, newsFolder);
+            store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
+        }
+        const bool textPosition =
+            std::string(layout) == "one position of text, which SQLite orders";
+        if (textPosition) {
+            store.exec("UPDATE moz_bookmarks SET position = 'later' WHERE id = " +
+                       std::to_string(newsFolder));
+        }
+        const std::optional<Links> exported = readPlaces(store.file());
+        ASSERT_TRUE(exported);
+        EXPECT_EQ(exported->size(), 10u);
+        // A position of text sorts after the numbers: the folder then follows Daily NEWS.
+        EXPECT_EQ(exported->at(1).first, textPosition ? "Daily NEWS" : "News inside");
+        EXPECT_NE(std::find(exported->begin(), exported->end(),
+                            std::pair<std::string, std::string>("news typed as text",
+                                                                "https://typed.example/")),
+                  exported->end());
+        EXPECT_NE(std::find(exported->begin(), exported->end(),
+                            std::pair<std::string, std::string>("news without address", "")),
+                  exported->end());
+        for (const std::u16string& query : queries) {
+            for (const int16_t searchMode : searchModes) {
+                SCOPED_TRACE(u8(query) + " by search field " + std::to_string(searchMode));
+                modMain.SearchMode = searchMode;
+                BookmarkList expected;
+                BookmarkList unused;
+                const CandidateCollector reference(query, unused);
+                for (const auto& [title, address] : *exported) {
+                    if (reference.matches(u16(title), u16(address))) {
+                        expected.append(u16(title), u16(address));
+                    }
+                }
+                EXPECT_EQ(search(store.file(), query, searchMode), expected);
+            }
+        }
+    }
+    // Not an empty comparison: by both, "news" finds it in titles and in addresses alike.
+    EXPECT_EQ(search(store.file(), u"news", OPT_BY_BOTH).size(), 8u);
 }
 
 // A damaged store, or another program's database, is a file that cannot be read: the slot logs
