@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "bookmarks/stretches.h"
 #include "platform/ascii.h"
 
 namespace wendrel {
@@ -159,6 +160,27 @@ void BookmarkList::appendShared(const BookmarkList& other, size_t i) {
     keepRoomsOf(other);
     const Record record = other.m_records[i];
     m_records.push_back(record);
+}
+
+void BookmarkList::appendShared(const BookmarkList& other, std::span<const size_t> places) {
+    // Fewer records than this are written faster by one thread than by starting others.
+    constexpr size_t kRecordsPerStretch = 50000;
+    constexpr size_t kMostStretches = 8;
+    // In another list's order the records lie scattered: asking for one a few places ahead
+    // lets the wait for it overlap the copy of the present one.
+    constexpr size_t kLookAhead = 16;
+    keepRoomsOf(other);
+    const size_t start = m_records.size();
+    m_records.resize(start + places.size());
+    inStretches(places.size(), stretchCount(places.size(), kRecordsPerStretch, kMostStretches),
+                [&](size_t, size_t from, size_t to) {
+                    for (size_t k = from; k < to; ++k) {
+                        if (k + kLookAhead < to) {
+                            other.prefetch(places[k + kLookAhead]);
+                        }
+                        m_records[start + k] = other.m_records[places[k]];
+                    }
+                });
 }
 
 void BookmarkList::setUrl(size_t i, std::u16string_view url) {
