@@ -2,7 +2,8 @@
 // text, and hand over exactly the links that the scan over the decoded text finds, whether it
 // is fed the bytes at once or in pieces.
 // The search's own scan, which looks for the query's bytes first, must offer exactly those of
-// them that match. Whatever charset its header declares, decoding the bytes in it ends.
+// them that match, and so must the same scan cut into stretches. Whatever charset its header
+// declares, decoding the bytes in it ends.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                        [&](std::u16string_view title, std::u16string_view address) {
                                            fromPieces.emplace_back(title, address);
                                        });
+    // Cut into stretches that two threads scan at once, as a large file is read.
+    const auto offerInStretches = [](std::string_view text, size_t stretchBytes,
+                                     wendrel::CandidateCollector& collector) {
+        wendrel::offerNetscapeBytesInStretches(text, stretchBytes, 2, collector);
+    };
     if (fromBytes != fromText || fromPieces != fromBytes ||
-        !wendrel::fuzz::searchScanAgrees(bytes, fromText, wendrel::offerNetscapeBytesInPieces)) {
+        !wendrel::fuzz::searchScanAgrees(bytes, fromText, wendrel::offerNetscapeBytesInPieces) ||
+        !wendrel::fuzz::searchScanAgrees(bytes, fromText, offerInStretches)) {
         __builtin_trap();
     }
     if (const auto charset = wendrel::declaredDecoder(wendrel::netscapeDeclaredCharset(bytes))) {

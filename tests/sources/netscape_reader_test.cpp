@@ -304,8 +304,8 @@ TEST_F(NetscapeReader, FileThatCannotBeReadLogsOnlyItsFirstAndLastLine) {
 }
 
 // A file of several megabytes is scanned in stretches on several threads: the matches, their
-// order and the log lines are those of one scan; a file that declares a charset of its own is
-// decoded by it all the same.
+// order and the log lines are those of one scan in the system code page; a file that declares
+// a charset of its own is decoded by it all the same.
 TEST_F(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
     std::string links;
     for (int k = 0; k < 70000; ++k) {
@@ -323,7 +323,8 @@ TEST_F(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
         std::string header;
         std::u16string accent;
     } cases[] = {
-        {"no charset of its own", kHeader, u"\uFFFD"},
+        {"no charset declared",
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n", u"\uFFFD"},
         {"windows-1252",
          "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\n",
          u"\u00E9"},
