@@ -42,17 +42,26 @@ class StretchQueue {
     // Starts with the buffers given, kept from the last scan.
     StretchQueue(size_t buffers, size_t bufferBytes, std::vector<std::unique_ptr<Stretch>>& kept)
         : m_most(buffers), m_bufferBytes(bufferBytes), m_kept(kept) {
-        m_empty.reserve(buffers);  // so that giving a buffer back never needs memory
+        // So that giving a buffer back, and keeping it at the end, never needs memory.
+        m_empty.reserve(buffers);
+        kept.reserve(buffers);
         while (!kept.empty() && m_empty.size() < buffers) {
-            if (kept.back()->bytes.capacity() >= bufferBytes) {
+            if (kept.back()->bytes.capacity() == bufferBytes) {
                 m_empty.push_back(std::move(kept.back()));
             }
             kept.pop_back();
         }
         m_made = m_empty.size();
     }
-    // Keeps the buffers for the next scan.
-    ~StretchQueue() { m_kept = std::move(m_empty); }
+    // Keeps the buffers for the next scan, but not one grown for a long entry.
+    ~StretchQueue() {
+        m_kept.clear();
+        for (std::unique_ptr<Stretch>& stretch : m_empty) {
+            if (stretch->bytes.capacity() == m_bufferBytes) {
+                m_kept.push_back(std::move(stretch));
+            }
+        }
+    }
 
     // An empty buffer for the next stretch, waiting while every buffer is in use.
     std::unique_ptr<Stretch> emptyBuffer() {
