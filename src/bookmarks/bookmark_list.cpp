@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "bookmarks/stretches.h"
 #include "platform/ascii.h"
 
 namespace wendrel {
@@ -24,59 +25,96 @@ bool operator==(const FieldText& a, const FieldText& b) {
     });
 }
 
+namespace {
+
+constexpr size_t kBlockBytes = size_t{1} << 20;
+
+struct Block {
+    std::unique_ptr<char[]> bytes;
+    size_t size;
+};
+
+// Blocks no room uses, kept for the next room that fills one: the rooms of a search's threads
+// fill by different amounts from one search to the next, and blocks kept by each room would
+// add up.
+struct BlockPool {
+    std::mutex lock;
+    std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+BlockPool& blockPool() {
+    // Never destroyed: a room emptied at exit still gives its blocks back.
+    static BlockPool* const pool = new BlockPool;
+    return *pool;
+}
+
+Block takeBlock(size_t bytes) {
+    if (bytes > kBlockBytes) {
+        return {std::unique_ptr<char[]>(new char[bytes]), bytes};
+    }
+    {
+        BlockPool& pool = blockPool();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        if (!pool.blocks.empty()) {
+            Block block{std::move(pool.blocks.back()), kBlockBytes};
+            pool.blocks.pop_back();
+            return block;
+        }
+    }
+    return {std::unique_ptr<char[]>(new char[kBlockBytes]), kBlockBytes};
+}
+
+// A block of a field larger than the usual block is let go.
+void giveBackBlocks(std::vector<Block>& blocks) {
+    BlockPool& pool = blockPool();
+    const std::lock_guard<std::mutex> guard(pool.lock);
+    for (Block& block : blocks) {
+        if (block.size == kBlockBytes) {
+            pool.blocks.push_back(std::move(block.bytes));
+        }
+    }
+    blocks.clear();
+}
+
+}  // namespace
+
 // Units are written into blocks that never move, so a FieldText stays valid while its room
-// lives. Emptying the room keeps the blocks its last filling used and gives back the rest.
+// lives. Emptying the room gives its blocks back for the next room that fills one.
 class BookmarkList::UnitRoom {
   public:
+    UnitRoom() = default;
+    UnitRoom(const UnitRoom&) = delete;
+    UnitRoom& operator=(const UnitRoom&) = delete;
+    ~UnitRoom() { reset(); }
+
     char* allocate(size_t bytes, size_t alignment) {
         m_used = (m_used + alignment - 1) / alignment * alignment;
-        if (m_inUse == 0 || m_used + bytes > m_blocks[m_inUse - 1].size) {
-            startBlock(bytes);
+        if (m_blocks.empty() || m_used + bytes > m_blocks.back().size) {
+            m_blocks.push_back(takeBlock(bytes));
+            m_used = 0;
         }
-        char* at = m_blocks[m_inUse - 1].bytes.get() + m_used;
+        char* at = m_blocks.back().bytes.get() + m_used;
         m_used += bytes;
         return at;
     }
 
     void reset() {
-        m_blocks.resize(m_inUse);
-        m_inUse = 0;
+        giveBackBlocks(m_blocks);
         m_used = 0;
     }
 
   private:
-    static constexpr size_t kBlockBytes = size_t{1} << 20;
-
-    struct Block {
-        std::unique_ptr<char[]> bytes;
-        size_t size;
-    };
-
-    // The next kept block where the field fits, else a new one; a field larger than a block
-    // gets one of its own.
-    void startBlock(size_t bytes) {
-        if (m_inUse == m_blocks.size() || m_blocks[m_inUse].size < bytes) {
-            const size_t size = std::max(kBlockBytes, bytes);
-            m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_inUse),
-                            Block{std::unique_ptr<char[]>(new char[size]), size});
-        }
-        ++m_inUse;
-        m_used = 0;
-    }
-
-    std::vector<Block> m_blocks;
-    size_t m_inUse = 0;  // blocks written since the last reset, the last one being filled
-    size_t m_used = 0;   // bytes of the last one
+    std::vector<Block> m_blocks;  // the last one being filled
+    size_t m_used = 0;            // bytes of the last one
 };
 
 namespace {
 
 using UnitRoom = BookmarkList::UnitRoom;
 
-// Rooms no list refers to any more, kept for the next list that needs room: the two lists of
-// a search take turns with two rooms.
+// Rooms no list refers to any more, emptied, kept for the next list that needs room.
 struct RoomPool {
-    static constexpr size_t kRoomsKept = 2;
+    static constexpr size_t kRoomsKept = 20;
     std::mutex lock;
     std::vector<std::unique_ptr<UnitRoom>> rooms;
 };
@@ -89,6 +127,7 @@ RoomPool& roomPool() {
 
 void giveBack(UnitRoom* given) {
     std::unique_ptr<UnitRoom> room(given);
+    room->reset();
     RoomPool& pool = roomPool();
     const std::lock_guard<std::mutex> guard(pool.lock);
     if (pool.rooms.size() < RoomPool::kRoomsKept) {
@@ -159,6 +198,33 @@ void BookmarkList::appendShared(const BookmarkList& other, size_t i) {
     keepRoomsOf(other);
     const Record record = other.m_records[i];
     m_records.push_back(record);
+}
+
+void BookmarkList::appendShared(const BookmarkList& other, std::span<const size_t> places) {
+    // Fewer records than this are written faster by one thread than by starting others.
+    constexpr size_t kRecordsPerStretch = 50000;
+    constexpr size_t kMostStretches = 8;
+    // In another list's order the records lie scattered: asking for one a few places ahead
+    // lets the wait for it overlap the copy of the present one.
+    constexpr size_t kLookAhead = 16;
+    keepRoomsOf(other);
+    const size_t start = m_records.size();
+    m_records.resize(start + places.size());
+    inStretches(places.size(), stretchCount(places.size(), kRecordsPerStretch, kMostStretches),
+                [&](size_t, size_t from, size_t to) {
+                    for (size_t k = from; k < to; ++k) {
+                        if (k + kLookAhead < to) {
+                            other.prefetch(places[k + kLookAhead]);
+                        }
+                        m_records[start + k] = other.m_records[places[k]];
+                    }
+                });
+}
+
+void BookmarkList::appendShared(const BookmarkList& other, size_t begin, size_t end) {
+    keepRoomsOf(other);
+    m_records.insert(m_records.end(), other.m_records.begin() + static_cast<std::ptrdiff_t>(begin),
+                     other.m_records.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 void BookmarkList::setUrl(size_t i, std::u16string_view url) {

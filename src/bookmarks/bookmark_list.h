@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,11 @@ class BookmarkList {
     // Appends Bookmark i of the other list without copying its units; the other list's room
     // is kept alive for as long as this list is not cleared.
     void appendShared(const BookmarkList& other, size_t i);
+    // The same for the Bookmarks at the places given, in that order, written in stretches on
+    // several threads when there are many.
+    void appendShared(const BookmarkList& other, std::span<const size_t> places);
+    // The same for Bookmarks begin to end of the other list, in their order.
+    void appendShared(const BookmarkList& other, size_t begin, size_t end);
     void setUrl(size_t i, std::u16string_view url);
     void swapPlaces(size_t a, size_t b) { std::swap(m_records[a], m_records[b]); }
     void pop_back() { m_records.pop_back(); }

@@ -155,6 +155,16 @@ void CandidateCollector::addEncoded(std::string_view name, std::string_view url)
     }
 }
 
+void CandidateCollector::addFrom(const BookmarkList& found, size_t begin, size_t end) {
+    if (begin >= end) {
+        return;
+    }
+    m_found = true;
+    m_candidates.pop_back();
+    m_candidates.appendShared(found, begin, end);
+    m_candidates.append({}, {});
+}
+
 void CandidateCollector::rollBack(const Mark& mark) {
     m_candidates.truncate(mark.slots);
     if (!m_candidates.empty()) {

@@ -47,6 +47,10 @@ class CandidateCollector {
     // The same for fields still in the system code page, decoded unless they are plain ASCII.
     void addEncoded(std::string_view name, std::string_view url);
 
+    // The add step for Bookmarks begin to end of another collector's list, in their order, as
+    // if each had been added here; their units are shared, not copied.
+    void addFrom(const BookmarkList& found, size_t begin, size_t end);
+
     bool found() const { return m_found; }
 
     // Where the list stands, so that a file found unreadable halfway leaves nothing behind.

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "bookmarks/display_name.h"
+#include "bookmarks/stretches.h"
 #include "platform/ascii.h"
 #include "platform/lower_case.h"
 
@@ -100,33 +101,75 @@ int compareOrderedKeys(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
-void OrderedKeyList::reserve(size_t count, size_t bytesPerKey) {
-    m_spans.reserve(count);
-    m_bytes.reserve(count * bytesPerKey);
+namespace {
+
+// Fewer keys than this are written faster by one thread than by starting others.
+constexpr size_t kKeysPerStretch = 50000;
+constexpr size_t kMostStretches = 8;
+// Room for the usual title, grown when it is not enough.
+constexpr size_t kBytesPerKey = 64;
+
+}  // namespace
+
+OrderedKeyList::Span OrderedKeyList::appendTo(std::string& bytes, uint16_t buffer,
+                                              const FieldText& field) {
+    const size_t offset = bytes.size();
+    appendOrderedKeyBytes(field, bytes);
+    const bool cut = bytes.size() - offset > kKeptBytes;
+    if (cut) {
+        bytes.resize(offset + kKeptBytes);
+    }
+    return {offset, static_cast<uint32_t>(bytes.size() - offset), buffer, cut};
 }
 
 void OrderedKeyList::append(const FieldText& field) {
-    const size_t offset = m_bytes.size();
-    appendOrderedKeyBytes(field, m_bytes);
-    const bool cut = m_bytes.size() - offset > kKeptBytes;
-    if (cut) {
-        m_bytes.resize(offset + kKeptBytes);
+    if (m_buffersInUse == 0) {
+        if (m_buffers.empty()) {
+            m_buffers.emplace_back();
+        }
+        m_buffers[0].clear();
+        m_buffersInUse = 1;
     }
-    m_spans.push_back({offset, static_cast<uint32_t>(m_bytes.size() - offset), cut});
+    const auto last = static_cast<uint16_t>(m_buffersInUse - 1);
+    m_spans.push_back(appendTo(m_buffers[last], last, field));
+}
+
+void OrderedKeyList::assign(size_t count, const std::function<FieldText(size_t)>& field) {
+    clear();
+    const size_t stretches = stretchCount(count, kKeysPerStretch, kMostStretches);
+    if (m_buffers.size() < stretches) {
+        m_buffers.resize(stretches);
+    }
+    m_buffersInUse = stretches;
+    m_spans.resize(count);
+    inStretches(count, stretches, [&](size_t stretch, size_t from, size_t to) {
+        std::string& bytes = m_buffers[stretch];
+        bytes.clear();
+        bytes.reserve((to - from) * kBytesPerKey);
+        for (size_t k = from; k < to; ++k) {
+            m_spans[k] = appendTo(bytes, static_cast<uint16_t>(stretch), field(k));
+        }
+    });
 }
 
 void OrderedKeyList::clear() {
-    m_bytes.clear();
+    m_buffersInUse = 0;
     m_spans.clear();
 }
 
 void OrderedKeyList::reorder(size_t first, const std::vector<size_t>& places) {
-    m_reordered.clear();
-    for (const size_t place : places) {
-        m_reordered.push_back(m_spans[place]);
-    }
-    std::copy(m_reordered.begin(), m_reordered.end(),
-              m_spans.begin() + static_cast<std::ptrdiff_t>(first));
+    m_reordered.resize(places.size());
+    const size_t stretches = stretchCount(places.size(), kKeysPerStretch, kMostStretches);
+    inStretches(places.size(), stretches, [&](size_t, size_t from, size_t to) {
+        for (size_t p = from; p < to; ++p) {
+            m_reordered[p] = m_spans[places[p]];
+        }
+    });
+    inStretches(places.size(), stretches, [&](size_t, size_t from, size_t to) {
+        std::copy(m_reordered.begin() + static_cast<std::ptrdiff_t>(from),
+                  m_reordered.begin() + static_cast<std::ptrdiff_t>(to),
+                  m_spans.begin() + static_cast<std::ptrdiff_t>(first + from));
+    });
 }
 
 }  // namespace wendrel

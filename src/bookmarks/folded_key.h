@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,35 +23,44 @@ inline bool orderedKeyLess(std::string_view a, std::string_view b) {
     return compareOrderedKeys(a, b) < 0;
 }
 
-// The ordered keys of a list of fields, all in one buffer. The sort reorders the keys' places
-// and never their bytes. A key longer than kKeptBytes keeps only its beginning and is marked
-// cut: keys that agree that far are told apart from their fields, so a list of very long
-// titles does not hold each title a second time.
+// The ordered keys of a list of fields, in a few buffers: one for each stretch of fields whose
+// keys were written on a thread of their own. The sort reorders the keys' places and never
+// their bytes. A key longer than kKeptBytes keeps only its beginning and is marked cut: keys
+// that agree that far are told apart from their fields, so a list of very long titles does not
+// hold each title a second time.
 class OrderedKeyList {
   public:
     static constexpr size_t kKeptBytes = 256;
 
-    void reserve(size_t count, size_t bytesPerKey);
     // Empties the list, keeping its buffers for the next keys.
     void clear();
     void append(const FieldText& field);
+    // Empties the list and appends the keys of count fields, field(0), field(1), ..., in
+    // stretches on several threads when there are many.
+    void assign(size_t count, const std::function<FieldText(size_t)>& field);
 
     size_t size() const { return m_spans.size(); }
     std::string_view operator[](size_t i) const {
-        return std::string_view(m_bytes).substr(m_spans[i].offset, m_spans[i].length);
+        const Span& span = m_spans[i];
+        return std::string_view(m_buffers[span.buffer]).substr(span.offset, span.length);
     }
     // True when key i holds only the first kKeptBytes of the field's key.
     bool isCut(size_t i) const { return m_spans[i].cut; }
-    // Puts the keys at first, first + 1, ... in the order given by their present places.
+    // Puts the keys at first, first + 1, ... in the order given by their present places, in
+    // stretches on several threads when there are many.
     void reorder(size_t first, const std::vector<size_t>& places);
 
   private:
     struct Span {
         size_t offset;
         uint32_t length;
+        uint16_t buffer;
         bool cut;
     };
-    std::string m_bytes;
+    static Span appendTo(std::string& bytes, uint16_t buffer, const FieldText& field);
+
+    std::vector<std::string> m_buffers;  // kept, emptied, between fillings
+    size_t m_buffersInUse = 0;
     std::vector<Span> m_spans;
     std::vector<Span> m_reordered;  // kept between reorders
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "bookmarks/file_reading.h"
 #include "platform/file_bytes.h"
 
 namespace wendrel {
@@ -57,15 +56,6 @@ bool scanInPieces(size_t pieceSize, const PieceRead& read, const PieceScan& scan
     } catch (const std::bad_alloc&) {
         return false;
     }
-}
-
-bool scanFileInPieces(std::u16string_view path, const PieceScan& scan) {
-    platform::InputFile file;
-    if (!fnOpenForInput(path, file)) {
-        return false;
-    }
-    return scanInPieces(
-        kPieceSize, [&](char* into, size_t room) { return file.readSome(into, room); }, scan);
 }
 
 void scanBytesInPieces(std::string_view bytes, size_t pieceSize, const PieceScan& scan) {

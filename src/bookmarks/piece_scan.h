@@ -25,9 +25,6 @@ inline constexpr size_t kPieceSize = size_t{128} << 10;
 // fails or memory runs out before the end: the scan has then seen only a part of the text.
 bool scanInPieces(size_t pieceSize, const PieceRead& read, const PieceScan& scan);
 
-// The same over the file at the path. False also when it cannot be opened.
-bool scanFileInPieces(std::u16string_view path, const PieceScan& scan);
-
 // The same over bytes in memory, read in pieces of the given size, as a file would be.
 void scanBytesInPieces(std::string_view bytes, size_t pieceSize, const PieceScan& scan);
 

@@ -14,6 +14,7 @@
 
 #include "bookmarks/folded_key.h"
 #include "bookmarks/step_guard.h"
+#include "bookmarks/stretches.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/processors.h"
@@ -41,6 +42,15 @@ struct SortItem {
     uint32_t key;
 };
 
+// Fewer Bookmarks than this are made ready for the sort faster by one thread than by starting
+// others.
+constexpr size_t kKeysPerStretch = 50000;
+constexpr size_t kMostStretches = 8;
+
+size_t stretchesFor(size_t count) {
+    return stretchCount(count, kKeysPerStretch, kMostStretches);
+}
+
 // The bytes that every key of the range begins with: they decide nothing, so the inline bytes
 // start after them (in a large collection many titles share their first words).
 size_t sharedPrefixLength(const OrderedKeyList& keys) {
@@ -48,13 +58,17 @@ size_t sharedPrefixLength(const OrderedKeyList& keys) {
         return 0;
     }
     const std::string_view first = keys[0];
-    size_t shared = first.size();
-    for (size_t k = 1; k < keys.size() && shared > 0; ++k) {
-        const std::string_view key = keys[k].substr(0, shared);
-        shared = static_cast<size_t>(std::mismatch(key.begin(), key.end(), first.begin()).first -
-                                     key.begin());
-    }
-    return shared;
+    const size_t stretches = stretchesFor(keys.size());
+    std::vector<size_t> shared(stretches, first.size());
+    inStretches(keys.size(), stretches, [&](size_t stretch, size_t from, size_t to) {
+        size_t& length = shared[stretch];
+        for (size_t k = from; k < to && length > 0; ++k) {
+            const std::string_view key = keys[k].substr(0, length);
+            length = static_cast<size_t>(
+                std::mismatch(key.begin(), key.end(), first.begin()).first - key.begin());
+        }
+    });
+    return *std::min_element(shared.begin(), shared.end());
 }
 
 // The key's first bytes after the shared prefix as numbers whose order is the keys' order
@@ -240,11 +254,9 @@ struct Sorter {
 // into the buffers of the keys given.
 void fillKeys(const BookmarkList& list, size_t from, size_t count, int16_t field,
               OrderedKeyList& keys) {
-    keys.clear();
-    keys.reserve(count, 64);  // room for the usual title, grown when it is not enough
-    for (size_t p = from; p < from + count; ++p) {
-        keys.append(field == kSortByName ? list.name(p) : list.url(p));
-    }
+    keys.assign(count, [&](size_t k) {
+        return field == kSortByName ? list.name(from + k) : list.url(from + k);
+    });
 }
 
 // Puts each Bookmark at the place the sort gave it, following each cycle of the permutation,
@@ -286,17 +298,22 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     fillKeys(list, static_cast<size_t>(lo), count, field, keys);
     Sorter sorter{list, field, static_cast<size_t>(lo), keys, sharedPrefixLength(keys), room.items};
     sorter.helpersLeft = static_cast<int>(std::min(platform::usableProcessors(), 16U)) - 1;
-    sorter.items.clear();
-    sorter.items.reserve(count);
-    for (size_t k = 0; k < count; ++k) {
-        sorter.items.push_back(sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k)));
-    }
+    // A list as long as the last search's is written over in place.
+    sorter.items.resize(count);
+    const size_t stretches = stretchesFor(count);
+    inStretches(count, stretches, [&](size_t, size_t first, size_t end) {
+        for (size_t k = first; k < end; ++k) {
+            sorter.items[k] = sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k));
+        }
+    });
     sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
     std::vector<size_t>& from = sorted.order;
     from.resize(count);
-    for (size_t p = 0; p < count; ++p) {
-        from[p] = sorter.items[p].key;
-    }
+    inStretches(count, stretches, [&](size_t, size_t first, size_t end) {
+        for (size_t p = first; p < end; ++p) {
+            from[p] = sorter.items[p].key;
+        }
+    });
     keys.reorder(0, from);
     return sorted;
 }

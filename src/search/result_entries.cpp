@@ -1,10 +1,12 @@
 #include "search/result_entries.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "bookmarks/display_name.h"
 #include "bookmarks/folded_key.h"
 #include "bookmarks/step_guard.h"
+#include "bookmarks/stretches.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "settings/settings_variables.h"
@@ -117,6 +119,80 @@ class LastKept {
     FieldText m_lastAddress;
 };
 
+// The candidates in the order given, else as they stand, each compared with the last one kept.
+void undupOneByOne(const BookmarkList& candidates, BookmarkList& results, int16_t rule,
+                   const std::optional<CandidateKeys>& sortedKeys,
+                   const std::vector<size_t>* order) {
+    LastKept last(rule, candidates, sortedKeys);
+    for (size_t p = 0; p < candidates.size(); ++p) {
+        if (order && p + kLookAhead < order->size()) {
+            lookAhead(candidates, (*order)[p + kLookAhead], sortedKeys->keys, p + kLookAhead);
+        }
+        guardStep([&] {
+            const size_t i = order ? (*order)[p] : p;
+            if (!last.duplicates(p, i)) {
+                last.keep(p, i);
+                results.appendShared(candidates, i);
+            }
+        });
+    }
+}
+
+// Fewer candidates than this are compared faster by one thread than by starting others.
+constexpr size_t kCandidatesPerStretch = 50000;
+constexpr size_t kMostStretches = 8;
+
+// Under the name and the address rules a candidate duplicates the last one kept exactly when
+// its key equals the key of the one just before it, the first one's the empty key: every one
+// between was dropped for having the last kept key. So each stretch of the order is compared on
+// a thread of its own, with the sort's keys, and the kept ones are written in order. False, with
+// Results untouched, when a comparison failed: the candidates are then compared one by one,
+// where a failed step leaves the last kept key as it was.
+bool undupInStretches(const BookmarkList& candidates, BookmarkList& results,
+                      const CandidateKeys& sorted) {
+    const OrderedKeyList& keys = sorted.keys;
+    const size_t count = keys.size();
+    const size_t stretches = stretchCount(count, kCandidatesPerStretch, kMostStretches);
+    if (stretches == 1) {
+        return false;
+    }
+    const auto candidateAt = [&](size_t p) { return sorted.order.empty() ? p : sorted.order[p]; };
+    const auto sameKeys = [&](size_t p, size_t before) {
+        return compareKeptKeys(keys[p], keys.isCut(p), keys[before], keys.isCut(before), [&] {
+                   return compareWholeKeys(candidates, sorted.field, candidateAt(p),
+                                           candidateAt(before));
+               }) == 0;
+    };
+    std::vector<std::vector<size_t>> kept(stretches);
+    std::vector<char> failed(stretches, 0);
+    inStretches(count, stretches, [&](size_t stretch, size_t from, size_t to) {
+        std::vector<size_t>& keptHere = kept[stretch];
+        keptHere.reserve(to - from);
+        for (size_t p = from; p < to; ++p) {
+            if (p + kLookAhead < to) {
+                __builtin_prefetch(keys[p + kLookAhead].data());
+            }
+            bool duplicate = false;
+            if (!guardStep([&] { duplicate = p == 0 ? keys[0].empty() : sameKeys(p, p - 1); })) {
+                failed[stretch] = 1;
+                return;
+            }
+            if (!duplicate) {
+                keptHere.push_back(candidateAt(p));
+            }
+        }
+    });
+    if (std::find(failed.begin(), failed.end(), 1) != failed.end()) {
+        return false;
+    }
+    std::vector<size_t> places;
+    for (const std::vector<size_t>& keptHere : kept) {
+        places.insert(places.end(), keptHere.begin(), keptHere.end());
+    }
+    results.appendShared(candidates, places);
+    return true;
+}
+
 }  // namespace
 
 std::u16string ResultEntryList::entry(size_t i) const {
@@ -145,20 +221,19 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results,
         results.clear();
         results.reserve(candidates.size());
     });
-    LastKept last(undupRule(), candidates, sortedKeys);
+    const int16_t rule = undupRule();
     const std::vector<size_t>* order =
         sortedKeys && sortedKeys->order.size() == candidates.size() ? &sortedKeys->order : nullptr;
-    for (size_t p = 0; p < candidates.size(); ++p) {
-        if (order && p + kLookAhead < order->size()) {
-            lookAhead(candidates, (*order)[p + kLookAhead], sortedKeys->keys, p + kLookAhead);
-        }
-        guardStep([&] {
-            const size_t i = order ? (*order)[p] : p;
-            if (!last.duplicates(p, i)) {
-                last.keep(p, i);
-                results.appendShared(candidates, i);
-            }
-        });
+    const bool rulesKeys = sortedKeys && sortedKeys->keys.size() == candidates.size() &&
+                           (order || sortedKeys->order.empty()) &&
+                           ((rule == OPT_BY_NAME && sortedKeys->field == kSortByName) ||
+                            (rule == OPT_BY_URL && sortedKeys->field == kSortByUrl));
+    bool undupped = false;
+    if (rulesKeys) {
+        guardStep([&] { undupped = undupInStretches(candidates, results, *sortedKeys); });
+    }
+    if (!undupped) {
+        undupOneByOne(candidates, results, rule, sortedKeys, order);
     }
     subDebugTimed(LOG_END, msg::kUndupped);
 }

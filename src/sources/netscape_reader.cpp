@@ -1,6 +1,7 @@
 #include "sources/netscape_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include "bookmarks/piece_scan.h"
@@ -175,6 +176,50 @@ std::string_view charsetIn(std::string_view tag) {
     return {};
 }
 
+// The last place in a text that begins where the sweep stands searching for a link, where the
+// sweep is certain to stand searching again: before the last link whose marker it is certain
+// to reach (no marker before it, or the link before it ends before it: an entry's end only
+// moves forward with its marker), or, when that link is the last one and ends in the text,
+// after it, as after a text with no link, up to where a marker may begin that the text cuts
+// short. Only a few links back are tried, so a text whose links all run on costs little; it
+// then reads on. 0 when there is none.
+size_t lastLinkCut(std::string_view text) {
+    constexpr int kLinksTried = 64;
+    const std::string_view marker = NetscapeLinks::marker<char>();
+    const size_t searchedTo = text.size() - std::min(text.size(), marker.size() - 1);
+    size_t at = text.rfind(marker);
+    if (at == std::string_view::npos) {
+        return searchedTo;
+    }
+    for (int tried = 0; tried < kLinksTried; ++tried) {
+        const size_t before = at == 0 ? std::string_view::npos : text.rfind(marker, at - 1);
+        if (before == std::string_view::npos ||
+            NetscapeLinks::end(NetscapeLinks::at(text.substr(0, at), before)) < at) {
+            const size_t end = NetscapeLinks::end(NetscapeLinks::at(text, at));
+            if (tried == 0 && end < text.size()) {
+                return std::max(end + 1, searchedTo);
+            }
+            return at;
+        }
+        at = before;
+    }
+    return 0;
+}
+
+// A file without a charset of its own is scanned in stretches; a declared charset's decoder
+// serves one scan at a time.
+StretchPass netscapeStretches() {
+    return {
+        [](std::string_view firstPiece) {
+            return !declaredDecoder(netscapeDeclaredCharset(firstPiece));
+        },
+        lastLinkCut,
+        [](std::string_view stretch, CandidateCollector& collector) {
+            offerLinks(stretch, true, collector);
+        },
+    };
+}
+
 size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor& visitor) {
     return sweepEveryEntry<NetscapeLinks>(piece, atEnd, 0, [&](const LinkSpan& span) {
         visitor(decodedTitle(piece, span), decodedAddress(piece, span));
@@ -215,19 +260,42 @@ void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
     });
 }
 
+void offerNetscapeBytesInStretches(std::string_view bytes, size_t stretchBytes, unsigned threads,
+                                   CandidateCollector& collector) {
+    const CandidateCollector::Mark mark = collector.mark();
+    const bool offered = scanInStretches(
+        [&](char* into, size_t room) -> std::optional<size_t> {
+            const size_t count = std::min(room, bytes.size());
+            if (count > 0) {
+                std::memcpy(into, bytes.data(), count);
+                bytes.remove_prefix(count);
+            }
+            return count;
+        },
+        stretchBytes, threads, netscapeStretches(), collector,
+        [&](std::string_view piece, bool atEnd) { return offerLinks(piece, atEnd, collector); },
+        [](bool) {});
+    if (!offered) {
+        collector.rollBack(mark);
+    }
+}
+
 void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) += path); });
     if (!readBrowserStore(path, StoreSlot::Netscape, collector)) {
         // The declaration stands in the file's header, which its first piece holds.
         std::optional<std::optional<platform::CharsetDecoder>> charset;
-        scanBookmarkFile(path, msg::kParsingNetscapeFile, collector,
-                         [&](std::string_view piece, bool atEnd) {
-                             if (!charset) {
-                                 charset = declaredDecoder(netscapeDeclaredCharset(piece));
-                             }
-                             return *charset ? offerLinksIn(**charset, piece, atEnd, collector)
-                                             : offerLinks(piece, atEnd, collector);
-                         });
+        const StretchPass stretches = netscapeStretches();
+        scanBookmarkFile(
+            path, msg::kParsingNetscapeFile, collector,
+            [&](std::string_view piece, bool atEnd) {
+                if (!charset) {
+                    charset = declaredDecoder(netscapeDeclaredCharset(piece));
+                }
+                return *charset ? offerLinksIn(**charset, piece, atEnd, collector)
+                                : offerLinks(piece, atEnd, collector);
+            },
+            &stretches);
     }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "settings/settings_variables.h"
 #include "support/recording_view.h"
@@ -112,6 +113,59 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
         undupCandidates(stored, results, sorted);
         EXPECT_EQ(results, c.kept);
         EXPECT_EQ(stored, storedBefore);
+    }
+}
+
+// Enough candidates for the comparisons to run in stretches on several threads: the kept ones,
+// and their order, are those that comparing one by one with the last kept gives.
+TEST_F(ResultEntries, ManyCandidatesKeepTheSameFirstOfEachRunAsOneByOne) {
+    std::mt19937 random(22);
+    BookmarkList candidates;
+    for (size_t k = 0; k < 240000; ++k) {
+        const unsigned value = random() % 30000;
+        // Runs of equal keys from letter case, the display form and titles that agree past
+        // the bytes a key keeps; some keys empty, some in UTF-16.
+        const std::u16string title = std::u16string(value % 2 ? u"Folder\\Key " : u"kEY ") +
+                                     std::u16string(value % 7 ? 0 : 300, value % 2 ? u'L' : u'l') +
+                                     (value % 11 ? u"" : u"\u00e9t\u00e9 ") +
+                                     test::u16(std::to_string(value)) +
+                                     std::vector<std::u16string>{u"", u".url", u".URL"}[value % 3];
+        const std::u16string address = u"http://Site" + test::u16(std::to_string(value % 900)) +
+                                       (value % 4 ? u"/" : u"\\PAGE");
+        candidates.push_back({value % 97 == 0 ? std::u16string() : title, address});
+    }
+    for (const int16_t sortMode : {OPT_BY_NAME, OPT_BY_URL}) {
+        SCOPED_TRACE(sortMode);
+        modMain.SortMode = sortMode;
+        modMain.SearchMode = OPT_BY_NAME;
+        const int16_t field = sortMode == OPT_BY_URL ? kSortByUrl : kSortByName;
+        for (const bool sortedFirst : {true, false}) {
+            SCOPED_TRACE(sortedFirst ? "sorted" : "as stored");
+            BookmarkList list = candidates;
+            if (sortedFirst) {
+                subSortBookmarks(list, field, 0, static_cast<int64_t>(list.size()) - 1);
+            }
+            BookmarkList oneByOne;
+            undupCandidates(list, oneByOne);
+            ASSERT_LT(oneByOne.size(), list.size());
+
+            BookmarkList results = {{u"stale", u"stale"}};
+            undupCandidates(list, results, candidateKeys(list, field));
+            EXPECT_EQ(results, oneByOne);
+
+            // The same candidates stored backwards, with the order of their places.
+            BookmarkList stored;
+            for (size_t p = list.size(); p-- > 0;) {
+                stored.appendCopy(list, p);
+            }
+            CandidateKeys keys = candidateKeys(list, field);
+            for (size_t p = 0; p < stored.size(); ++p) {
+                keys.order.push_back(stored.size() - 1 - p);
+            }
+            results = {{u"stale", u"stale"}};
+            undupCandidates(stored, results, keys);
+            EXPECT_EQ(results, oneByOne);
+        }
     }
 }
 

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "settings/settings_variables.h"
 #include "sources/bookmark_file_scan_checks.h"
+#include "support/candidates_offered.h"
+#include "support/debug_log_capture.h"
+#include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
@@ -170,6 +174,65 @@ TEST(NetscapeScan, LinkThatCannotBeTakenCostsOnlyItself) {
                   kNetscapeScans,
                   "<DT><A HREF=\"1\">A</A><DT><A HREF=\"2\">B</A><DT><A HREF=\"3\">C</A>", u"B"),
               (std::vector<std::u16string>{u"A", u"C"}));
+}
+
+// A file of several megabytes is scanned in stretches on several threads: the matches, their
+// order and the log lines are those of one scan in the system code page; a file that declares
+// a charset of its own is decoded by it all the same.
+TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
+    std::string links;
+    for (int k = 0; k < 70000; ++k) {
+        const std::string number = std::to_string(k);
+        links += k % 1000 == 7 ? "<DT><A HREF=\"http://x/<DT><A HREF=\">News in an address " +
+                                     number + "</A>\n"
+                 : k % 3 == 0 ? "<DT><A HREF=\"http://site.example/" + number +
+                                    "\" ADD_DATE=\"1\">Daily news \xE9 " + number + "</A>\n"
+                              : "<DT><A HREF=\"http://other.example/" + number + "\">Other " +
+                                    number + std::string(k % 50, 'o') + "</A>\n";
+    }
+    links += "<DT><A HREF=\"http://last.example/\">Last news";
+    const struct {
+        const char* label;
+        std::string header;
+        std::u16string accent;
+    } cases[] = {
+        {"no charset declared",
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<DL><p>\n", u"\uFFFD"},
+        {"windows-1252",
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">\n",
+         u"\u00E9"},
+    };
+    test::TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string bytes = c.header + links;
+        ASSERT_GT(bytes.size(), 5u << 20);
+        folder.write("large.html", bytes);
+        modMain = SettingsVariables{};
+        modMain.DoNetscape = OPT_YES;
+        modMain.NetscapeMain = folder.programPath("large.html");
+        test::DebugLogCapture log;
+        const BookmarkList found = test::candidatesOffered(u"news", visitNetscape);
+        EXPECT_EQ(log.linesWithoutStamps(),
+                  (std::vector<std::string>{
+                      "$ Reading Netscape File: " + test::u8(modMain.NetscapeMain),
+                      "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"}));
+        const BookmarkList expected =
+            test::candidatesOffered(u"news", [&](CandidateCollector& collector) {
+                offerNetscapeBytesInPieces(bytes, 4096, collector);
+            });
+        ASSERT_EQ(found.size(), expected.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            std::u16string title = expected[i].Name;
+            const size_t accent = title.find(u'\uFFFD');
+            if (accent != std::u16string::npos) {
+                title.replace(accent, 1, c.accent);
+            }
+            ASSERT_EQ(found[i], (Bookmark{title, expected[i].URL})) << "match " << i;
+        }
+        EXPECT_EQ(found.back(), (Bookmark{u"Last news", u"http://last.example/"}));
+    }
+    modMain = SettingsVariables{};
 }
 
 }  // namespace

@@ -118,6 +118,44 @@ TEST_F(SearchScan, OffersExactlyWhatTheFullScanMatchesInRandomFiles) {
     }
 }
 
+// A large Netscape file is cut into stretches that threads scan at once: whatever the bytes and
+// wherever the cuts fall, the matches are those of the one scan, in its order.
+TEST_F(SearchScan, StretchesOfANetscapeFileOfferWhatTheWholeScanOffers) {
+    const Format netscape = formats()[0];
+    std::mt19937 random(29);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const size_t fragments = 1 + random() % (round < 250 ? 80 : 4000);
+        for (size_t k = 0; k < fragments; ++k) {
+            // Mostly whole links, as in a real file, between the fragments that break them.
+            bytes += random() % 3
+                         ? std::string("<DT><A HREF=\"http://a/") + std::to_string(random() % 50) +
+                               "\" ADD_DATE=\"1\">" +
+                               netscape.fragments[random() % netscape.fragments.size()] + "</A>\n"
+                         : netscape.fragments[random() % netscape.fragments.size()];
+        }
+        const std::u16string& query = kQueries[random() % kQueries.size()];
+        modMain.SearchMode = static_cast<int16_t>(random() % 3);
+        SCOPED_TRACE(testing::Message() << "round " << round << ", query " << test::u8(query)
+                                        << ", search mode " << modMain.SearchMode);
+        const BookmarkList expected = fullScanMatches(netscape, bytes, query);
+        const std::vector<size_t> stretchSizes = round < 250
+                                                     ? std::vector<size_t>{13, 300, size_t{1} << 20}
+                                                     : std::vector<size_t>{2000, size_t{1} << 20};
+        for (const size_t stretchBytes : stretchSizes) {
+            for (const unsigned threads : {1U, 3U}) {
+                BookmarkList offered;
+                CandidateCollector collector(query, offered);
+                offerNetscapeBytesInStretches(bytes, stretchBytes, threads, collector);
+                collector.finish();
+                ASSERT_EQ(offered, expected)
+                    << "stretches of " << stretchBytes << " on " << threads << " threads";
+                EXPECT_EQ(collector.found(), !expected.empty());
+            }
+        }
+    }
+}
+
 // Entries far apart between hits, as in a large file, with markers where the full scan does
 // not take them: inside an address, closing a tag's attributes, straight after a title.
 TEST_F(SearchScan, PassesOverOnlyEntriesThatCannotMatch) {
