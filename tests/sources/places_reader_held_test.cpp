@@ -181,7 +181,10 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
             });
         std::set<std::string> generations;
         std::map<int, int> lost;  // by how the read ended
-        for (int search = 0; search < 100; ++search) {
+        // A hundred searches at least, and more while the writer, kept from the processor on a
+        // loaded machine, has yet to be seen writing.
+        int search = 0;
+        for (; search < 100 || (generations.size() <= 10 && search < 2000); ++search) {
             std::optional<Links> links(std::in_place);
             const PlacesRead read = readPlacesFile(
                 test::toProgramPath(file), [&](std::string_view title, std::string_view address) {
@@ -201,7 +204,8 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
         }
         EXPECT_TRUE(lost.empty()) << "searches that lost the store, by how their read ended: "
                                   << ::testing::PrintToString(lost);
-        EXPECT_GT(generations.size(), 10u) << "the writer hardly wrote";
+        EXPECT_GT(generations.size(), 10u)
+            << "the writer hardly wrote in " << search << " searches";
     }
 }
 
