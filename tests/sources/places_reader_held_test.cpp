@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "sources/places_links.h"
+#include "sources/store_copy.h"
 #include "support/child_process.h"
 #include "support/folder_state.h"
 #include "support/places_store.h"
@@ -253,6 +254,8 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
                                  }),
                   PlacesRead::Busy);
     }
+    StoreCopy copy;
+    EXPECT_EQ(copy.take(test::toProgramPath(file)), CopyTaken::Changed);
     EXPECT_EQ(folderState(folder.path()), before);
 
     // The browser rolls the journal back when it first reads the store.
