@@ -1,7 +1,6 @@
 #include "sources/store_copy.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,8 +15,8 @@ namespace {
 // How much of the database file is read again at a time, to compare it with its copy.
 constexpr size_t kComparedAtATime = size_t{1} << 20;
 
-// The WAL's header as the file at the path holds it now: empty when there is no WAL or it is
-// shorter than a header; an empty optional when it cannot be read.
+// The WAL's header as the file holds it now, shorter when the file is; an empty optional when
+// it cannot be read.
 std::optional<std::string> walHeaderAt(const StoreBytes& wal) {
     std::string header(kWalHeaderSize, '\0');
     const std::optional<size_t> got = wal.read(0, header.data(), header.size());

@@ -20,7 +20,7 @@ inline constexpr uint64_t kMaxCopiedStoreBytes = uint64_t{96} << 20;
 enum class CopyTaken {
     Whole,       // the copy holds one state of the store that a writer left whole
     Changed,     // a writer was in the middle of a transaction, or may have changed the copy
-    TooLarge,    // the store is larger than kMaxCopiedStoreBytes; nothing was copied
+    TooLarge,    // the store is larger than kMaxCopiedStoreBytes, and is not copied whole
     CannotOpen,  // the database file could not be opened, or a file not read
     Damaged,     // the database file is too short to be one
 };
