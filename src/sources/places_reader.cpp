@@ -29,9 +29,11 @@
 #include "platform/processors.h"
 #include "settings/option_codes.h"
 #include "settings/settings_variables.h"
+#include "sources/database_file.h"
 #include "sources/snapshot_vfs.h"
 #include "sources/sqlite_wal.h"
 #include "sources/store_bytes.h"
+#include "sources/store_copy.h"
 
 namespace wendrel {
 
@@ -43,22 +45,16 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kReadBudget = std::chrono::seconds(2);
 // A pause between tries, so that a writer in the middle of its transaction can end it.
 constexpr auto kPauseBetweenTries = std::chrono::milliseconds(1);
+// When the tries stop reading the store in place and copy it whole instead: after this many
+// were thrown away, or this long after the read began.
+constexpr int kTriesInPlaceBeforeCopy = 3;
+constexpr auto kTimeInPlaceBeforeCopy = std::chrono::milliseconds(200);
 // The longest text or blob a field may hold; Firefox keeps addresses and titles far shorter.
 constexpr int kMaxFieldBytes = 1 << 20;
 // What the bookmarks of one read, and the folder walk's lists, may take in memory.
 constexpr size_t kMaxHeldBytes = size_t{64} << 20;
 // How many steps of SQLite's machine run between two looks at the clock.
 constexpr int kStepsBetweenLooks = 1000;
-
-// The database header: its size, and where its page size, write version and file change
-// counter stand.
-constexpr size_t kHeaderSize = 100;
-constexpr size_t kPageSizeAt = 16;
-constexpr size_t kWriteVersionAt = 18;
-constexpr size_t kChangeCounterAt = 24;
-constexpr unsigned char kWalWriteVersion = 2;
-// A rollback journal whose header begins so holds a transaction that has not ended.
-constexpr std::string_view kJournalMagic = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
 
 // The roots an HTML export lists, in its order; tags are left out.
 constexpr std::array<const char*, 4> kRootGuids = {"menu________", "toolbar_____", "unfiled_____",
@@ -806,30 +802,10 @@ PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_poin
     }
 }
 
-// Whether a rollback journal beside the database holds a transaction that has not ended: one
-// that a writer is in the middle of, or that a crash left to be rolled back.
-bool hotJournal(std::u16string_view journalPath) {
-    platform::InputFile journal;
-    if (!journal.open(journalPath)) {
-        return false;
-    }
-    std::array<char, kJournalMagic.size()> head{};
-    return StoreBytes(journal).readExactly(0, head.data(), head.size()) &&
-           std::string_view(head.data(), head.size()) == kJournalMagic;
-}
-
-uint32_t pageSizeOf(const std::array<char, kHeaderSize>& header) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(header.data());
-    const uint32_t size = uint32_t{bytes[kPageSizeAt]} << 8 | bytes[kPageSizeAt + 1];
-    return size == 1 ? 65536 : size;
-}
-
-std::string_view changeCounterOf(const std::array<char, kHeaderSize>& header) {
-    return {header.data() + kChangeCounterAt, 4};
-}
-
 // One try at reading the store: Whole or a fault, or nullopt when the store changed during it
-// in a way that may have mixed two of its states, so that the try is to be thrown away.
+// in a way that may have mixed two of its states, so that the try is to be thrown away. Once
+// tries in place have been thrown away, or have taken long, a store that fits the bound is
+// copied whole for each try instead: a writer then has only the moment of the copy to spoil it.
 class StoreTry {
   public:
     StoreTry(std::u16string_view path, const Clock::time_point& deadline,
@@ -837,15 +813,40 @@ class StoreTry {
         : m_path(path),
           m_deadline(deadline),
           m_titleMayMatch(titleMayMatch),
-          m_linkMayMatch(linkMayMatch) {}
+          m_linkMayMatch(linkMayMatch),
+          m_copyFrom(Clock::now() + kTimeInPlaceBeforeCopy) {}
 
     std::optional<PlacesRead> read(HeldLinks& links) {
+        if (m_copyFits && (m_thrownAway >= kTriesInPlaceBeforeCopy || Clock::now() >= m_copyFrom)) {
+            switch (m_copy.take(m_path)) {
+                case CopyTaken::Whole:
+                    return readSnapshot(m_copy.snapshot(), m_deadline, links,
+                                        {m_titleMayMatch, m_linkMayMatch});
+                case CopyTaken::Changed:
+                    return std::nullopt;
+                case CopyTaken::TooLarge:
+                    m_copyFits = false;
+                    m_copy = StoreCopy();
+                    break;
+                case CopyTaken::CannotOpen:
+                    return PlacesRead::CannotOpen;
+                case CopyTaken::Damaged:
+                    return PlacesRead::Damaged;
+            }
+        }
+        const std::optional<PlacesRead> read = readInPlace(links);
+        m_thrownAway += read ? 0 : 1;
+        return read;
+    }
+
+  private:
+    std::optional<PlacesRead> readInPlace(HeldLinks& links) {
         platform::InputFile database;
         if (!database.open(m_path)) {
             return PlacesRead::CannotOpen;
         }
         const StoreBytes databaseBytes(database);
-        std::array<char, kHeaderSize> header{};
+        DatabaseHeader header{};
         if (!databaseBytes.readExactly(0, header.data(), header.size())) {
             return PlacesRead::Damaged;
         }
@@ -863,9 +864,7 @@ class StoreTry {
                     return PlacesRead::CannotOpen;
             }
         }
-        const bool walMode =
-            static_cast<unsigned char>(header[kWriteVersionAt]) == kWalWriteVersion ||
-            index.hasCommit();
+        const bool walMode = opensWithWal(header) || index.hasCommit();
         // A writer with a rollback journal is told by its journal and by the change counter it
         // raises with each transaction: read first, so that a transaction that has ended
         // before the journal is looked at has also moved the counter.
@@ -889,7 +888,6 @@ class StoreTry {
         return read;
     }
 
-  private:
     // The WAL only grows between checkpoints, and the read kept to the frames committed when it
     // began. A checkpoint since may have copied newer frames into the database file: only pages
     // that those frames write, or that a smaller database since cut off, could then have been
@@ -940,7 +938,7 @@ class StoreTry {
     }
 
     bool journalKeptTheView(const StoreBytes& databaseBytes, std::string_view counterBefore) {
-        std::array<char, kHeaderSize> header{};
+        DatabaseHeader header{};
         return databaseBytes.readExactly(0, header.data(), header.size()) &&
                changeCounterOf(header) == counterBefore && !hotJournal(m_path + u"-journal");
     }
@@ -949,6 +947,10 @@ class StoreTry {
     const Clock::time_point& m_deadline;
     const TitleTest& m_titleMayMatch;
     const LinkTest& m_linkMayMatch;
+    Clock::time_point m_copyFrom;
+    StoreCopy m_copy;  // kept from one try to the next, so that its memory is used again
+    int m_thrownAway = 0;
+    bool m_copyFits = true;
 };
 
 }  // namespace
@@ -1078,7 +1080,7 @@ bool readPlacesBytes(std::string_view database, std::string_view wal,
             return false;
         }
         HeldLinks links;
-        std::array<char, kHeaderSize> header{};
+        DatabaseHeader header{};
         const StoreBytes databaseBytes(database);
         const uint32_t pageSize =
             databaseBytes.readExactly(0, header.data(), header.size()) ? pageSizeOf(header) : 0;

@@ -181,6 +181,12 @@ std::optional<WalGrowth> walGrowthSince(const StoreBytes& wal, const WalIndex& i
     if (scan != WalScan::Indexed) {
         return std::nullopt;
     }
+    // A WAL begins anew with its header, before any frame: the same header once more means no
+    // frame looked at was written over by the next generation while the frames were read.
+    const std::optional<std::string> after = readHeader(wal);
+    if (!after || *after != index.header) {
+        return std::nullopt;
+    }
     return growth;
 }
 

@@ -57,7 +57,7 @@ WalScan indexWal(const StoreBytes& wal, WalIndex& index);
 
 // The pages that frames committed since the index was taken write, with the smallest size in
 // pages a commit since gave the database (UINT32_MAX when neither the index nor a commit since
-// gave one); an empty optional when the WAL began anew since (its
+// gave one); an empty optional when the WAL began anew since or while its frames were read (its
 // header is no longer the one indexed), or cannot be read or looked at within its bound.
 struct WalGrowth {
     std::unordered_set<uint32_t> pages;

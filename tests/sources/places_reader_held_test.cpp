@@ -7,15 +7,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sources/places_links.h"
+#include "sources/store_copy.h"
 #include "support/child_process.h"
 #include "support/folder_state.h"
 #include "support/places_store.h"
@@ -110,19 +111,6 @@ struct BusyWriter {
 
 constexpr int kGenerationSize = 300;
 
-// The writer commits one transaction after the other with a millisecond between them. Back to
-// back, without any pause, on a machine loaded with the other suites, one search in several
-// hundred found no quiet moment within its time and skipped the store (the log then says so):
-// a limit of reading without a lock that this test does not cover. A build with checks of every
-// access, or without optimisation, reads several times slower, while the writer's work is SQLite's
-// own: there the writer pauses longer, so that it stays as busy next to the reader as it is in the
-// program's own build.
-#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__)
-constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(1);
-#else
-constexpr auto kPauseBetweenCommits = std::chrono::milliseconds(20);
-#endif
-
 std::string generationTitle(int generation) {
     return "gen " + std::to_string(generation) + " " + std::string(150, 'g');
 }
@@ -165,7 +153,6 @@ void writeFirstGeneration(const std::filesystem::path& file, bool manyRows) {
             std::to_string(1000 + generation) + ", '" + generationTitle(generation) + "', 'next" +
             n + "'); COMMIT;" + writer.afterCommit;
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-        std::this_thread::sleep_for(kPauseBetweenCommits * (writer.manyRows ? 40 : 1));
     }
     ::_exit(1);
 }
@@ -210,10 +197,10 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
             });
         std::set<std::string> generations;
         std::map<int, int> lost;  // by how the read ended
-        // At least a hundred searches, and more while they have seen few generations: a read
-        // may take less time than the writer's commit on a loaded machine.
-        for (int search = 0; search < 100 || (generations.size() <= 10 && search < 3000);
-             ++search) {
+        // A hundred searches at least, and more while the writer, kept from the processor on a
+        // loaded machine, has yet to be seen writing.
+        int search = 0;
+        for (; search < 100 || (generations.size() <= 10 && search < 2000); ++search) {
             std::optional<Links> links(std::in_place);
             const PlacesRead read = readPlacesFile(
                 test::toProgramPath(file), [&](std::string_view title, std::string_view address) {
@@ -233,7 +220,71 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
         }
         EXPECT_TRUE(lost.empty()) << "searches that lost the store, by how their read ended: "
                                   << ::testing::PrintToString(lost);
-        EXPECT_GT(generations.size(), 10u) << "the writer hardly wrote";
+        EXPECT_GT(generations.size(), 10u)
+            << "the writer hardly wrote in " << search << " searches";
+    }
+}
+
+// A writer with a rollback journal that ended while it was writing its transaction into the
+// database file leaves its journal hot and the file half written. Without a lock no reader can
+// tell that writer from one still at work, and rolling the journal back is for the browser to do:
+// every search passes the store over as busy, never reads it half written, and leaves its files
+// as they were. Once the browser has rolled the journal back, the store is read whole again.
+TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeavesItBe) {
+    test::TempFolder folder;
+    const std::filesystem::path file = folder.path() / "places.sqlite";
+    writeFirstGeneration(file);
+    const int crashed = test::runInChild(
+        [&] {
+            sqlite3* db = nullptr;
+            // A cache of two pages spills the transaction into the database file before it
+            // commits; the process then ends without a commit, as a crash would end it.
+            const std::string sql =
+                "PRAGMA journal_mode = PERSIST; PRAGMA cache_size = 2; BEGIN;"
+                "UPDATE moz_bookmarks SET title = '" +
+                generationTitle(1) +
+                "' WHERE type = 1;"
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                "  INSERT INTO moz_places (url, guid)"
+                "  SELECT 'https://spilled.example/' || printf('%0200d', i), 'spilled' || i FROM "
+                "n;";
+            return sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                           sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK
+                       ? 0
+                       : 1;
+        },
+        std::chrono::seconds(30));
+    ASSERT_EQ(crashed, 0);
+    std::ifstream journal(folder.path() / "places.sqlite-journal", std::ios::binary);
+    std::string head(8, '\0');
+    ASSERT_TRUE(journal.read(head.data(), static_cast<std::streamsize>(head.size())));
+    ASSERT_EQ(head, std::string("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8))
+        << "the journal is not hot: the transaction never reached the database file";
+
+    const auto before = folderState(folder.path());
+    for (int search = 0; search < 2; ++search) {
+        EXPECT_EQ(readPlacesFile(test::toProgramPath(file),
+                                 [](std::string_view, std::string_view) {
+                                     ADD_FAILURE() << "a bookmark of a half written store";
+                                 }),
+                  PlacesRead::Busy);
+    }
+    StoreCopy copy;
+    EXPECT_EQ(copy.take(test::toProgramPath(file)), CopyTaken::Changed);
+    EXPECT_EQ(folderState(folder.path()), before);
+
+    // The browser rolls the journal back when it first reads the store.
+    sqlite3* browser = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &browser), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(browser, "SELECT count(*) FROM moz_bookmarks", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(browser);
+    const std::optional<Links> links = readPlaces(file);
+    ASSERT_TRUE(links);
+    ASSERT_EQ(links->size(), size_t{kGenerationSize});
+    for (const auto& link : *links) {
+        ASSERT_EQ(link.first, generationTitle(0));
     }
 }
 
