@@ -116,7 +116,7 @@ std::string generationTitle(int generation) {
 }
 
 // The store with its first generation, closed, so that the writer opens it as it likes.
-void writeFirstGeneration(const std::filesystem::path& file, bool manyRows) {
+void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = false) {
     PlacesStore store(file);
     store.exec("BEGIN");
     for (int i = 0; i < kGenerationSize; ++i) {
