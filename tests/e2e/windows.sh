@@ -126,6 +126,10 @@ visible() { xdotool search --onlyvisible --name "^$1\$"; }
 
 logged() { grep -qF -- "$1" "$log_file" 2>/dev/null; }
 
+# True once the log holds the text on at least N lines: the Nth search has ended, with its list
+# or its "No matches found!".
+logged_times() { [ "$(grep -cF -- "$1" "$log_file" 2>/dev/null)" -ge "$2" ]; }
+
 stored() { reg query "$settings_key" /v "$1" && grep -q "$2" "$work/reg.out"; }
 
 # ---------------------------------------------------------------------------------------------
@@ -150,6 +154,8 @@ scenario_search_and_open() {
     enter '\enable_debug'
     enter 'daily'
     logged 'Searching by NAME' || return 1
+    # Enter goes to the list only once the search has ended and dropped it down.
+    wait_for 15 logged_times 'found!' 1 || { echo "  the search did not end"; return 1; }
     import -window root "$output/list.png" 2>/dev/null
     # Enter on the entry opens it through the shell and comes back to the search bar.
     enter ''
@@ -159,6 +165,7 @@ scenario_search_and_open() {
     # The Chrome bookmark found at the first run.
     rm -f "$opened"
     enter 'from chrome'
+    wait_for 15 logged_times 'found!' 2 || { echo "  the second search did not end"; return 1; }
     enter ''
     wait_for 15 test -s "$opened" || { echo "  the Chrome bookmark did not open"; return 1; }
     grep -qF 'wdltest://chrome.example/' "$opened" || return 1
