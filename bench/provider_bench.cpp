@@ -11,8 +11,8 @@
 #include <QProcess>
 #include <QThread>
 
-#include "desktop_search/desktop_search_service.h"
-#include "desktop_search/search_provider.h"
+#include "desktop_bus/desktop_search_service.h"
+#include "desktop_bus/search_provider.h"
 #include "support/private_session_bus.h"
 
 namespace wendrel::bench {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/user_folders.h"
-#include "sources/browser_store.h"
+#include "sources/store_format.h"
 
 // Every browser that discovery knows, as data: where each keeps its profiles on each system,
 // how the profiles are laid out, which desktop files and ProgIds name it as the default

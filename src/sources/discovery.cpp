@@ -10,7 +10,7 @@
 #include "platform/registry.h"
 #include "platform/user_folders.h"
 #include "settings/settings_variables.h"
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 
 namespace wendrel {
 

@@ -13,7 +13,7 @@
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
-#include "sources/browser_store.h"
+#include "sources/store_format.h"
 #include "sources/entry_scan.h"
 
 namespace wendrel {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
-#include "sources/browser_store.h"
+#include "sources/store_format.h"
 
 namespace wendrel {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sources/browser_store.h"
+#include "sources/store_format.h"
 #include "sources/chromium_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {

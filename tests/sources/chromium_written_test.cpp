@@ -15,7 +15,7 @@
 
 #include "bookmarks/file_reading.h"
 #include "settings/settings_variables.h"
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 #include "sources/chromium_reader.h"
 #include "sources/netscape_reader.h"
 #include "support/candidates_offered.h"

@@ -14,7 +14,7 @@
 #include "platform/registry.h"
 #include "platform/user_folders.h"
 #include "settings/settings_variables.h"
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 #include "sources/netscape_reader.h"
 #include "sources/places_reader.h"
 #include "support/candidates_offered.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {

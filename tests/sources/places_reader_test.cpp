@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "sources/browser_store.h"
+#include "sources/store_format.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
 #include "sources/places_links.h"

@@ -1,4 +1,4 @@
-#include "sources/browser_stores.h"
+#include "sources/browser_discovery.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "desktop_search/idle_end.h"
+#include "desktop_bus/idle_end.h"
 
 namespace wendrel {
 

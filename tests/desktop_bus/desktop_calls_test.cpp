@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QTest>
 
-#include "desktop_search/answer_ids.h"
-#include "desktop_search/idle_end.h"
-#include "desktop_search/latest_search.h"
+#include "desktop_bus/answer_ids.h"
+#include "desktop_bus/idle_end.h"
+#include "desktop_bus/latest_search.h"
 #include "settings/settings_variables.h"
 #include "support/only_source.h"
 #include "support/temp_folder.h"

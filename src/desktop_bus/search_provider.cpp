@@ -1,4 +1,4 @@
-#include "desktop_search/search_provider.h"
+#include "desktop_bus/search_provider.h"
 
 #include <functional>
 

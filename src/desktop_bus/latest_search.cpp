@@ -1,9 +1,9 @@
-#include "desktop_search/latest_search.h"
+#include "desktop_bus/latest_search.h"
 
 #include <QMetaObject>
 
 #include "bookmarks/step_guard.h"
-#include "search/desktop_search.h"
+#include "search/desktop_answers.h"
 
 namespace wendrel {
 

@@ -1,4 +1,4 @@
-#include "desktop_search/desktop_search_service.h"
+#include "desktop_bus/desktop_search_service.h"
 
 #include <gtest/gtest.h>
 

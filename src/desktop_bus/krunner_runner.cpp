@@ -1,4 +1,4 @@
-#include "desktop_search/krunner_runner.h"
+#include "desktop_bus/krunner_runner.h"
 
 #include <functional>
 
@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 #include "bookmarks/display_name.h"
-#include "search/desktop_search.h"
+#include "search/desktop_answers.h"
 #include "window/address_launch.h"
 
 namespace wendrel {

@@ -1,4 +1,4 @@
-#include "sources/browser_store.h"
+#include "sources/store_format.h"
 
 #include <array>
 #include <optional>

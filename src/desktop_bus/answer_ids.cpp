@@ -1,4 +1,4 @@
-#include "desktop_search/answer_ids.h"
+#include "desktop_bus/answer_ids.h"
 
 namespace wendrel {
 

@@ -1,4 +1,4 @@
-#include "desktop_search/bus_object.h"
+#include "desktop_bus/bus_object.h"
 
 namespace wendrel {
 

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "desktop_search/answer_ids.h"
-#include "desktop_search/bus_object.h"
-#include "desktop_search/desktop_actions.h"
-#include "desktop_search/latest_search.h"
+#include "desktop_bus/answer_ids.h"
+#include "desktop_bus/bus_object.h"
+#include "desktop_bus/desktop_actions.h"
+#include "desktop_bus/latest_search.h"
 
 namespace wendrel {
 

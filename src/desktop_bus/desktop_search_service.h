@@ -2,9 +2,9 @@
 
 #include <QDBusConnection>
 
-#include "desktop_search/desktop_actions.h"
-#include "desktop_search/krunner_runner.h"
-#include "desktop_search/search_provider.h"
+#include "desktop_bus/desktop_actions.h"
+#include "desktop_bus/krunner_runner.h"
+#include "desktop_bus/search_provider.h"
 
 namespace wendrel {
 

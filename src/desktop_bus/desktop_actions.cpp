@@ -1,4 +1,4 @@
-#include "desktop_search/desktop_actions.h"
+#include "desktop_bus/desktop_actions.h"
 
 #include "window/commands.h"
 

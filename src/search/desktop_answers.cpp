@@ -1,4 +1,4 @@
-#include "search/desktop_search.h"
+#include "search/desktop_answers.h"
 
 #include <algorithm>
 
