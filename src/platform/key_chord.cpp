@@ -112,6 +112,17 @@ bool isKeyName(std::string_view key) {
     return isLetterOrDigit(key) || functionKeyNumber(key) != 0 || namedKey(key) != nullptr;
 }
 
+// A key held from anywhere is taken from every program, so on its own, or with Shift alone, it
+// may only be one that types, edits and moves nothing.
+bool typesNothing(std::string_view key) {
+    return functionKeyNumber(key) != 0 || key == "print" || key == "pause";
+}
+
+bool takesNothingFromTyping(const KeyChord& chord) {
+    constexpr unsigned kCommandModifiers = KeyChord::Ctrl | KeyChord::Alt | KeyChord::Super;
+    return (chord.modifiers & kCommandModifiers) != 0 || typesNothing(chord.key);
+}
+
 std::optional<KeyChord::Modifier> modifierNamed(std::string_view part) {
     for (const ModifierName& entry : kModifierNames) {
         if (entry.name == part) {
@@ -139,6 +150,9 @@ std::optional<KeyChord> parseKeyChord(std::u16string_view text) {
                 return std::nullopt;
             }
             chord.key = std::string(part);
+            if (!takesNothingFromTyping(chord)) {
+                return std::nullopt;
+            }
             return chord;
         }
         const std::optional<KeyChord::Modifier> modifier = modifierNamed(part);

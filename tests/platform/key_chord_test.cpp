@@ -38,6 +38,27 @@ TEST(KeyChord, ATextNamesModifiersAndOneKeyInAnyCaseAndOrder) {
         {"b+ctrl", "", 0, 0, ""},
         {"hyper+b", "", 0, 0, ""},
         {"ctrl+\xc3\xa9", "", 0, 0, ""},
+        // Held from anywhere, a key that types, edits or moves needs Ctrl, Alt or Super.
+        {"a", "", 0, 0, ""},
+        {"shift+a", "", 0, 0, ""},
+        {"7", "", 0, 0, ""},
+        {"space", "", 0, 0, ""},
+        {"shift+space", "", 0, 0, ""},
+        {"return", "", 0, 0, ""},
+        {"tab", "", 0, 0, ""},
+        {"backspace", "", 0, 0, ""},
+        {"escape", "", 0, 0, ""},
+        {"insert", "", 0, 0, ""},
+        {"shift+delete", "", 0, 0, ""},
+        {"home", "", 0, 0, ""},
+        {"down", "", 0, 0, ""},
+        {"alt+a", "alt+a", 0x61, 0x41, "ALT+a"},
+        {"super+down", "super+down", 0xff54, 0x28, "LOGO+Down"},
+        {"ctrl+shift+escape", "ctrl+shift+escape", 0xff1b, 0x1b, "CTRL+SHIFT+Escape"},
+        {"f1", "f1", 0xffbe, 0x70, "F1"},
+        {"shift+f5", "shift+f5", 0xffc2, 0x74, "SHIFT+F5"},
+        {"print", "print", 0xff61, 0x2c, "Print"},
+        {"shift+pause", "shift+pause", 0xff13, 0x13, "SHIFT+Pause"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
