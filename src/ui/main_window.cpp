@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QToolTip>
 #include <QWindow>
 
 #include <QCoreApplication>
@@ -308,8 +310,15 @@ int frmMain::selectedResultEntry() const {
     return m_cboResult->currentIndex();
 }
 
+// A tooltip that the list shows while the keys move the selection changes with it: Qt would
+// keep the old text until the pointer moves.
 void frmMain::setResultToolTip(const std::u16string& text) {
-    m_cboResult->setToolTip(plainTextToolTip(QString::fromStdU16String(text)));
+    const QString tip = plainTextToolTip(QString::fromStdU16String(text));
+    const bool shown = QToolTip::isVisible() && QToolTip::text() == m_cboResult->toolTip();
+    m_cboResult->setToolTip(tip);
+    if (shown) {
+        QToolTip::showText(QCursor::pos(), tip, m_cboResult);
+    }
 }
 
 void frmMain::showPreferencesDialog() {

@@ -140,6 +140,28 @@ TEST_F(MainWindowTest, ASearchThatFindsShowsTheListWithTheFirstEntrySelectedAndI
     EXPECT_EQ(test::shownToolTip(*list()), shownPath("Favorites/Weather.url"));
 }
 
+// With the pointer resting on the list, its tooltip on screen follows the selection the keys
+// move, as it follows the pointer.
+TEST_F(MainWindowTest, TheShownTooltipFollowsTheSelectionTheKeysMove) {
+    startWindow();
+    enter("a");
+    ASSERT_EQ(list()->count(), 3);
+    EXPECT_EQ(test::shownToolTip(*list()), shownPath("Favorites/News/Daily.url"));
+    const struct {
+        Qt::Key key;
+        const char* shown;
+    } moves[] = {
+        {Qt::Key_Down, "Favorites/Mail.url"},   {Qt::Key_Down, "Favorites/Weather.url"},
+        {Qt::Key_Up, "Favorites/Mail.url"},     {Qt::Key_Home, "Favorites/News/Daily.url"},
+        {Qt::Key_End, "Favorites/Weather.url"},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.shown);
+        QTest::keyClick(list(), move.key);
+        EXPECT_EQ(test::visibleToolTip(), shownPath(move.shown));
+    }
+}
+
 // A title is outside input: markup in it is shown as typed, never rendered, and never makes the
 // toolkit load what an image names.
 TEST_F(MainWindowTest, TitlesAndAddressesFromASourceAreShownAsPlainText) {

@@ -122,12 +122,9 @@ inline std::optional<std::string> storedText(const char* name) {
     return bytes;
 }
 
-// The text a widget's tooltip shows once the pointer rests on it, read from Qt's own tooltip
-// label: a tooltip taken for markup counts as the text it renders to.
-inline std::string shownToolTip(QWidget& widget) {
-    const QPoint centre = widget.rect().center();
-    QHelpEvent rest(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
-    QApplication::sendEvent(&widget, &rest);
+// The text of the tooltip on screen now, read from Qt's own tooltip label: a tooltip taken for
+// markup counts as the text it renders to; empty when none is shown.
+inline std::string visibleToolTip() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* tip = qobject_cast<QLabel*>(window);
         if (tip == nullptr || tip->objectName() != QStringLiteral("qtooltip_label") ||
@@ -144,6 +141,14 @@ inline std::string shownToolTip(QWidget& widget) {
         return text.toStdString();
     }
     return {};
+}
+
+// The text a widget's tooltip shows once the pointer rests on it.
+inline std::string shownToolTip(QWidget& widget) {
+    const QPoint centre = widget.rect().center();
+    QHelpEvent rest(QEvent::ToolTip, centre, widget.mapToGlobal(centre));
+    QApplication::sendEvent(&widget, &rest);
+    return visibleToolTip();
 }
 
 }  // namespace wendrel::test
