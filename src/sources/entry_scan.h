@@ -107,9 +107,9 @@ inline constexpr size_t kNearHit = 256;
 // with the query, so it is passed over without being taken apart; the sweep jumps to a marker
 // only where it is certain to be the one the full sweep would reach. Emits every entry that
 // can match, exactly as sweepEveryEntry takes it, and gives the same place for the next piece.
-template <typename Format, typename Emit>
-size_t sweepEntriesAroundHits(std::string_view text, bool atEnd, const QueryBytes& query,
-                              Emit&& emit) {
+// Hits is QueryBytes, or what finds more places as it does.
+template <typename Format, typename Hits, typename Emit>
+size_t sweepEntriesAroundHits(std::string_view text, bool atEnd, const Hits& query, Emit&& emit) {
     if (!query.usable()) {
         return sweepEveryEntry<Format>(text, atEnd, 0, emit);
     }

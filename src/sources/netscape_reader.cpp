@@ -13,8 +13,9 @@
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "sources/bookmark_file_pass.h"
-#include "sources/store_format.h"
+#include "sources/character_references.h"
 #include "sources/entry_scan.h"
+#include "sources/store_format.h"
 
 namespace wendrel {
 
@@ -69,17 +70,26 @@ struct NetscapeLinks {
 void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visitor) {
     sweepEveryEntry<NetscapeLinks>(text, true, 0, [&](const LinkSpan& span) {
         const size_t addressStart = std::min(span.openingQuote + 1, text.size());
-        visitor(text.substr(span.titleStart, span.titleEnd - span.titleStart),
-                text.substr(addressStart, span.addressEnd - addressStart));
+        std::u16string title;
+        std::u16string address;
+        visitor(withCharacterReferencesDecoded(
+                    text.substr(span.titleStart, span.titleEnd - span.titleStart), title),
+                withCharacterReferencesDecoded(
+                    text.substr(addressStart, span.addressEnd - addressStart), address));
     });
 }
 
 namespace {
 
 // Fields are decoded by the file's declared charset when it has one, else by the system code
-// page.
+// page, and then their character references.
 std::u16string decoded(std::string_view bytes, const platform::CharsetDecoder* charset) {
-    return charset != nullptr ? charset->decode(bytes) : platform::fromCodePage(bytes);
+    std::u16string text =
+        charset != nullptr ? charset->decode(bytes) : platform::fromCodePage(bytes);
+    if (text.find(u'&') != std::u16string::npos) {
+        text = decodeCharacterReferences(text);
+    }
+    return text;
 }
 
 std::u16string decodedTitle(std::string_view bytes, const LinkSpan& span,
@@ -94,53 +104,88 @@ std::u16string decodedAddress(std::string_view bytes, const LinkSpan& span,
     if (span.openingQuote >= bytes.size()) {
         return {};
     }
+    // The quote is dropped before the references are decoded: "&" may be the quote itself.
     std::u16string address =
-        decoded(bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote), charset);
+        charset != nullptr
+            ? charset->decode(bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote))
+            : platform::fromCodePage(
+                  bytes.substr(span.openingQuote, span.addressEnd - span.openingQuote));
     address.erase(0, 1);
+    if (address.find(u'&') != std::u16string::npos) {
+        address = decodeCharacterReferences(address);
+    }
     return address;
 }
+
+bool mayHoldReference(std::string_view field) {
+    return field.find('&') != std::string_view::npos;
+}
+
+void offerDecoded(std::u16string title, std::u16string address, CandidateCollector& collector) {
+    if (collector.matches(title, address)) {
+        collector.add(std::move(title), std::move(address));
+    }
+}
+
+// Where a link's field may hold the query: where its bytes stand, and where a character
+// reference may stand for some of them. The next "&" is looked for once per stretch it passes.
+class QueryOrReferenceHits {
+  public:
+    explicit QueryOrReferenceHits(const QueryBytes& query) : m_query(query) {}
+
+    bool usable() const { return m_query.usable(); }
+
+    size_t find(std::string_view bytes, size_t from) const {
+        if (!m_ampersandKnown || m_ampersand < from) {
+            m_ampersand = bytes.find('&', from);
+            m_ampersandKnown = true;
+        }
+        return std::min(m_query.find(bytes, from), m_ampersand);
+    }
+
+  private:
+    const QueryBytes& m_query;
+    mutable bool m_ampersandKnown = false;
+    mutable size_t m_ampersand = 0;
+};
 
 bool quoteIsOneByte(std::string_view bytes, const LinkSpan& span) {
     return span.openingQuote < bytes.size() && platform::isAsciiUnit(bytes[span.openingQuote]);
 }
 
-// The match test runs on the bytes, so only the links that match are decoded.
+// The match test runs on the bytes, so only the links that match are decoded; a field with a
+// character reference in it is tested as it reads decoded.
 void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector& collector) {
     if (quoteIsOneByte(bytes, span)) {
         const std::string_view title =
             bytes.substr(span.titleStart, span.titleEnd - span.titleStart);
         const std::string_view address =
             bytes.substr(span.openingQuote + 1, span.addressEnd - span.openingQuote - 1);
-        if (collector.matchesEncoded(title, address)) {
+        if (mayHoldReference(title) || mayHoldReference(address)) {
+            offerDecoded(decodedTitle(bytes, span), decodedAddress(bytes, span), collector);
+        } else if (collector.matchesEncoded(title, address)) {
             collector.addEncoded(title, address);
         }
         return;
     }
-    std::u16string title = decodedTitle(bytes, span);
-    std::u16string address = decodedAddress(bytes, span);
-    if (collector.matches(title, address)) {
-        collector.add(std::move(title), std::move(address));
-    }
+    offerDecoded(decodedTitle(bytes, span), decodedAddress(bytes, span), collector);
 }
 
 size_t offerLinks(std::string_view piece, bool atEnd, CandidateCollector& collector) {
+    const QueryOrReferenceHits hits(collector.queryBytes());
     return sweepEntriesAroundHits<NetscapeLinks>(
-        piece, atEnd, collector.queryBytes(),
-        [&](const LinkSpan& span) { offerLink(piece, span, collector); });
+        piece, atEnd, hits, [&](const LinkSpan& span) { offerLink(piece, span, collector); });
 }
 
 // In a declared charset every ASCII byte still stands for itself, so the query's bytes are
 // looked for as in the system code page; the fields around a hit are decoded by the charset.
 size_t offerLinksIn(const platform::CharsetDecoder& charset, std::string_view piece, bool atEnd,
                     CandidateCollector& collector) {
-    return sweepEntriesAroundHits<NetscapeLinks>(
-        piece, atEnd, collector.queryBytes(), [&](const LinkSpan& span) {
-            std::u16string title = decodedTitle(piece, span, &charset);
-            std::u16string address = decodedAddress(piece, span, &charset);
-            if (collector.matches(title, address)) {
-                collector.add(std::move(title), std::move(address));
-            }
-        });
+    const QueryOrReferenceHits hits(collector.queryBytes());
+    return sweepEntriesAroundHits<NetscapeLinks>(piece, atEnd, hits, [&](const LinkSpan& span) {
+        offerDecoded(decodedTitle(piece, span, &charset), decodedAddress(piece, span, &charset),
+                     collector);
+    });
 }
 
 bool equalsAsciiCaseless(std::string_view text, std::string_view lowerCase) {

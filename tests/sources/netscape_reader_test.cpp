@@ -58,9 +58,9 @@ TEST(NetscapeScan, CutsEachLinkByTheCharactersAroundIt) {
         {"title with > taken whole, title with < cut before it",
          "<DT><A HREF=\"http://a/\">1 > 0</A>\n<DT><A HREF=\"http://b/\">0 < 1</A>\n",
          {{"1 > 0", "http://a/"}, {"0 ", "http://b/"}}},
-        {"character references kept as written",
+        {"character references decoded in title and address",
          "<DT><A HREF=\"http://a/?x=1&amp;y=2\">Tom &amp; Jerry</A>",
-         {{"Tom &amp; Jerry", "http://a/?x=1&amp;y=2"}}},
+         {{"Tom & Jerry", "http://a/?x=1&y=2"}}},
         {"long attributes after the address, link after a separator on the same line",
          "<DT><A HREF=\"http://a/\" ICON_URI=\"http://a/i\" ICON=\"data:image/png;base64,iVBO+/=\">"
          "A</A>\n<HR>    <DT><A HREF=\"http://b/\" TAGS=\"x,y\">B</A>\n",
@@ -93,6 +93,91 @@ TEST(NetscapeScan, CutsEachLinkByTheCharactersAroundIt) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(scan(c.text), c.links);
     }
+}
+
+// Each field is cut out first and then decoded: a reference for "<" or a quote ends no field.
+TEST(NetscapeScan, CharacterReferencesInTitleAndAddressAreDecoded) {
+    const struct {
+        const char* written;
+        const char* decoded;
+    } cases[] = {
+        {"Q&amp;A", "Q&A"},
+        {"&lt;b&gt; &quot;x&quot; &#39;y&#39; &apos;z&apos;", "<b> \"x\" 'y' 'z'"},
+        {"&#38; &#x26; &#X26; &#0038;", "& & & &"},
+        {"caf&eacute; &Eacute;&nbsp;&copy; &euro;&hellip;",
+         "caf\u00E9 \u00C9\u00A0\u00A9 \u20AC\u2026"},
+        {"&#xE9;&#233;&#x4E2D;&#128512;&#x10FFFF;", "\u00E9\u00E9\u4E2D\U0001F600\U0010FFFF"},
+        {"&amp;amp; &#38;lt;", "&amp; &lt;"},
+        // Unknown, malformed or out of range: kept as written.
+        {"AT&T & co &unknown; &AMP; &amp &#; &#x; &#12a; &#xG; &;",
+         "AT&T & co &unknown; &AMP; &amp &#; &#x; &#12a; &#xG; &;"},
+        {"&#0; &#x0; &#xD800; &#57343; &#x110000; &#99999999999999999999;",
+         "&#0; &#x0; &#xD800; &#57343; &#x110000; &#99999999999999999999;"},
+        {"&&amp;; &#&#38;", "&&; &#&"},
+        {"ends in &", "ends in &"},
+        {"ends in &amp", "ends in &amp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string link =
+            std::string("<DT><A HREF=\"http://h/?") + c.written + "\">" + c.written + "</A>\n";
+        EXPECT_EQ(scan(link), (Links{{c.decoded, std::string("http://h/?") + c.decoded}}));
+    }
+}
+
+// The search looks for the query's bytes before it takes a link apart: a link whose fields
+// hold the query only once decoded is found all the same, by name and by address, in every
+// scan the search makes, and offered with its fields decoded.
+TEST(NetscapeReader, TheSearchMatchesTheDecodedTitleAndAddress) {
+    std::string bytes = test::kNetscapeHeader;
+    for (int k = 0; k < 3000; ++k) {
+        bytes += "<DT><A HREF=\"http://filler.example/" + std::to_string(k) + "\">Filler " +
+                 std::to_string(k) + "</A>\n";
+        if (k == 1500) {
+            bytes +=
+                "<DT><A HREF=\"http://qa.example/?a=1&amp;b=2\">Q&amp;A &#60;tips&#x3E;</A>\n"
+                "<DT><A HREF=\"http://amp.example/&#38;&#x41;\">Amp &#38; &#x41;</A>\n";
+        }
+    }
+    const Bookmark qa{u"Q&A <tips>", u"http://qa.example/?a=1&b=2"};
+    const Bookmark amp{u"Amp & A", u"http://amp.example/&A"};
+    const struct {
+        const char16_t* query;
+        int16_t searchMode;
+        std::vector<Bookmark> found;
+    } cases[] = {
+        {u"&", OPT_BY_NAME, {qa, amp}}, {u"q&a", OPT_BY_NAME, {qa}},
+        {u"<tips>", OPT_BY_NAME, {qa}}, {u"& a", OPT_BY_NAME, {amp}},
+        {u"amp;", OPT_BY_NAME, {}},     {u"a=1&b=2", OPT_BY_URL, {qa}},
+        {u"/&a", OPT_BY_URL, {amp}},    {u"a=1&b=2", OPT_BY_NAME, {}},
+        {u"&amp;", OPT_BY_BOTH, {}},    {u"&", OPT_BY_BOTH, {qa, amp}},
+    };
+    test::TempFolder folder;
+    folder.write("refs.html", bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::u8(c.query) + " by " + std::to_string(c.searchMode));
+        modMain = SettingsVariables{};
+        modMain.SearchMode = c.searchMode;
+        const std::vector<Bookmark> expected = c.found;
+        for (const size_t pieceSize : {size_t{7}, size_t{4096}, bytes.size()}) {
+            const BookmarkList found =
+                test::candidatesOffered(c.query, [&](CandidateCollector& collector) {
+                    offerNetscapeBytesInPieces(bytes, pieceSize, collector);
+                });
+            EXPECT_EQ(std::vector<Bookmark>(found.begin(), found.end()), expected)
+                << "pieces of " << pieceSize;
+        }
+        const BookmarkList inStretches =
+            test::candidatesOffered(c.query, [&](CandidateCollector& collector) {
+                offerNetscapeBytesInStretches(bytes, 4096, 3, collector);
+            });
+        EXPECT_EQ(std::vector<Bookmark>(inStretches.begin(), inStretches.end()), expected);
+        modMain.DoNetscape = OPT_YES;
+        modMain.NetscapeMain = folder.programPath("refs.html");
+        const BookmarkList read = test::candidatesOffered(c.query, visitNetscape);
+        EXPECT_EQ(std::vector<Bookmark>(read.begin(), read.end()), expected);
+    }
+    modMain = SettingsVariables{};
 }
 
 // A field whose closing delimiter is missing runs to the end of the text, a field that would

@@ -356,6 +356,26 @@ TEST_F(MainWindowTest, PlusCopiesTheAddressAndMinusOpensItBothKeepingTheList) {
     EXPECT_EQ(list()->currentIndex(), 1);
 }
 
+// A bookmark file writes "&" in an address as "&amp;": the page opened and the address copied
+// are the ones the browser would open.
+TEST_F(MainWindowTest, PlusAndEnterGiveANetscapeAddressWithItsReferencesDecoded) {
+    m_bookmarks.write("bookmarks.html",
+                      "<DT><A HREF=\"http://qa.example/?a=1&amp;b=2&#38;c=&lt;3&gt;\">"
+                      "Q&amp;A</A>\n");
+    startWindow();
+    modMain.DoMSIE = OPT_NO;
+    modMain.DoNetscape = OPT_YES;
+    modMain.NetscapeMain = m_bookmarks.programPath("bookmarks.html");
+    enter("&");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"Q&A  -  http://qa.example/?a=1&b=2&c=<3>"}));
+    EXPECT_EQ(test::shownToolTip(*list()), "Bookmark - Q&A");
+    QTest::keyClick(list(), '+');
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "http://qa.example/?a=1&b=2&c=<3>");
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(m_opener.opened, (std::vector<std::u16string>{u"http://qa.example/?a=1&b=2&c=<3>"}));
+}
+
 TEST_F(MainWindowTest, LaunchLinesAndTheQuitActionEndTheProgramAfterOpening) {
     startWindow();
     test::DebugLogCapture log;
