@@ -84,6 +84,7 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
         const char* caption;
         QRect twips;
     } cases[] = {
+        // The Opera rows' boxes lie on the dialog, in line with the others inside the frame.
         {"fraAlternates", "frmPreferences", "Alternates", {45, 0, 6405, 2445}},
         {"lblAlternate_0", "fraAlternates", "MSIE Main", {90, 270, 960, 240}},
         {"txtAlternate_0", "fraAlternates", "", {1260, 225, 4290, 285}},
@@ -99,10 +100,10 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
         {"chkAlternate_3", "fraAlternates", "Use", {5715, 1305, 600, 195}},
         {"lblAlternate_4", "fraAlternates", "Opera Main", {90, 1755, 1095, 240}},
         {"txtAlternate_4", "fraAlternates", "", {1260, 1710, 4290, 285}},
-        {"chkAlternate_4", "frmPreferences", "Use", {5715, 1755, 600, 195}},
+        {"chkAlternate_4", "frmPreferences", "Use", {5760, 1755, 600, 195}},
         {"lblAlternate_5", "fraAlternates", "Opera Alt", {90, 2025, 1095, 240}},
         {"txtAlternate_5", "fraAlternates", "", {1260, 2025, 4290, 285}},
-        {"chkAlternate_5", "frmPreferences", "Use", {5715, 2070, 600, 195}},
+        {"chkAlternate_5", "frmPreferences", "Use", {5760, 2070, 600, 195}},
         {"frmSearch", "frmPreferences", "Search...", {45, 2520, 1500, 915}},
         {"optSearch_0", "frmSearch", "...by Name", {90, 225, 1275, 195}},
         {"optSearch_1", "frmSearch", "...by URL", {90, 450, 1095, 195}},
@@ -161,6 +162,17 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
     // The Opera rows' boxes lie over the frame, not under it.
     EXPECT_EQ(dialog.childAt(control<QWidget>("chkAlternate", 4)->geometry().center()),
               control<QWidget>("chkAlternate", 4));
+}
+
+// The six "Use" boxes stand in one column, whether they lie in the frame or over it; the test
+// runs again at the scales CTest gives it.
+TEST_F(PreferencesDialogTest, TheUseBoxesStandInOneColumnAtEveryScale) {
+    frmPreferences& dialog = open();
+    const int column = control<QWidget>("chkAlternate", 0)->mapTo(&dialog, QPoint(0, 0)).x();
+    for (int i = 1; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(control<QWidget>("chkAlternate", i)->mapTo(&dialog, QPoint(0, 0)).x(), column);
+    }
 }
 
 // The desktop's font is larger than the one the design was drawn for: no caption may be cut.
