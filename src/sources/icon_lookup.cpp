@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -119,24 +120,27 @@ class IconFinder {
             m_found.icons[page] = m_found.icons[first->second];
             return IconRead::Whole;
         }
-        std::vector<Candidate> candidates;
-        int rc = candidatesOf(m_pageIcons.get(), firefoxUrlHash(address), address, candidates);
-        if (endsTheRead(rc)) {
-            return iconReadFault(rc);
+        const int64_t hash = firefoxUrlHash(address);
+        if (const IconRead read = takeBest(page, m_pageIcons.get(), hash, address);
+            read != IconRead::Whole || m_found.icons[page]) {
+            return read;
         }
-        if (candidates.empty()) {
-            if (const std::optional<std::string> root = rootIconAddress(address)) {
-                rc = candidatesOf(m_rootIcons.get(), firefoxUrlHash(firefoxFixedUrl(*root)), *root,
-                                  candidates);
-                if (endsTheRead(rc)) {
-                    return iconReadFault(rc);
-                }
-            }
+        const std::optional<std::string> root = rootIconAddress(address);
+        return root ? takeBest(page, m_rootIcons.get(), firefoxUrlHash(firefoxFixedUrl(*root)),
+                               *root)
+                    : IconRead::Whole;
+    }
+
+    // The best of the icons the statement gives, for the page.
+    IconRead takeBest(size_t page, sqlite3_stmt* icons, int64_t hash, const std::string& address) {
+        std::vector<Candidate> candidates;
+        if (const int rc = candidatesOf(icons, hash, address, candidates); endsTheRead(rc)) {
+            return iconReadFault(rc);
         }
         std::sort(
             candidates.begin(), candidates.end(),
             [&](const Candidate& a, const Candidate& b) { return preferred(a, b, m_wanted); });
-        return takeBest(page, candidates);
+        return takeFirstSound(page, candidates);
     }
 
     // Gathers the icons the statement gives; its final code.
@@ -160,7 +164,7 @@ class IconFinder {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    IconRead takeBest(size_t page, const std::vector<Candidate>& candidates) {
+    IconRead takeFirstSound(size_t page, const std::vector<Candidate>& candidates) {
         for (size_t i = 0; i < candidates.size() && i < kMostIconsRead; ++i) {
             const Candidate& candidate = candidates[i];
             if (const auto known = m_pageOfIcon.find(candidate.id); known != m_pageOfIcon.end()) {
@@ -232,7 +236,9 @@ IconLookup lookUpIcons(std::u16string_view profileFolder, IconStoreFamily family
     IconLookup found;
     try {
         IconFinder finder(iconStoreLayout(family), addresses, wantedSize, limits, found);
-        const int maxValueBytes = std::max(limits.maxIconBytes, 0) + kRowRoom;
+        const int maxValueBytes =
+            std::clamp(limits.maxIconBytes, 0, std::numeric_limits<int>::max() - kRowRoom) +
+            kRowRoom;
         found.read = readIconStore(iconStorePath(profileFolder, family),
                                    Clock::now() + limits.budget, maxValueBytes,
                                    [&](sqlite3* connection) { return finder.run(connection); });

@@ -42,10 +42,11 @@ std::u16string iconStorePath(std::u16string_view profileFolder, IconStoreFamily 
 
 // The icons the browser keeps for the pages at the addresses (UTF-8), read from the profile's
 // icon store live and bounded (see readIconStore), never from the network. For each page the
-// size nearest wantedSize (device pixels): the smallest not smaller, else the largest; a page
-// without one of its own takes its site's root icon (its origin's "/favicon.ico"). An icon whose
-// bytes are no PNG, ICO or SVG is passed over for the next size. A store that is missing,
-// damaged, foreign, busy beyond the budget or out of bounds gives no icons.
+// size nearest wantedSize (device pixels): the smallest not smaller, else the largest; an icon
+// whose bytes are no PNG, ICO or SVG is passed over for the next size, and a page left without
+// one of its own takes its site's root icon (its origin's "/favicon.ico"). A store that is
+// missing, damaged, foreign, busy beyond the budget or out of bounds gives no icons. Keeps no
+// state: lookups may run on several threads at once.
 IconLookup lookUpIcons(std::u16string_view profileFolder, IconStoreFamily family,
                        const std::vector<std::string>& addresses, int64_t wantedSize,
                        const IconLimits& limits = {});

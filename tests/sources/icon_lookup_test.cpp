@@ -133,6 +133,8 @@ class FirefoxIcons : public ::testing::Test {
                              test::pngBytes("a64"));
         test::addFirefoxIcon(store.db, "", "https://www.b.example/favicon.ico", 16,
                              test::pngBytes("b-root"), true);
+        test::addFirefoxIcon(store.db, "https://www.b.example/gif", "https://www.b.example/i.gif",
+                             16, "GIF89a");
         // An icon whose bytes are of no kind the views decode, beside one that is.
         test::addFirefoxIcon(store.db, "https://c.example/x", "https://c.example/bad", 16,
                              "GIF89a");
@@ -165,14 +167,15 @@ TEST_F(FirefoxIcons, GivesEachPageTheSizeNearestTheWantedOneFromTheWal) {
     }
 }
 
-TEST_F(FirefoxIcons, APageWithoutItsOwnTakesItsSitesRootIcon) {
+TEST_F(FirefoxIcons, APageWithoutAnIconOfItsOwnTakesItsSitesRootIcon) {
     const IconLookup found =
         lookUp({"https://www.b.example/news?q=1", "https://www.b.example", "http://www.b.example/",
-                "https://other.example/", "mailto:x@b.example", "https://a.example/"},
+                "https://other.example/", "mailto:x@b.example", "https://a.example/",
+                "https://www.b.example/gif"},
                16);
     ASSERT_EQ(found.read, IconRead::Whole);
     EXPECT_EQ(markersOf(found),
-              (std::vector<std::string>{"b-root", "b-root", "-", "-", "-", "a16"}));
+              (std::vector<std::string>{"b-root", "b-root", "-", "-", "-", "a16", "b-root"}));
 }
 
 TEST_F(FirefoxIcons, PassesOverBytesOfAnUnknownKindAndRepeatsAnAddressAskedTwice) {
