@@ -96,7 +96,8 @@ struct Store {
 // A store of the family's schema in the profile folder, in WAL mode as the browsers keep it
 // open, its connection held so that what it writes stays in the WAL.
 void openStore(const fs::path& file, const char* schema, Store& store) {
-    ASSERT_EQ(sqlite3_open(file.c_str(), &store.db), SQLITE_OK);
+    const std::u8string name = file.u8string();
+    ASSERT_EQ(sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &store.db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(store.db, "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
