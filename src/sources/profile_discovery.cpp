@@ -96,8 +96,8 @@ std::vector<ProfileStore> storesOf(ProfileLayout layout, std::u16string_view fol
         if (!isFile(path, inputs)) {
             return false;
         }
-        const std::u16string_view why = kind == EncryptedAccountBookmarks ? msg::kStoreEncrypted
-                                                                          : std::u16string_view();
+        const std::u16string_view why =
+            kind == EncryptedAccountBookmarks ? msg::kStoreEncrypted : std::u16string_view();
         stores.push_back({0, kind, std::move(path), why});
         return true;
     };
@@ -144,12 +144,9 @@ class ProfileFinder {
             store.profile = m_found.profiles.size();
             m_found.stores.push_back(std::move(store));
         }
-        BrowserProfile profile{&browser,
-                               std::move(named.name),
-                               named.folder,
-                               std::u16string(lastPart(named.folder)),
-                               named.listed,
-                               flatpakAppIdOf(named.folder, m_folders)};
+        BrowserProfile profile{&browser,     std::move(named.name),
+                               named.folder, std::u16string(lastPart(named.folder)),
+                               named.listed, flatpakAppIdOf(named.folder, m_folders)};
         m_found.profiles.push_back(std::move(profile));
     }
 

@@ -20,9 +20,9 @@ std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
     if (!native || ::stat(native->c_str(), &info) != 0) {
         return std::nullopt;
     }
-    return FileIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino),
+    return FileIdentity{static_cast<uint64_t>(info.st_dev),  static_cast<uint64_t>(info.st_ino),
                         static_cast<uint64_t>(info.st_size), nanoseconds(info.st_mtim),
-                        nanoseconds(info.st_ctim), S_ISDIR(info.st_mode)};
+                        nanoseconds(info.st_ctim),           S_ISDIR(info.st_mode)};
 }
 
 }  // namespace wendrel::platform
