@@ -35,6 +35,7 @@ inline constexpr std::u16string_view kStoreForeign = u" (not a Firefox store)";
 inline constexpr std::u16string_view kStoreBusy = u" (busy: no consistent view in time)";
 inline constexpr std::u16string_view kStoreBeyondBounds = u" (beyond the bounds of time or size)";
 inline constexpr std::u16string_view kStoreOutOfMemory = u" (out of memory)";
+inline constexpr std::u16string_view kStoreEncrypted = u" (encrypted by the browser)";
 
 inline constexpr std::u16string_view kCandidates = u"Candidates: ";
 inline constexpr std::u16string_view kNoMatchesFound = u"No matches found!";

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "settings/registry_access.h"
 #include "settings/settings_table.h"
+#include "settings/store_switches.h"
 #include "settings/value_conversion.h"
 
 // Stored values that do not fit their setting: a value of a type other than REG_SZ and
@@ -124,6 +125,10 @@ void useChosenDefaults() {
         modMain.*setting.text = std::u16string(setting.fallback);
         modMain.*setting.chosen = false;
     }
+    for (const ChosenOption& setting : kChosenOptions) {
+        modMain.*setting.option = setting.fallback;
+        modMain.*setting.chosen = false;
+    }
 }
 
 // Stored at all only once chosen: read back, it counts as chosen again.
@@ -131,6 +136,16 @@ void loadChosen(HKEY key, RegValue& value) {
     for (const ChosenSetting& setting : kChosenSettings) {
         if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
             modMain.*setting.text = toText(value);
+            modMain.*setting.chosen = true;
+        }
+    }
+    for (const ChosenOption& setting : kChosenOptions) {
+        std::optional<int16_t> read;
+        if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
+            read = toInt16(value);
+        }
+        if (read) {
+            modMain.*setting.option = *read;
             modMain.*setting.chosen = true;
         }
     }
@@ -328,6 +343,12 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
                            RegValue(modMain.*setting.text), platform::REG_SZ);
         }
     }
+    for (const ChosenOption& setting : kChosenOptions) {
+        if (modMain.*setting.chosen) {
+            subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name,
+                           RegValue(modMain.*setting.option), platform::REG_DWORD);
+        }
+    }
     if (!window.isMinimized()) {
         saveWindowPlace(window);
     }
@@ -343,7 +364,12 @@ void subDeleteSettings() {
     for (const ChosenSetting& setting : kChosenSettings) {
         platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
     }
+    for (const ChosenOption& setting : kChosenOptions) {
+        platform::RegDeleteValueA(key, platform::toUtf8(setting.name).c_str());
+    }
     platform::RegCloseKey(key);
+    // A key that still has a subkey cannot be deleted.
+    deleteStoreSwitches();
     platform::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath().c_str());
 }
 

@@ -36,8 +36,8 @@ void subLoadSettings(WindowPlacement& window);
 // the end of the start are written first.
 void saveSettingsAtShutdown(const WindowPlacement& window);
 
-// Deletes the nineteen values and then the settings key itself; a first run's values that
-// still wait are not written.
+// Deletes the nineteen values, the newer ones, the store switches' subkey and then the settings
+// key itself; a first run's values that still wait are not written.
 void subDeleteSettings();
 
 }  // namespace wendrel

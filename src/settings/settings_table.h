@@ -92,4 +92,16 @@ inline constexpr ChosenSetting kChosenSettings[] = {
      u"ctrl+alt+b"},
 };
 
+// An option newer than the nineteen, a REG_DWORD stored alike only once the user has changed it.
+struct ChosenOption {
+    std::u16string_view name;
+    int16_t SettingsVariables::*option;
+    bool SettingsVariables::*chosen;
+    int16_t fallback;
+};
+
+inline constexpr ChosenOption kChosenOptions[] = {
+    {u"DoBrowsers", &SettingsVariables::DoBrowsers, &SettingsVariables::DoBrowsersChosen, OPT_YES},
+};
+
 }  // namespace wendrel

@@ -23,6 +23,10 @@ struct SettingsVariables {
     int16_t DoNetscapeEx = OPT_NO;
     int16_t DoOpera = OPT_NO;
     int16_t DoOperaEx = OPT_NO;
+    // The step that searches every browser profile's stores; stored only once the user has
+    // changed it (DoBrowsersChosen).
+    int16_t DoBrowsers = OPT_YES;
+    bool DoBrowsersChosen = false;
 
     std::u16string MSIEMain;  // always ends with a backslash; found at every start, never stored
     std::u16string MSIEAlt;

@@ -61,15 +61,23 @@ BrowserFolders thisDesktopsFolders() {
             platform::localDataFolder()};
 }
 
+std::u16string folderOf(const BrowserFolder& place, const BrowserFolders& folders) {
+    const std::u16string_view base = baseOf(place.base, folders);
+    if (place.path.empty() || place.system != folders.system || base.empty()) {
+        return {};
+    }
+    std::u16string folder(base);
+    folder += u'\\';
+    folder += place.path;
+    return folder;
+}
+
 std::vector<std::u16string> storesOf(const Browser& browser, const BrowserFolders& folders) {
     for (const BrowserFolder& place : browser.folders) {
-        const std::u16string_view base = baseOf(place.base, folders);
-        if (place.path.empty() || place.system != folders.system || base.empty()) {
+        const std::u16string folder = folderOf(place, folders);
+        if (folder.empty()) {
             continue;
         }
-        std::u16string folder(base);
-        folder += u'\\';
-        folder += place.path;
         if (std::vector<std::u16string> stores = storesIn(browser.layout, folder);
             !stores.empty()) {
             return stores;

@@ -20,6 +20,10 @@ struct BrowserFolders {
 // This desktop's folders.
 BrowserFolders thisDesktopsFolders();
 
+// The folder a place of a browser names below the folders; empty when the place is not one of
+// the folders' system, or its base folder is not known.
+std::u16string folderOf(const BrowserFolder& place, const BrowserFolders& folders);
+
 // The stores a browser keeps, from the first of its folders on the system that holds one: its
 // default profile's first, then its other profiles'. Empty when none is found.
 std::vector<std::u16string> storesOf(const Browser& browser, const BrowserFolders& folders);

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "bookmarks/file_reading.h"
 #include "platform/code_page.h"
@@ -64,6 +65,61 @@ std::vector<std::u16string> profileNames(std::string_view localState) {
         }
     }
     return names;
+}
+
+std::vector<LocalStateProfile> localStateProfiles(std::string_view localState) {
+    simdjson::dom::parser parser;
+    const simdjson::simdjson_result<simdjson::dom::element> profile =
+        parser.parse(localState.data(), localState.size())["profile"];
+    simdjson::dom::object cache;
+    if (profile["info_cache"].get(cache) != simdjson::SUCCESS) {
+        return {};
+    }
+    // Each folder of the cache by its name, in the cache's order.
+    std::vector<LocalStateProfile> listed;
+    std::unordered_map<std::u16string, size_t> byFolder;
+    for (const auto field : cache) {
+        std::u16string folder = platform::fromUtf8(field.key);
+        if (listed.size() == kMostLocalStateProfiles || !isPlainFolderName(folder) ||
+            byFolder.contains(folder)) {
+            continue;
+        }
+        std::string_view name;
+        std::u16string shown = field.value["name"].get(name) == simdjson::SUCCESS
+                                   ? platform::fromUtf8(name)
+                                   : std::u16string();
+        byFolder.emplace(folder, listed.size());
+        listed.push_back({folder, shown.empty() ? folder : std::move(shown)});
+    }
+    // Those the browser's order names first, each once, then the rest as they stood.
+    std::vector<LocalStateProfile> ordered;
+    std::vector<bool> taken(listed.size(), false);
+    simdjson::dom::array order;
+    if (profile["profiles_order"].get(order) == simdjson::SUCCESS) {
+        for (const auto item : order) {
+            std::string_view folder;
+            if (item.get(folder) != simdjson::SUCCESS) {
+                continue;
+            }
+            const auto found = byFolder.find(platform::fromUtf8(folder));
+            if (found != byFolder.end() && !taken[found->second]) {
+                taken[found->second] = true;
+                ordered.push_back(listed[found->second]);
+            }
+        }
+    }
+    for (size_t i = 0; i < listed.size(); ++i) {
+        if (!taken[i]) {
+            ordered.push_back(std::move(listed[i]));
+        }
+    }
+    return ordered;
+}
+
+std::vector<LocalStateProfile> chromiumProfilesIn(std::u16string_view userData) {
+    const std::optional<platform::FileBytes> state =
+        readFileStartBytes(joined(userData, u"Local State"), kMaxLocalStateBytes);
+    return state ? localStateProfiles(state->view()) : std::vector<LocalStateProfile>();
 }
 
 std::vector<std::u16string> chromiumStoresIn(std::u16string_view userData) {

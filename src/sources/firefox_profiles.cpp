@@ -1,6 +1,7 @@
 #include "sources/firefox_profiles.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,16 @@ std::u16string profileFolder(const IniSection& profile, std::u16string_view iniF
                     iniFolder);
 }
 
+// A path that Firefox wrote whole: a Linux one from the root, a Windows one from a drive.
+bool isAbsolute(std::u16string_view path) {
+    return path.starts_with(u'/') || path.starts_with(u'\\') ||
+           (path.size() > 1 && path[1] == u':');
+}
+
+std::u16string_view lastPart(std::u16string_view folder) {
+    return folder.substr(folder.find_last_of(u'\\') + 1);
+}
+
 // An [Install...] section names its profile by the path that profile's section holds.
 std::u16string installedProfileFolder(std::u16string_view path,
                                       const std::vector<const IniSection*>& profiles,
@@ -73,7 +84,7 @@ std::u16string installedProfileFolder(std::u16string_view path,
             return profileFolder(*profile, iniFolder);
         }
     }
-    return resolved(path, !path.starts_with(u'/'), iniFolder);
+    return resolved(path, !isAbsolute(path), iniFolder);
 }
 
 }  // namespace
@@ -108,19 +119,50 @@ std::optional<std::u16string> defaultProfileFolder(std::u16string_view ini,
 
 std::vector<std::u16string> profileFolders(std::u16string_view ini, std::u16string_view iniFolder) {
     std::vector<std::u16string> folders;
+    // A set, so that a file naming many thousands of profiles costs no square of their count.
+    std::unordered_set<std::u16string> seen;
     if (std::optional<std::u16string> first = defaultProfileFolder(ini, iniFolder)) {
+        seen.insert(*first);
         folders.push_back(std::move(*first));
     }
     for (const IniSection& section : iniSections(ini)) {
         if (!section.name.starts_with(u"Profile") || !section.value(u"Path")) {
             continue;
         }
-        std::u16string folder = profileFolder(section, iniFolder);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+        if (std::u16string folder = profileFolder(section, iniFolder); seen.insert(folder).second) {
             folders.push_back(std::move(folder));
         }
     }
     return folders;
+}
+
+std::vector<IniProfile> iniProfiles(std::u16string_view ini, std::u16string_view iniFolder) {
+    const std::vector<IniSection> sections = iniSections(ini);
+    std::vector<const IniSection*> profiles;
+    for (const IniSection& section : sections) {
+        if (section.name.starts_with(u"Profile") && section.value(u"Path")) {
+            profiles.push_back(&section);
+        }
+    }
+    std::vector<IniProfile> found;
+    std::unordered_set<std::u16string> seen;
+    const auto add = [&](std::u16string folder, std::u16string_view name, bool listed) {
+        if (found.size() < kMostIniProfiles && !lastPart(folder).empty() &&
+            seen.insert(folder).second) {
+            const std::u16string_view shown = name.empty() ? lastPart(folder) : name;
+            found.push_back({std::u16string(shown), std::move(folder), listed});
+        }
+    };
+    for (const IniSection* profile : profiles) {
+        add(profileFolder(*profile, iniFolder), profile->value(u"Name").value_or(u""), true);
+    }
+    for (const IniSection& section : sections) {
+        const auto path = section.value(u"Default");
+        if (section.name.starts_with(u"Install") && path && !path->empty()) {
+            add(installedProfileFolder(*path, profiles, iniFolder), {}, false);
+        }
+    }
+    return found;
 }
 
 namespace {
@@ -134,6 +176,12 @@ bool canBeOpened(std::u16string_view path) {
 }
 
 }  // namespace
+
+std::vector<IniProfile> firefoxProfilesIn(std::u16string_view folder) {
+    const std::optional<std::u16string> ini =
+        readFileStart(std::u16string(folder) + u"\\profiles.ini", kMaxProfilesFileBytes);
+    return ini ? iniProfiles(*ini, folder) : std::vector<IniProfile>();
+}
 
 std::vector<std::u16string> firefoxStoresIn(std::u16string_view folder) {
     const std::optional<std::u16string> ini =

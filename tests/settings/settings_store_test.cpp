@@ -486,6 +486,64 @@ TEST_F(SettingsStore, TheGlobalKeyIsStoredOnlyOnceChosen) {
     EXPECT_FALSE(store.hasKey());
 }
 
+// The browsers' step is on until the user changes it, and only then stored: a first run still
+// writes nineteen values; changed, its 13 or 14 is stored and read back; deleted by hand, or
+// stored as what no option is, the default holds; the reset takes it away with the rest.
+TEST_F(SettingsStore, TheBrowsersStepIsStoredOnlyOnceChanged) {
+    startUp(kNotFound);
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    EXPECT_EQ(modMain.DoBrowsers, OPT_YES);
+    EXPECT_FALSE(modMain.DoBrowsersChosen);
+    saveSettingsAtShutdown(window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    for (const int16_t chosen : {OPT_NO, OPT_YES}) {
+        SCOPED_TRACE(chosen);
+        modMain.DoBrowsers = chosen;
+        modMain.DoBrowsersChosen = true;
+        saveSettingsAtShutdown(window);
+        const std::vector<Row> rows = store.rows();
+        ASSERT_EQ(rows.size(), 20u);
+        EXPECT_EQ(rows.back(), number("DoBrowsers", static_cast<uint32_t>(chosen)));
+
+        startUp(kNotFound);
+        modMain.DoBrowsers = 99;
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.DoBrowsers, chosen);
+        EXPECT_TRUE(modMain.DoBrowsersChosen);
+    }
+
+    const struct {
+        const char* label;
+        std::optional<Row> stored;
+        int16_t loaded;
+        bool chosen;
+    } cases[] = {
+        {"deleted by hand", std::nullopt, OPT_YES, false},
+        {"a text of its number", words("DoBrowsers", "14"), OPT_NO, true},
+        {"a text that is no number", words("DoBrowsers", "off"), OPT_YES, false},
+        {"another type", Row{"DoBrowsers", 3, dword(14)}, OPT_YES, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        modMain.DoBrowsers = OPT_YES;
+        modMain.DoBrowsersChosen = true;
+        saveSettingsAtShutdown(window);
+        store.edit("DoBrowsers", c.stored);
+        startUp(kNotFound);
+        modMain.DoBrowsers = 99;
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.DoBrowsers, c.loaded);
+        EXPECT_EQ(modMain.DoBrowsersChosen, c.chosen);
+    }
+
+    modMain.SearchMode = OPT_RESET;
+    subDeleteSettings();
+    EXPECT_TRUE(store.rows().empty());
+    EXPECT_FALSE(store.hasKey());
+}
+
 // The reset code belongs to the run that deleted the settings; found in the store (written by
 // hand, or by another copy), it must not keep every later shut-down from saving.
 TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {

@@ -16,6 +16,7 @@
 
 #include "settings/settings_variables.h"
 #include "sources/discovery.h"
+#include "sources/profile_discovery.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
@@ -84,6 +85,38 @@ class HostileProfiles : public ::testing::Test {
         return found;
     }
 
+    // How many stores every profile's discovery finds, under the same limits; nothing when a
+    // limit ended it.
+    std::optional<std::string> profilesUnderLimits() {
+        const fs::path result = home.path() / "found";
+        const int status = test::runInChild(
+            [&] {
+                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
+                const rlimit addressSpace{space, space};
+                const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
+                if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
+                    ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
+                    return 100;
+                }
+                DiscoveryInputs inputs;
+                const FoundProfiles found = findProfiles({platform::DesktopSystem::Linux,
+                                                          test::toProgramPath(home.path()),
+                                                          test::toProgramPath(config.path()),
+                                                          {}},
+                                                         inputs);
+                std::ofstream(result) << found.stores.size();
+                return 0;
+            },
+            std::chrono::seconds(30));
+        if (status != 0) {
+            return std::nullopt;
+        }
+        std::ifstream in(result);
+        std::string found;
+        std::getline(in, found);
+        return found;
+    }
+
     // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
 #if defined(__SANITIZE_ADDRESS__)
     static constexpr rlim_t kSanitizerCost = 16;
@@ -132,6 +165,28 @@ TEST_F(HostileProfiles, AHugeLocalStateNamesNoProfileAndTheDefaultOneIsTaken) {
     writeSparse(config.path() / "chromium/Local State",
                 R"({"profile": {"last_used": "Profile 1"}})");
     EXPECT_EQ(discoverUnderLimits(), test::u8(config.programPath("chromium\\Default\\Bookmarks")));
+}
+
+// Files that name as many profiles as a megabyte holds, the first 300 with a store: every
+// profile's discovery takes the first 256 of each and ends within the limits.
+TEST_F(HostileProfiles, FilesNamingThousandsOfProfilesCostLittle) {
+    std::string ini;
+    std::string cache;
+    for (int i = 0; ini.size() < (size_t{1} << 20) - 64; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        ini += "[Profile" + std::to_string(i) + "]\nPath=" + name + "\n";
+        if (cache.size() < (size_t{1} << 20) - 64) {
+            cache += (i == 0 ? "\"" : ",\"") + name + "\":{\"name\":\"" + name + "\"}";
+        }
+        if (i < 300) {
+            home.write(".mozilla/firefox/" + name + "/places.sqlite", "SQLite format 3");
+            config.write("chromium/" + name + "/Bookmarks", "{}");
+        }
+    }
+    writeSparse(home.path() / ".mozilla/firefox/profiles.ini", ini);
+    // A Local State cut at its first megabyte is no JSON: this one fits whole.
+    config.write("chromium/Local State", R"({"profile":{"info_cache":{)" + cache + "}}}");
+    EXPECT_EQ(profilesUnderLimits(), "512");
 }
 
 }  // namespace

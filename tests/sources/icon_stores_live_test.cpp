@@ -68,11 +68,10 @@ const std::vector<std::string> kAdded = {"https://sizes.example/", "https://root
 class FirefoxIconsLive : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::optional<std::string> found = test::executableOnPath("firefox-esr");
-        if (!found) {
+        firefox = test::programOnPath("firefox-esr");
+        if (firefox.empty()) {
             GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
         }
-        firefox = *found;
     }
 
     IconLookup lookUp(const std::vector<std::string>& addresses, int64_t wanted) {
@@ -90,7 +89,8 @@ class FirefoxIconsLive : public ::testing::Test {
 TEST_F(FirefoxIconsLive, ItsDefaultBookmarksIconsAreReadWhileItRunsAndRowsAddedAfter) {
     {
         test::BrowserProcess create(
-            firefox, {"--headless", "-CreateProfile", "icons " + profile.string()}, home, log);
+            {firefox, "--headless", "-CreateProfile", "icons " + profile.string()},
+            test::headlessBrowserEnvironment(home), log);
         ASSERT_TRUE(waitFor([&] { return !create.running(); }, seconds(60)))
             << test::lastLinesOf(log, 5);
     }
@@ -101,8 +101,8 @@ TEST_F(FirefoxIconsLive, ItsDefaultBookmarksIconsAreReadWhileItRunsAndRowsAddedA
                                                "https://www.mozilla.org/about/"};
     {
         test::BrowserProcess browser(
-            firefox, {"--headless", "--no-remote", "--profile", profile.string(), "about:blank"},
-            home, log);
+            {firefox, "--headless", "--no-remote", "--profile", profile.string(), "about:blank"},
+            test::headlessBrowserEnvironment(home), log);
         // Firefox stores its default bookmarks' icons shortly after it starts, in the WAL.
         IconLookup found;
         const bool written = waitFor(
@@ -139,8 +139,8 @@ TEST_F(FirefoxIconsLive, ItsDefaultBookmarksIconsAreReadWhileItRunsAndRowsAddedA
 }
 
 TEST(ChromiumIconsLive, ItsFaviconsStoreIsReadWhileItRunsAndRowsAddedAfter) {
-    const std::optional<std::string> chromium = test::executableOnPath("chromium");
-    if (!chromium) {
+    const std::string chromium = test::programOnPath("chromium");
+    if (chromium.empty()) {
         GTEST_SKIP() << "chromium is not installed (scripts/deps.sh installs it)";
     }
     test::TempFolder folder;
@@ -152,7 +152,8 @@ TEST(ChromiumIconsLive, ItsFaviconsStoreIsReadWhileItRunsAndRowsAddedAfter) {
         return lookUpIcons(test::toProgramPath(profile), IconStoreFamily::Chromium, kAdded, wanted);
     };
     {
-        std::vector<std::string> arguments = {"--headless",
+        std::vector<std::string> arguments = {chromium,
+                                              "--headless",
                                               "--user-data-dir=" + data.string(),
                                               "--no-first-run",
                                               "--disable-background-networking",
@@ -163,7 +164,7 @@ TEST(ChromiumIconsLive, ItsFaviconsStoreIsReadWhileItRunsAndRowsAddedAfter) {
             arguments.push_back("--no-sandbox");
         }
         arguments.push_back("about:blank");
-        test::BrowserProcess browser(*chromium, arguments, home, log);
+        test::BrowserProcess browser(arguments, test::headlessBrowserEnvironment(home), log);
         const bool created =
             waitFor([&] { return lookUp(16).read == IconRead::Whole; }, seconds(60), &browser);
         if (!created && !browser.running()) {

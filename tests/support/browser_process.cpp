@@ -6,57 +6,40 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace wendrel::test {
 
-std::optional<std::string> executableOnPath(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
+namespace {
+
+std::vector<char*> pointers(const std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (const std::string& text : texts) {
+        list.push_back(const_cast<char*>(text.c_str()));
     }
-    return std::nullopt;
+    list.push_back(nullptr);
+    return list;
 }
 
-BrowserProcess::BrowserProcess(const std::string& program,
-                               const std::vector<std::string>& arguments,
-                               const std::filesystem::path& home,
+}  // namespace
+
+BrowserProcess::BrowserProcess(const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& environment,
                                const std::filesystem::path& log) {
-    std::vector<std::string> environment = {
-        "HOME=" + home.string(),
-        "XDG_CONFIG_HOME=" + (home / ".config").string(),
-        "XDG_CACHE_HOME=" + (home / ".cache").string(),
-        "PATH=/usr/local/bin:/usr/bin:/bin",
-        "MOZ_HEADLESS=1",
-        "MOZ_CRASHREPORTER_DISABLE=1",
-        "LANG=C.UTF-8",
-    };
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : environment) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
+    std::vector<char*> argv = pointers(arguments);
+    std::vector<char*> envp = pointers(environment);
     m_pid = ::fork();
     if (m_pid == 0) {
         ::setpgid(0, 0);
+        // Ended with the test's process, should that end before it could end the browser.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(out, STDERR_FILENO);
-        ::execve(program.c_str(), argv.data(), envp.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     if (m_pid > 0) {
@@ -76,22 +59,52 @@ bool BrowserProcess::running() {
     return m_pid > 0;
 }
 
-void BrowserProcess::stop() {
+bool BrowserProcess::stop(std::chrono::seconds limit) {
     if (m_pid <= 0) {
-        return;
+        return true;
     }
     ::kill(m_pid, SIGTERM);
     bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!ended && std::chrono::steady_clock::now() < deadline) {
         ended = ::waitpid(m_pid, nullptr, WNOHANG) == m_pid;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
     }
     ::kill(-m_pid, SIGKILL);
     if (!ended) {
         ::waitpid(m_pid, nullptr, 0);
     }
     m_pid = -1;
+    return ended;
+}
+
+std::string programOnPath(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+        start = end + 1;
+    }
+    return {};
+}
+
+std::vector<std::string> headlessBrowserEnvironment(const std::filesystem::path& home) {
+    return {
+        "HOME=" + home.string(),
+        "XDG_CONFIG_HOME=" + (home / ".config").string(),
+        "XDG_CACHE_HOME=" + (home / ".cache").string(),
+        "PATH=/usr/local/bin:/usr/bin:/bin",
+        "MOZ_HEADLESS=1",
+        "MOZ_CRASHREPORTER_DISABLE=1",
+        "LANG=C.UTF-8",
+    };
 }
 
 std::string lastLinesOf(const std::filesystem::path& log, size_t count) {

@@ -2,35 +2,56 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wendrel::test {
 
-// The first executable of the name on PATH; empty when there is none.
-std::optional<std::string> executableOnPath(const std::string& name);
-
-// A browser started headless in a process group of its own, with a home folder of its own and
-// its output in a log; ended by its pid, and what is left of its group by the group's id.
+// A browser started by the test in a process group of its own, its output in a log, ended by
+// its pid (and what is left of its group by the group's id), never waited for without bound.
 class BrowserProcess {
   public:
-    BrowserProcess(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& home, const std::filesystem::path& log);
+    BrowserProcess(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment, const std::filesystem::path& log);
     BrowserProcess(const BrowserProcess&) = delete;
     BrowserProcess& operator=(const BrowserProcess&) = delete;
     ~BrowserProcess();
 
     bool running();
-    // Asks it to end with SIGTERM and waits at most 30 seconds before ending it by force.
-    void stop();
+    // Asks it to end with SIGTERM, waits at most the limit, then ends its group by force.
+    // Whether it ended by itself within the limit.
+    bool stop(std::chrono::seconds limit = std::chrono::seconds(30));
 
   private:
     pid_t m_pid = -1;
 };
 
+// The program's path when it is on PATH, else empty.
+std::string programOnPath(const std::string& name);
+
+// A headless browser's environment with a home folder of the test's own.
+std::vector<std::string> headlessBrowserEnvironment(const std::filesystem::path& home);
+
 // The last lines of the log, to tell why a browser did not do what was waited for.
 std::string lastLinesOf(const std::filesystem::path& log, size_t count);
+
+// Polls the condition until it holds or the limit passes, or the browser ends; whether it held.
+template <typename Condition>
+bool waitFor(BrowserProcess& browser, std::chrono::seconds limit, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) {
+            return true;
+        }
+        if (!browser.running()) {
+            return condition();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
 
 }  // namespace wendrel::test
