@@ -510,10 +510,11 @@ void MainWindow::activateWindowByCaption() {
     SetForegroundWindow(m_window);
 }
 
+// The bare window, which Windows gives the focus when it activates a window that never had a
+// control focused (a start at sign-in), takes no keys: only a shown control counts.
 bool MainWindow::isFocusShown() const {
     HWND focused = GetFocus();
-    return focused != nullptr && IsWindowVisible(focused) &&
-           (focused == m_window || IsChild(m_window, focused));
+    return focused != nullptr && IsWindowVisible(focused) && IsChild(m_window, focused);
 }
 
 void MainWindow::closeWindow() {
