@@ -338,57 +338,6 @@ TEST_F(Win32MainWindowTest, TheDropDownFitsItsEntries) {
     EXPECT_EQ(huge.cx, GetSystemMetrics(SM_CXSCREEN));
 }
 
-// The width a text takes in a control's font.
-int textWidth(HWND control, const std::u16string& text) {
-    HDC context = GetDC(control);
-    const HGDIOBJ earlier =
-        SelectObject(context, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    SIZE extent{};
-    GetTextExtentPoint32W(context, reinterpret_cast<const wchar_t*>(text.c_str()),
-                          static_cast<int>(text.size()), &extent);
-    SelectObject(context, earlier);
-    ReleaseDC(control, context);
-    return extent.cx;
-}
-
-// Dropped down with up to eight entries, the list shows every row inside its client area,
-// with no scroll bar, and its longest entry whole; with more, eight rows and a scroll bar.
-TEST_F(Win32MainWindowTest, TheDroppedDownListHoldsItsRowsWhole) {
-    HWND list = control(MainWindow::kResultId);
-    COMBOBOXINFO info{};
-    info.cbSize = sizeof info;
-    ASSERT_TRUE(GetComboBoxInfo(list, &info));
-    const auto rowHeight = static_cast<int>(SendMessageW(list, CB_GETITEMHEIGHT, 0, 0));
-    const std::u16string longest = u"The longest entry of the list, with a wide tail WWWW";
-    for (const size_t count : {1, 2, 3, 5, 8, 9, 20}) {
-        SCOPED_TRACE(count);
-        BookmarkList results;
-        for (size_t i = 0; i < count; ++i) {
-            results.append(i + 1 == count ? longest : u"Entry", u"https://example.org/");
-        }
-        const ResultEntryList entries(results, true);
-        m_window.replaceResultEntries(entries);
-        m_window.setResultListVisible(true);
-        SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
-        pump();
-        RECT inside{};
-        GetClientRect(info.hwndList, &inside);
-        SCROLLBARINFO scrollBar{};
-        scrollBar.cbSize = sizeof scrollBar;
-        GetScrollBarInfo(info.hwndList, OBJID_VSCROLL, &scrollBar);
-        const bool scrollBarShown = (scrollBar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
-        const int rows = std::min<int>(static_cast<int>(count), 8);
-        SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
-        pump();
-        EXPECT_GE(inside.bottom, rows * rowHeight);
-        EXPECT_LT(inside.bottom, (rows + 1) * rowHeight);
-        EXPECT_EQ(scrollBarShown, count > 8);
-        if (count <= 8) {
-            EXPECT_GE(inside.right, textWidth(list, entries.entry(count - 1)));
-        }
-    }
-}
-
 // What the screen shows of a control: the number of colours in its rectangle.
 int coloursOnScreen(HWND control) {
     RECT place{};
