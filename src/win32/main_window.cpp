@@ -329,11 +329,7 @@ void MainWindow::fitDropDownToEntries() {
     const auto rowHeight = static_cast<int>(SendMessageW(m_cboResult, CB_GETITEMHEIGHT, 0, 0));
     RECT field{};
     GetWindowRect(m_cboResult, &field);
-    // A height beyond the selection field's is the drop-down part's, borders included.
-    const int border = 2 * GetSystemMetrics(SM_CYBORDER);
-    SetWindowPos(m_cboResult, nullptr, 0, 0, field.right - field.left,
-                 field.bottom - field.top + rows * rowHeight + border,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    setDropDownHeight(rows * rowHeight);
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     HDC context = GetDC(m_cboResult);
@@ -357,6 +353,48 @@ void MainWindow::fitDropDownToEntries() {
     SelectObject(context, earlier);
     ReleaseDC(m_cboResult, context);
     SendMessageW(m_cboResult, CB_SETDROPPEDWIDTH, std::min(widest, screenWidth), 0);
+}
+
+// The drop-down part is the list's outer height beyond the selection field. The common
+// controls' version 6 draws a list without integral height one pixel shorter than that part;
+// the list's own sizing is held to the height its rows need, so every version shows them whole.
+void MainWindow::setDropDownHeight(int insideHeight) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(m_cboResult, &info);
+    RECT outer{0, 0, 0, insideHeight};
+    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(info.hwndList, GWL_STYLE)),
+                       FALSE, static_cast<DWORD>(GetWindowLongPtrW(info.hwndList, GWL_EXSTYLE)));
+    m_dropDownHeight = outer.bottom - outer.top;
+    if (m_dropDownList != info.hwndList) {
+        m_dropDownList = info.hwndList;
+        SetWindowSubclass(m_dropDownList, holdDropDownHeight, 0, reinterpret_cast<DWORD_PTR>(this));
+    }
+    RECT field{};
+    GetWindowRect(m_cboResult, &field);
+    SetWindowPos(m_cboResult, nullptr, 0, 0, field.right - field.left,
+                 field.bottom - field.top + m_dropDownHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CALLBACK MainWindow::holdDropDownHeight(HWND list, UINT message, WPARAM wParam,
+                                                LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    if (message == WM_WINDOWPOSCHANGING) {
+        auto* place = reinterpret_cast<WINDOWPOS*>(lParam);
+        const int wanted = reinterpret_cast<MainWindow*>(data)->m_dropDownHeight;
+        if ((place->flags & SWP_NOSIZE) == 0 && wanted > 0 && place->cy != wanted) {
+            // A list dropped upwards keeps its bottom at the selection field.
+            RECT field{};
+            GetWindowRect(reinterpret_cast<MainWindow*>(data)->m_cboResult, &field);
+            if ((place->flags & SWP_NOMOVE) == 0 && place->y < field.top) {
+                place->y -= wanted - place->cy;
+            }
+            place->cy = wanted;
+        }
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(list, holdDropDownHeight, 0);
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
 }
 
 void MainWindow::setPreferencesButtonVisible(bool visible) {
@@ -472,10 +510,11 @@ void MainWindow::activateWindowByCaption() {
     SetForegroundWindow(m_window);
 }
 
+// The bare window, which Windows gives the focus when it activates a window that never had a
+// control focused (a start at sign-in), takes no keys: only a shown control counts.
 bool MainWindow::isFocusShown() const {
     HWND focused = GetFocus();
-    return focused != nullptr && IsWindowVisible(focused) &&
-           (focused == m_window || IsChild(m_window, focused));
+    return focused != nullptr && IsWindowVisible(focused) && IsChild(m_window, focused);
 }
 
 void MainWindow::closeWindow() {

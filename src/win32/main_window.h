@@ -101,6 +101,9 @@ class MainWindow : public MainView {
     void createControls();
     void addToolTip(HWND control, const std::u16string& text);
     void fitDropDownToEntries();
+    void setDropDownHeight(int insideHeight);
+    static LRESULT CALLBACK holdDropDownHeight(HWND list, UINT message, WPARAM wParam,
+                                               LPARAM lParam, UINT_PTR, DWORD_PTR data);
     void trayRestarted();
 
     platform::ShellAddressOpener& m_opener;
@@ -116,6 +119,8 @@ class MainWindow : public MainView {
     HWND m_txtInput = nullptr;
     HWND m_cmdCancel = nullptr;
     HWND m_toolTips = nullptr;
+    HWND m_dropDownList = nullptr;
+    int m_dropDownHeight = 0;
     HWND m_focusBeforeDeactivate = nullptr;
     std::u16string m_resultToolTip;
 };

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/twips.h"
@@ -158,16 +159,34 @@ class PreferencesDialog {
         RECT outer{0, 0, platform::twipsToPixels(kPreferencesInnerWidth),
                    platform::twipsToPixels(kPreferencesInnerHeight)};
         AdjustWindowRectEx(&outer, kDialogStyle, FALSE, kDialogExtendedStyle);
-        m_dialog =
-            CreateWindowExW(kDialogExtendedStyle, kPreferencesClass, L"Preferences", kDialogStyle,
-                            CW_USEDEFAULT, CW_USEDEFAULT, outer.right - outer.left,
-                            outer.bottom - outer.top, m_owner, nullptr, instance, this);
+        const POINT place = placeOverOwner(outer.right - outer.left, outer.bottom - outer.top);
+        m_dialog = CreateWindowExW(kDialogExtendedStyle, kPreferencesClass, L"Preferences",
+                                   kDialogStyle, place.x, place.y, outer.right - outer.left,
+                                   outer.bottom - outer.top, m_owner, nullptr, instance, this);
         if (m_dialog == nullptr) {
             return false;
         }
         createControls();
         m_font = fitCaptions(m_dialog);
         return true;
+    }
+
+    // The dialog's top left, centred on the main window and kept inside the work area of the
+    // screen that shows it; without a main window the system chooses.
+    POINT placeOverOwner(int width, int height) const {
+        RECT owner{};
+        if (m_owner == nullptr || !GetWindowRect(m_owner, &owner)) {
+            return POINT{CW_USEDEFAULT, CW_USEDEFAULT};
+        }
+        MONITORINFO screen{};
+        screen.cbSize = sizeof screen;
+        GetMonitorInfoW(MonitorFromWindow(m_owner, MONITOR_DEFAULTTONEAREST), &screen);
+        const RECT& area = screen.rcWork;
+        const auto fit = [](LONG wanted, LONG low, LONG high) {
+            return std::max(low, std::min(wanted, high));
+        };
+        return POINT{fit((owner.left + owner.right - width) / 2, area.left, area.right - width),
+                     fit((owner.top + owner.bottom - height) / 2, area.top, area.bottom - height)};
     }
 
     // Created, and stacked, in the Tab order: the source rows, the option groups, the tray box,

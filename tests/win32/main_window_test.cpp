@@ -13,6 +13,8 @@
 #include "search/result_entries.h"
 #include "settings/settings_variables.h"
 #include "support/temporary_store.h"
+#include "win32/preferences_dialog.h"
+#include "win32/single_instance.h"
 
 namespace wendrel {
 namespace {
@@ -145,6 +147,101 @@ TEST_F(Win32MainWindowTest, EnterRunsTheTypedCommandAndEscapeEndsTheProgramSavin
     RegCloseKey(key);
     EXPECT_EQ(tray, static_cast<DWORD>(OPT_TRAY));
 }
+
+// Sends the text, then Enter, from the keyboard: each key goes where Windows routes it.
+void typeOnKeyboard(const std::wstring& text) {
+    std::vector<INPUT> keys;
+    const auto add = [&](WORD virtualKey, WORD character, DWORD flags) {
+        INPUT key{};
+        key.type = INPUT_KEYBOARD;
+        key.ki.wVk = virtualKey;
+        key.ki.wScan = character;
+        key.ki.dwFlags = flags;
+        keys.push_back(key);
+    };
+    for (const wchar_t c : text) {
+        add(0, c, KEYEVENTF_UNICODE);
+        add(0, c, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+    }
+    add(VK_RETURN, 0, 0);
+    add(VK_RETURN, 0, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+}
+
+// A Preferences dialog opened by a stray Enter is closed again, and counted.
+int g_preferencesOpened = 0;
+
+void CALLBACK closeStrayPreferences(HWND, UINT, UINT_PTR, DWORD) {
+    if (HWND dialog = FindWindowW(win32::kPreferencesClass, nullptr)) {
+        ++g_preferencesOpened;
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
+// Started at sign-in, away behind its tray icon or minimized, then brought forward by the key
+// or by a second start: the keys typed reach the search bar.
+struct AtLoginCase {
+    const char* name;
+    int16_t trayMode;
+    bool byGlobalKey;
+};
+
+class Win32AtLoginTest : public Win32MainWindowTest,
+                         public ::testing::WithParamInterface<AtLoginCase> {
+  protected:
+    void SetUp() override {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wendrel", 0, nullptr, 0,
+                                  KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD present = 1;
+        const auto tray = static_cast<DWORD>(GetParam().trayMode);
+        RegSetValueExW(key, L"Present", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&present),
+                       sizeof present);
+        RegSetValueExW(key, L"Tray", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&tray),
+                       sizeof tray);
+        RegCloseKey(key);
+        ASSERT_TRUE(m_window.create());
+        m_window.start(SW_SHOWNORMAL, true);
+        pump();
+        g_preferencesOpened = 0;
+        m_timer = SetTimer(nullptr, 0, 20, closeStrayPreferences);
+    }
+
+    void TearDown() override { KillTimer(nullptr, m_timer); }
+
+    UINT_PTR m_timer = 0;
+};
+
+TEST_P(Win32AtLoginTest, BroughtForwardTheSearchBarTakesTheKeys) {
+    ASSERT_FALSE(IsWindowVisible(m_window.handle()) && !IsIconic(m_window.handle()));
+    if (GetParam().byGlobalKey) {
+        PostMessageW(m_window.handle(), WM_HOTKEY, 1, 0);
+    } else {
+        ASSERT_TRUE(win32::SingleInstance::activateRunningCopy());
+    }
+    pump();
+    ASSERT_TRUE(IsWindowVisible(m_window.handle()));
+    ASSERT_FALSE(IsIconic(m_window.handle()));
+    EXPECT_EQ(GetFocus(), control(MainWindow::kInputId));
+    modMain.SortMode = OPT_BY_NAME;
+    typeOnKeyboard(L"\\ss");
+    for (int i = 0; i < 200 && modMain.SortMode != OPT_AS_SEARCHED && g_preferencesOpened == 0;
+         ++i) {
+        pump();
+        Sleep(10);
+    }
+    EXPECT_EQ(g_preferencesOpened, 0);
+    EXPECT_EQ(modMain.SortMode, OPT_AS_SEARCHED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, Win32AtLoginTest,
+    ::testing::Values(AtLoginCase{"TrayByKey", OPT_TRAY, true},
+                      AtLoginCase{"TrayBySecondStart", OPT_TRAY, false},
+                      AtLoginCase{"MinimizedByKey", OPT_NOTHING, true},
+                      AtLoginCase{"MinimizedBySecondStart", OPT_NOTHING, false}),
+    [](const ::testing::TestParamInfo<AtLoginCase>& tested) { return tested.param.name; });
 
 // Explorer starting anew forgets every icon and tells each window so: the window hidden in the
 // tray puts its icon back and stays hidden behind it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,10 +45,10 @@ class Win32PreferencesDialogTest : public ::testing::Test {
     }
 
     // Opens the dialog, acts on it once it shows, and returns when it has closed.
-    void open(std::function<void(HWND)> whileOpen) {
+    void open(std::function<void(HWND)> whileOpen, HWND mainWindow = nullptr) {
         g_whileOpen = std::move(whileOpen);
         SetTimer(nullptr, 0, 20, actOnDialog);
-        win32::showModalPreferences(nullptr, LoadIconA(nullptr, IDI_APPLICATION));
+        win32::showModalPreferences(mainWindow, LoadIconA(nullptr, IDI_APPLICATION));
         EXPECT_FALSE(g_whileOpen) << "the dialog never showed";
     }
 
@@ -104,6 +105,55 @@ TEST_F(Win32PreferencesDialogTest, EscapeTheCloseBoxAndEnterOnCancelChangeNothin
         });
         EXPECT_EQ(modMain.MSIEAlt, u"D:\\Old");
         EXPECT_EQ(modMain.SearchMode, OPT_BY_URL);
+    }
+}
+
+// The dialog opens centred on the main window, wherever that stands, and whole on the screen.
+TEST_F(Win32PreferencesDialogTest, OpensCentredOnTheMainWindowInsideTheScreen) {
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const struct {
+        const char* name;
+        RECT window;  // left, top, right, bottom
+        bool centred;
+    } cases[] = {
+        {"in the middle", {300, 350, 700, 405}, true},
+        {"towards the right", {560, 120, 960, 175}, true},
+        {"at the bottom right corner",
+         {area.right - 200, area.bottom - 40, area.right + 200, area.bottom + 15},
+         false},
+        {"off the top left",
+         {area.left - 300, area.top - 30, area.left + 100, area.top + 25},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND mainWindow = CreateWindowExW(
+            0, L"Static", L"Main", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, c.window.left,
+            c.window.top, c.window.right - c.window.left, c.window.bottom - c.window.top, nullptr,
+            nullptr, GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(mainWindow, nullptr);
+        RECT mainPlace{};
+        GetWindowRect(mainWindow, &mainPlace);
+        RECT shown{};
+        open(
+            [&](HWND dialog) {
+                GetWindowRect(dialog, &shown);
+                key(dialog, VK_ESCAPE);
+            },
+            mainWindow);
+        DestroyWindow(mainWindow);
+        if (c.centred) {
+            EXPECT_LE(std::abs((shown.left + shown.right) - (mainPlace.left + mainPlace.right)), 1);
+            EXPECT_LE(std::abs((shown.top + shown.bottom) - (mainPlace.top + mainPlace.bottom)), 1);
+        }
+        EXPECT_GE(shown.left, area.left);
+        EXPECT_GE(shown.top, area.top);
+        EXPECT_LE(shown.right, area.right);
+        EXPECT_LE(shown.bottom, area.bottom);
+        // Over the main window, never at the screen's corner away from it.
+        RECT overlap{};
+        EXPECT_TRUE(IntersectRect(&overlap, &shown, &mainPlace));
     }
 }
 

@@ -165,17 +165,29 @@ click_in_installer() {
     [ -n "$window" ] && xdotool mousemove --window "$window" "$1" "$2" click 1
 }
 
+# True when the page shown carries the program's name and version along its bottom, where
+# NSIS would put its own name.
+page_branded() {
+    local texts
+    texts=$(wine "$build_dir/tests/windows_install/window_texts.exe" "Wendrel $version Setup" \
+        2>/dev/null | tr -d '\r')
+    grep -qx "Wendrel $version" <<<"$texts" && ! grep -qi nullsoft <<<"$texts"
+}
+
+unbranded_pages=()
 install_through_pages() {
     (exec timeout 120 wine "$installer") >/dev/null 2>&1 &
     installer_pid=$!
     local page
     for page in welcome licence folder; do
+        wait_for 30 page_branded || unbranded_pages+=("$page")
         wait_for 30 click_in_installer "${next_button[@]}" ||
             { echo "no Next on the $page page" >&2; return 1; }
         sleep 1
     done
     wait_for 60 test -f "$install_dir/uninstall.exe" || return 1
     sleep 2
+    page_branded || unbranded_pages+=(finish)
     click_in_installer "${sign_in_box[@]}" && sleep 1 &&
         click_in_installer "${next_button[@]}" &&
         wait_for 30 bash -c "! kill -0 $installer_pid 2>/dev/null" && wait "$installer_pid"
@@ -190,6 +202,8 @@ window_gone() {
 }
 
 check "an install through the installer's pages" install_through_pages
+check "every page reads \"Wendrel $version\" along its bottom (${unbranded_pages[*]:-})" \
+    test "${#unbranded_pages[@]}" -eq 0
 check "with the sign-in box ticked, writes the Run value" starts_at_sign_in
 check "the finish page's \"Run Wendrel\", ticked as it comes, starts the program" window_shown
 check "the list of installed programs names it" test "$(reg_value "$uninstall_key" DisplayName)" = Wendrel
