@@ -10,6 +10,7 @@
 #include "support/candidates_offered.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -208,14 +209,14 @@ TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
         const std::string bytes = c.header + links;
         ASSERT_GT(bytes.size(), 5u << 20);
         folder.write("large.html", bytes);
-        modMain = SettingsVariables{};
-        modMain.DoNetscape = OPT_YES;
-        modMain.NetscapeMain = folder.programPath("large.html");
+        test::testSettings = SettingsVariables{};
+        test::testSettings.DoNetscape = OPT_YES;
+        test::testSettings.NetscapeMain = folder.programPath("large.html");
         test::DebugLogCapture log;
         const BookmarkList found = test::candidatesOffered(u"news", visitNetscape);
         EXPECT_EQ(log.linesWithoutStamps(),
                   (std::vector<std::string>{
-                      "$ Reading Netscape File: " + test::u8(modMain.NetscapeMain),
+                      "$ Reading Netscape File: " + test::u8(test::testSettings.NetscapeMain),
                       "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"}));
         const BookmarkList expected =
             test::candidatesOffered(u"news", [&](CandidateCollector& collector) {
@@ -232,7 +233,7 @@ TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
         }
         EXPECT_EQ(found.back(), (Bookmark{u"Last news", u"http://last.example/"}));
     }
-    modMain = SettingsVariables{};
+    test::testSettings = SettingsVariables{};
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "bookmarks/bookmark_list.h"
 #include "platform/twips.h"
 #include "search/result_entries.h"
-#include "settings/settings_variables.h"
 #include "support/temporary_store.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 namespace {
