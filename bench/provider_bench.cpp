@@ -14,6 +14,7 @@
 #include "desktop_bus/desktop_search_service.h"
 #include "desktop_bus/search_provider.h"
 #include "support/private_session_bus.h"
+#include "window/program_settings.h"
 
 namespace wendrel::bench {
 
@@ -61,7 +62,7 @@ ProviderTimes queryProvider(int& argc, char** argv, const std::u16string& query,
         std::exit(1);
     }
     QDBusConnection service = QDBusConnection::connectToBus(bus.address(), "wendrel-bench-service");
-    DesktopSearchService provider(DesktopActions{});
+    DesktopSearchService provider(DesktopActions{.searchSettings = currentSearchSettings});
     if (!provider.registerOn(service)) {
         std::fprintf(stderr, "wendrel-bench: the search provider could not join the bus\n");
         std::exit(1);

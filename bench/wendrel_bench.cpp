@@ -33,8 +33,9 @@
 #include "provider_bench.h"
 #include "search/result_entries.h"
 #include "search/search_run.h"
-#include "search/search_view.h"
-#include "settings/settings_variables.h"
+#include "window/program_settings.h"
+#include "window/search_display.h"
+#include "window/search_view.h"
 #include "window_bench.h"
 
 namespace {
@@ -184,7 +185,9 @@ void configure(const Options& options) {
 double searchMilliseconds(BenchView& view, SearchLists& lists) {
     view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
-    subSearch(view, lists);
+    DebugLog log(debugModeOn());
+    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(), log, lists), lists,
+                      view);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
     return elapsed.count();

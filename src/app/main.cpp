@@ -27,11 +27,9 @@
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "ui/main_window.h"
+#include "window/program_settings.h"
 
 namespace {
-
-// How long a copy that the desktop's search started waits for the next call before it ends.
-constexpr std::chrono::minutes kDesktopSearchIdleTime{1};
 
 // "--autostart on" or "off": the entry written or removed, or one line on standard error.
 int setAutostart(const std::string& choice) {
@@ -148,7 +146,6 @@ int main(int argc, char* argv[]) {
     // A copy started for the desktop's search ends once the desktop stops calling, unless its
     // window has been asked for, or the clipboard still holds the address it copied.
     wendrel::IdleEnd idleEnd(
-        kDesktopSearchIdleTime,
         [&window] { return !window.hasBeenShown() && !QApplication::clipboard()->ownsClipboard(); },
         [] { QCoreApplication::exit(0); });
     wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
@@ -161,6 +158,8 @@ int main(int argc, char* argv[]) {
                     idleEnd.restart();
                 }
             },
+        .searchSettings = wendrel::currentSearchSettings,
+        .logOn = wendrel::debugModeOn,
     });
     if (wendrel::ApplicationBus* bus = instance.bus()) {
         desktopSearch.registerOn(bus->connection());

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "settings/not_found.h"
+
 namespace wendrel {
 
 // One bookmark: Name is a shortcut file's full path or a title; URL is the address, empty for a
@@ -12,8 +14,5 @@ struct Bookmark {
 
     friend bool operator==(const Bookmark&, const Bookmark&) = default;
 };
-
-// The address a shortcut file yields when it cannot be read.
-inline constexpr std::u16string_view kNotFound = u"<not found>";
 
 }  // namespace wendrel

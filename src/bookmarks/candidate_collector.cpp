@@ -7,7 +7,7 @@
 #include "platform/ascii.h"
 #include "platform/code_page.h"
 #include "platform/lower_case.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 
 namespace wendrel {
 
@@ -47,8 +47,8 @@ std::array<uint32_t, 256> horspoolSkips(std::u16string_view query) {
 
 // The match test by SearchMode, for either form of the fields.
 template <typename Contains, typename Field>
-bool matchesBy(Contains contains, Field nameText, Field address) {
-    switch (modMain.SearchMode) {
+bool matchesBy(int16_t searchMode, Contains contains, Field nameText, Field address) {
+    switch (searchMode) {
         case OPT_BY_NAME:
             return contains(nameText);
         case OPT_BY_URL:
@@ -62,8 +62,10 @@ bool matchesBy(Contains contains, Field nameText, Field address) {
 
 }  // namespace
 
-CandidateCollector::CandidateCollector(std::u16string query, BookmarkList& candidates)
+CandidateCollector::CandidateCollector(std::u16string query, int16_t searchMode,
+                                       BookmarkList& candidates)
     : m_query(std::move(query)),
+      m_searchMode(searchMode),
       m_queryIsAscii(isAscii(std::u16string_view(m_query))),
       m_queryHasWideFoldedLetter(m_query.find_first_of(u"ik") != std::u16string::npos),
       m_skips(horspoolSkips(m_query)),
@@ -124,13 +126,15 @@ bool CandidateCollector::bytesContainAsciiQuery(std::string_view field) const {
 }
 
 bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_view address) const {
-    return matchesBy([this](std::u16string_view field) { return containsQuery(field); }, nameText,
-                     address);
+    return matchesBy(
+        m_searchMode, [this](std::u16string_view field) { return containsQuery(field); }, nameText,
+        address);
 }
 
 bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_view address) const {
-    return matchesBy([this](std::string_view field) { return containsQueryEncoded(field); },
-                     nameText, address);
+    return matchesBy(
+        m_searchMode, [this](std::string_view field) { return containsQueryEncoded(field); },
+        nameText, address);
 }
 
 void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url) {

@@ -15,10 +15,12 @@ namespace wendrel {
 // the match test and the add step.
 class CandidateCollector {
   public:
-    // Takes the query already folded to lower case, and resets the list to its spare slot.
-    CandidateCollector(std::u16string query, BookmarkList& candidates);
+    // Takes the query already folded to lower case and the search's SearchMode, and resets the
+    // list to its spare slot.
+    CandidateCollector(std::u16string query, int16_t searchMode, BookmarkList& candidates);
 
     const std::u16string& query() const { return m_query; }
+    int16_t searchMode() const { return m_searchMode; }
     // The bytes every field that holds the query holds, for a scan that looks for them first.
     const QueryBytes& queryBytes() const { return m_queryBytes; }
 
@@ -69,6 +71,7 @@ class CandidateCollector {
     bool bytesContainAsciiQuery(std::string_view field) const;
 
     std::u16string m_query;
+    int16_t m_searchMode;
     bool m_queryIsAscii;
     bool m_queryHasWideFoldedLetter;
     std::array<uint32_t, 256> m_skips;  // for an ASCII query

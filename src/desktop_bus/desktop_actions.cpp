@@ -1,6 +1,8 @@
 #include "desktop_bus/desktop_actions.h"
 
-#include "window/commands.h"
+#include <algorithm>
+
+#include "actions/commands.h"
 
 namespace wendrel {
 
@@ -8,7 +10,16 @@ std::u16string joinedTerms(const QStringList& terms) {
     return terms.join(u' ').toStdU16String();
 }
 
+bool withinBounds(const QStringList& terms) {
+    return terms.size() <= kMostTerms &&
+           std::all_of(terms.begin(), terms.end(),
+                       [](const QString& term) { return term.size() <= kLongestTerm; });
+}
+
 std::u16string searchTextOf(const QStringList& terms) {
+    if (!withinBounds(terms)) {
+        return {};
+    }
     std::u16string text = joinedTerms(terms);
     if (findCommand(text)) {
         text.clear();

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/address_opener.h"
+#include "settings/search_settings.h"
 
 namespace wendrel {
 
@@ -15,18 +16,36 @@ namespace wendrel {
 struct DesktopActions {
     platform::AddressOpener* opener = nullptr;  // not owned; outlives the searches
     // Empties the clipboard and puts the text on it, as "+" in the result list does.
-    std::function<void(std::u16string_view text)> copyToClipboard;
+    std::function<void(std::u16string_view text)> copyToClipboard{};
     // Brings the main window forward with the text typed into its search bar and searched.
-    std::function<void(const std::u16string& text)> launchSearch;
+    std::function<void(const std::u16string& text)> launchSearch{};
     // Runs for every call the desktop makes, before it is answered.
-    std::function<void()> called;
+    std::function<void()> called{};
+    // The settings a search takes, as they stand at the question; without it, the defaults.
+    std::function<SearchSettings()> searchSettings{};
+    // True while the debug log is on.
+    std::function<bool()> logOn{};
+
+    SearchSettings settingsNow() const {
+        return searchSettings ? searchSettings() : SearchSettings{};
+    }
+    bool logOnNow() const { return logOn && logOn(); }
 };
+
+// A desktop question is searched only within these bounds, so that its size costs no more than
+// the question itself: more terms, or a longer one, are answered with nothing.
+inline constexpr qsizetype kMostTerms = 64;
+inline constexpr qsizetype kLongestTerm = 1024;
 
 // The text the desktop's terms make: the terms joined by one blank.
 std::u16string joinedTerms(const QStringList& terms);
 
+// True when the terms are within the bounds a desktop question may ask.
+bool withinBounds(const QStringList& terms);
+
 // The text to search for the terms: as Enter does, a typed command is no text to search, so
-// it finds nothing; a desktop's search field never changes a setting.
+// it finds nothing, as do terms beyond the bounds; a desktop's search field never changes a
+// setting.
 std::u16string searchTextOf(const QStringList& terms);
 
 // The program's text as the bus carries it.

@@ -2,8 +2,8 @@
 
 namespace wendrel {
 
-IdleEnd::IdleEnd(std::chrono::milliseconds idleTime, std::function<bool()> mayEnd,
-                 std::function<void()> end) {
+IdleEnd::IdleEnd(std::function<bool()> mayEnd, std::function<void()> end,
+                 std::chrono::milliseconds idleTime) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(idleTime);
     QObject::connect(&m_timer, &QTimer::timeout,

@@ -6,9 +6,9 @@
 #include <QDBusMetaType>
 #include <QVariantMap>
 
+#include "actions/address_launch.h"
 #include "bookmarks/display_name.h"
 #include "search/desktop_answers.h"
-#include "window/address_launch.h"
 
 namespace wendrel {
 
@@ -154,7 +154,8 @@ void KRunnerRunner::run(const QDBusMessage& call, const QDBusConnection& connect
     }
     const QString action = call.arguments()[1].toString();
     if (action.isEmpty()) {
-        launchAddress(m_actions.opener, bookmark->URL);
+        DebugLog log(m_actions.logOnNow());
+        launchAddress(m_actions.opener, bookmark->URL, log);
     } else if (action == kCopyAction && m_actions.copyToClipboard) {
         m_actions.copyToClipboard(bookmark->URL);
     }

@@ -27,7 +27,7 @@ class KRunnerRunner : public BusObject {
     void run(const QDBusMessage& call, const QDBusConnection& connection);
 
     DesktopActions& m_actions;
-    LatestSearch m_latest{this};
+    LatestSearch m_latest{this, m_actions};
     AnswerIds m_ids;
 };
 

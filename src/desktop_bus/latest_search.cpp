@@ -27,7 +27,10 @@ void LatestSearch::searchNewest() {
     Question question = std::move(*m_waiting);
     m_waiting.reset();
     std::vector<Bookmark> found;
-    guardStep([&] { found = searchForDesktop(question.text, m_lists); });
+    guardStep([&] {
+        DebugLog log(m_actions.logOnNow());
+        found = searchForDesktop(question.text, m_actions.settingsNow(), log, m_lists);
+    });
     guardStep([&] { question.answer(found); });
 }
 

@@ -9,6 +9,7 @@
 
 #include "bookmarks/bookmark.h"
 #include "bookmarks/bookmark_list.h"
+#include "desktop_bus/desktop_actions.h"
 
 namespace wendrel {
 
@@ -22,8 +23,10 @@ class LatestSearch {
     // Answers a question that a newer one made moot.
     using Moot = std::function<void()>;
 
-    // The searches run on the thread of this object, between the window's events.
-    explicit LatestSearch(QObject* context) : m_context(context) {}
+    // The searches run on the thread of this object, between the window's events, with the
+    // settings the actions give at each search.
+    LatestSearch(QObject* context, const DesktopActions& actions)
+        : m_context(context), m_actions(actions) {}
 
     // Asks for the desktop search of this text; the answer comes on a later turn, or, when a
     // newer question comes first, the moot answer.
@@ -39,6 +42,7 @@ class LatestSearch {
     void searchNewest();
 
     QObject* m_context;
+    const DesktopActions& m_actions;
     SearchLists m_lists;
     std::optional<Question> m_waiting;
     bool m_turnAsked = false;

@@ -5,8 +5,8 @@
 #include <QDBusArgument>
 #include <QVariantMap>
 
+#include "actions/address_launch.h"
 #include "bookmarks/display_name.h"
-#include "window/address_launch.h"
 
 namespace wendrel {
 
@@ -91,14 +91,17 @@ void SearchProvider::activateResult(const QDBusMessage& call, const QDBusConnect
     connection.send(call.createReply());
     // Opened as Enter opens it, but the window stays as it is.
     if (const std::optional<Bookmark> bookmark = m_ids.find(call.arguments()[0].toString())) {
-        launchAddress(m_actions.opener, bookmark->URL);
+        DebugLog log(m_actions.logOnNow());
+        launchAddress(m_actions.opener, bookmark->URL, log);
     }
 }
 
 void SearchProvider::launchSearch(const QDBusMessage& call, const QDBusConnection& connection) {
     connection.send(call.createReply());
+    // Terms beyond the bounds bring the window forward with nothing typed.
+    const QStringList terms = call.arguments()[0].toStringList();
     if (m_actions.launchSearch) {
-        m_actions.launchSearch(joinedTerms(call.arguments()[0].toStringList()));
+        m_actions.launchSearch(withinBounds(terms) ? joinedTerms(terms) : std::u16string());
     }
 }
 

@@ -26,7 +26,7 @@ class SearchProvider : public BusObject {
     void launchSearch(const QDBusMessage& call, const QDBusConnection& connection);
 
     DesktopActions& m_actions;
-    LatestSearch m_latest{this};
+    LatestSearch m_latest{this, m_actions};
     AnswerIds m_ids;
 };
 

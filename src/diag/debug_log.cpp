@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "diag/signed_text.h"
 #include "platform/append_file.h"
 #include "platform/code_page.h"
 #include "platform/log_file.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 
 namespace wendrel {
 
@@ -56,6 +57,9 @@ void appendEscaped(std::u16string& line, std::u16string_view text) {
     }
 }
 
+// The log of the work running on this thread, set only for that work's time.
+thread_local DebugLog* t_current = nullptr;
+
 void appendToLog(const std::string& bytes) {
     if (const std::optional<std::u16string> path = platform::debugLogFile()) {
         platform::appendToFile(*path, bytes);
@@ -63,10 +67,6 @@ void appendToLog(const std::string& bytes) {
 }
 
 }  // namespace
-
-bool debugLogOn() {
-    return modMain.DebugMode == OPT_DEBUG;
-}
 
 std::u16string debugLine(int16_t pType, std::u16string_view pString,
                          const platform::ClockReading& at) {
@@ -82,16 +82,44 @@ std::u16string debugLine(int16_t pType, std::u16string_view pString,
     return line;
 }
 
-void subDebug(int16_t pType, std::u16string_view pString) {
-    if (!debugLogOn()) {
+void DebugLog::write(int16_t pType, std::u16string_view pString) {
+    if (!m_on) {
         return;
     }
     try {
-        appendToLog(platform::toCodePage(debugLine(pType, pString, platform::readClock())) +
-                    "\r\n");
+        std::u16string line = debugLine(pType, pString, platform::readClock());
+        appendToLog(platform::toCodePage(line) + "\r\n");
+        m_lines.push_back(std::move(line));
     } catch (...) {
         // Logging never fails the step that called it.
     }
+}
+
+void DebugLog::writeTimed(int16_t pType, std::u16string_view literal) {
+    if (!m_on) {
+        return;
+    }
+    try {
+        write(pType, std::u16string(literal) + clockStamp());
+    } catch (...) {
+        // As in write: logging never fails its caller.
+    }
+}
+
+CurrentLog::CurrentLog(DebugLog& log) : m_before(std::exchange(t_current, &log)) {}
+
+CurrentLog::~CurrentLog() {
+    t_current = m_before;
+}
+
+void subDebug(int16_t pType, std::u16string_view pString) {
+    if (t_current) {
+        t_current->write(pType, pString);
+    }
+}
+
+bool debugLogOn() {
+    return t_current && t_current->on();
 }
 
 std::u16string clockStamp() {
@@ -99,13 +127,8 @@ std::u16string clockStamp() {
 }
 
 void subDebugTimed(int16_t pType, std::u16string_view literal) {
-    if (!debugLogOn()) {
-        return;
-    }
-    try {
-        subDebug(pType, std::u16string(literal) + clockStamp());
-    } catch (...) {
-        // As in subDebug: logging never fails its caller.
+    if (t_current) {
+        t_current->writeTimed(pType, literal);
     }
 }
 

@@ -3,25 +3,57 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 
 namespace wendrel {
 
-// Appends one dated line to "wdldebug.log" (beside the program, or in the user's state folder
-// when the program's folder cannot be written: platform/log_file.h), only while DebugMode is
-// OPT_DEBUG. Every failure to write is ignored: the caller always carries on. A control
-// character of the message (CR and LF among them) is written as "\x" and two hexadecimal
-// digits, a Unicode line or paragraph separator as "\u" and four, so each call writes one line.
+// One piece of work's debug log: while on, each line is appended to "wdldebug.log" (beside the
+// program, or in the user's state folder: platform/log_file.h) the moment it is written, and
+// kept, so that the work can hand its lines over. Off, it writes and keeps nothing.
+class DebugLog {
+  public:
+    explicit DebugLog(bool on) : m_on(on) {}
+
+    bool on() const { return m_on; }
+    // One dated line; a failure to write it is ignored, as is every failure of the log.
+    void write(int16_t pType, std::u16string_view pString);
+    // A timed phase's line: the literal and the clock stamp, read now.
+    void writeTimed(int16_t pType, std::u16string_view literal);
+    // The lines written so far, each as in the file without its CR LF.
+    const std::vector<std::u16string>& lines() const { return m_lines; }
+    std::vector<std::u16string> takeLines() { return std::move(m_lines); }
+
+  private:
+    bool m_on;
+    std::vector<std::u16string> m_lines;
+};
+
+// Makes a log the one that subDebug and its kin write to on this thread, until it ends.
+class CurrentLog {
+  public:
+    explicit CurrentLog(DebugLog& log);
+    ~CurrentLog();
+    CurrentLog(const CurrentLog&) = delete;
+    CurrentLog& operator=(const CurrentLog&) = delete;
+
+  private:
+    DebugLog* m_before;
+};
+
+// Writes one line to this thread's current log; without one, nothing. A control character of
+// the message is written as "\x" and two hex digits, a line or paragraph separator as "\u"
+// and four, so each call writes one line.
 void subDebug(int16_t pType, std::u16string_view pString);
 
-// True while DebugMode switches the log on.
+// True while this thread's current log is on.
 bool debugLogOn();
 
 // The clock stamp: the seconds since midnight in signed text.
 std::u16string clockStamp();
 
-// A timed phase's line: the literal followed by the clock stamp, read just before writing.
+// A timed phase's line in this thread's current log: the literal and the clock stamp, read now.
 void subDebugTimed(int16_t pType, std::u16string_view literal);
 
 // The whole line for a type and message at that date and time, without its CR LF, its control

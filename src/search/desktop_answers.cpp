@@ -3,51 +3,14 @@
 #include <algorithm>
 
 #include "bookmarks/step_guard.h"
-#include "search/result_entries.h"
-#include "search/search_run.h"
-#include "search/search_view.h"
 #include "sources/shortcut_reader.h"
 
 namespace wendrel {
 
-namespace {
-
-// A search bar holding the desktop's text and a list that nobody sees: the run's outcome stays
-// in its own lists.
-class UnseenView : public SearchView {
-  public:
-    explicit UnseenView(const std::u16string& text) : m_text(text) {}
-
-    std::u16string searchText() const override { return m_text; }
-    void clearSearchText() override {}
-    void setSearchTextInTabOrder(bool) override {}
-    void focusSearchText() override {}
-    // Only a search that found something hands its list over: the Results of one that found
-    // nothing are those of an earlier search.
-    void replaceResultEntries(const ResultEntryList&) override { m_listFilled = true; }
-    void setPreferencesButtonVisible(bool) override {}
-    void setResultListVisible(bool) override {}
-    void selectResultEntry(int) override {}
-    void focusResultList() override {}
-
-    bool listFilled() const { return m_listFilled; }
-
-  private:
-    const std::u16string& m_text;
-    bool m_listFilled = false;
-};
-
-}  // namespace
-
-std::vector<Bookmark> searchForDesktop(const std::u16string& text, SearchLists& lists,
-                                       size_t limit) {
+std::vector<Bookmark> desktopAnswers(const SearchOutcome& outcome, SearchLists& lists,
+                                     size_t limit) {
     std::vector<Bookmark> found;
-    if (text.empty()) {
-        return found;
-    }
-    UnseenView view(text);
-    subSearch(view, lists);
-    if (!view.listFilled()) {
+    if (!outcome.listFilled(lists)) {
         return found;
     }
     guardStep([&] { lists.Results.truncate(std::min(limit, lists.Results.size())); });
@@ -57,6 +20,15 @@ std::vector<Bookmark> searchForDesktop(const std::u16string& text, SearchLists& 
         guardStep([&] { found.push_back(lists.Results[i]); });
     }
     return found;
+}
+
+std::vector<Bookmark> searchForDesktop(const std::u16string& text, const SearchSettings& settings,
+                                       DebugLog& log, SearchLists& lists, size_t limit) {
+    if (text.empty()) {
+        return {};
+    }
+    const SearchOutcome outcome = subSearch(text, settings, log, lists);
+    return desktopAnswers(outcome, lists, limit);
 }
 
 }  // namespace wendrel

@@ -18,7 +18,7 @@
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/processors.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 #include "sources/shortcut_reader.h"
 
 namespace wendrel {
@@ -322,8 +322,8 @@ bool isWholeRange(const BookmarkList& list, int64_t lo, int64_t hi) {
     return lo >= 0 && hi < static_cast<int64_t>(list.size()) && lo <= hi;
 }
 
-void logSortChoice() {
-    switch (modMain.SortMode) {
+void logSortChoice(int16_t sortMode) {
+    switch (sortMode) {
         case OPT_BY_NAME:
             subDebug(LOG_INFO, msg::kSortingByName);
             break;
@@ -346,17 +346,18 @@ std::optional<CandidateKeys> sortBy(const BookmarkList& candidates, int16_t fiel
     return sortedKeys(candidates, field, 0, last);
 }
 
-std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates) {
-    switch (modMain.SortMode) {
+std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates, int16_t sortMode,
+                                          int16_t searchMode) {
+    switch (sortMode) {
         case OPT_BY_NAME:
             return sortBy(candidates, kSortByName);
         case OPT_BY_URL:
-            if (modMain.SearchMode == OPT_BY_NAME) {
+            if (searchMode == OPT_BY_NAME) {
                 readMissingAddresses(candidates);
             }
             return sortBy(candidates, kSortByUrl);
         case OPT_AS_SEARCHED:
-            return sortBy(candidates, modMain.SearchMode == OPT_BY_URL ? kSortByUrl : kSortByName);
+            return sortBy(candidates, searchMode == OPT_BY_URL ? kSortByUrl : kSortByName);
         default:
             // Left in the order the sources produced.
             return std::nullopt;
@@ -393,11 +394,12 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
     }
 }
 
-std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates) {
-    guardStep(logSortChoice);
+std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates, int16_t sortMode,
+                                             int16_t searchMode) {
+    guardStep([&] { logSortChoice(sortMode); });
     subDebugTimed(LOG_BEGIN, msg::kStartMatrixSorting);
     std::optional<CandidateKeys> keys;
-    guardStep([&] { keys = fetchAndSort(candidates); });
+    guardStep([&] { keys = fetchAndSort(candidates, sortMode, searchMode); });
     subDebugTimed(LOG_END, msg::kMatrixSortingDone);
     return keys;
 }

@@ -39,8 +39,9 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
 
 // The ordering step of a search: chooses the field by SortMode and SearchMode, reads missing
 // shortcut addresses first when sorting by address after a search by name, sorts, and logs.
-// The candidates stay where they are, so that a million of them are moved only once, into
-// Results: it gives their sorted order with its keys, none when they keep the order found.
-std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates);
+// The candidates stay in place (a million are moved once, into Results): it gives their sorted
+// order with its keys, none when they keep the order found.
+std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates, int16_t sortMode,
+                                             int16_t searchMode);
 
 }  // namespace wendrel

@@ -9,7 +9,7 @@
 #include "bookmarks/stretches.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 #include "sources/shortcut_reader.h"
 
 namespace wendrel {
@@ -29,13 +29,8 @@ void lookAhead(const BookmarkList& candidates, size_t candidate, const OrderedKe
     }
 }
 
-int16_t undupRule() {
-    return modMain.SortMode == OPT_AS_SEARCHED ? modMain.SearchMode : modMain.SortMode;
-}
-
-bool nameFirstEntries() {
-    return modMain.SortMode == OPT_BY_NAME ||
-           (modMain.SortMode == OPT_AS_SEARCHED && modMain.SearchMode != OPT_BY_URL);
+int16_t undupRule(int16_t sortMode, int16_t searchMode) {
+    return sortMode == OPT_AS_SEARCHED ? searchMode : sortMode;
 }
 
 std::u16string joinEntry(std::u16string_view first, std::u16string_view second) {
@@ -207,21 +202,18 @@ std::u16string ResultEntryList::entry(size_t i) const {
     return text;
 }
 
-void reportNoMatch(SearchView& view) {
-    guardStep([&] { subDebug(LOG_FAIL, msg::kNoMatchesFound); });
-    guardStep([&] { view.setSearchTextInTabOrder(true); });
-    guardStep([&] { view.clearSearchText(); });
-    guardStep([&] { view.focusSearchText(); });
+bool nameFirstEntries(int16_t sortMode, int16_t searchMode) {
+    return sortMode == OPT_BY_NAME || (sortMode == OPT_AS_SEARCHED && searchMode != OPT_BY_URL);
 }
 
-void undupCandidates(BookmarkList& candidates, BookmarkList& results,
-                     const std::optional<CandidateKeys>& sortedKeys) {
+void undupCandidates(BookmarkList& candidates, BookmarkList& results, int16_t sortMode,
+                     int16_t searchMode, const std::optional<CandidateKeys>& sortedKeys) {
     subDebugTimed(LOG_BEGIN, msg::kStartUndupping);
     guardStep([&] {
         results.clear();
         results.reserve(candidates.size());
     });
-    const int16_t rule = undupRule();
+    const int16_t rule = undupRule(sortMode, searchMode);
     const std::vector<size_t>* order =
         sortedKeys && sortedKeys->order.size() == candidates.size() ? &sortedKeys->order : nullptr;
     const bool rulesKeys = sortedKeys && sortedKeys->keys.size() == candidates.size() &&
@@ -238,23 +230,11 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results,
     subDebugTimed(LOG_END, msg::kUndupped);
 }
 
-void showResults(BookmarkList& results, SearchView& view) {
+void buildEntries(BookmarkList& results, bool nameFirst) {
     guardStep([&] { subDebug(LOG_INFO, buildingComboMessage(results.size())); });
-    const bool nameFirst = nameFirstEntries();
     if (nameFirst) {
         readMissingAddresses(results);
     }
-    guardStep([&] { view.replaceResultEntries(ResultEntryList(results, nameFirst)); });
-    // Every candidate had an empty compared key: no entry to select, so the list stays hidden.
-    if (results.empty()) {
-        reportNoMatch(view);
-        return;
-    }
-    guardStep([&] { view.setSearchTextInTabOrder(false); });
-    guardStep([&] { view.setPreferencesButtonVisible(false); });
-    guardStep([&] { view.setResultListVisible(true); });
-    guardStep([&] { view.selectResultEntry(0); });
-    guardStep([&] { view.focusResultList(); });
 }
 
 }  // namespace wendrel

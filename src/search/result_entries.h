@@ -5,7 +5,6 @@
 
 #include "bookmarks/bookmark_list.h"
 #include "search/ordering.h"
-#include "search/search_view.h"
 
 namespace wendrel {
 
@@ -31,22 +30,20 @@ class ResultEntryList {
     bool m_nameFirst = true;
 };
 
+// Whether the entries show the display name first: when the list is sorted by name.
+bool nameFirstEntries(int16_t sortMode, int16_t searchMode);
+
 // Puts the candidates, in the order the ordering step gave (else as they stand), into Results,
 // leaving out each one that duplicates the last one kept by the rule that SortMode (or
-// SearchMode, when sorting as searched) chooses. Results shares the kept candidates' text with
-// Candidates, which stay as they are: a million matches are not copied. The ordering step's
-// keys, when they are the rule's, spare deriving them again.
-void undupCandidates(BookmarkList& candidates, BookmarkList& results,
+// SearchMode, when sorting as searched) chooses. Results share the kept candidates' text with
+// Candidates: a million matches are not copied. The ordering step's keys, when they are the
+// rule's, spare deriving them again.
+void undupCandidates(BookmarkList& candidates, BookmarkList& results, int16_t sortMode,
+                     int16_t searchMode,
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 
-// Fills the result list with one entry per Bookmark of Results and shows it with the first
-// entry selected. Name-first entries get their missing addresses read from the shortcut file
-// first, so every shown Bookmark has the address a launch needs.
-// When nothing survived de-duplication the list stays hidden and the search bar is ready again.
-void showResults(BookmarkList& results, SearchView& view);
-
-// The way out of a search that has nothing to show: logs it, and hands the search bar back empty
-// and focused. The result list and Results stay as they were.
-void reportNoMatch(SearchView& view);
+// Logs the entries' count and, for name-first entries, reads the missing shortcut addresses, so
+// that every Bookmark shown has the address a launch needs.
+void buildEntries(BookmarkList& results, bool nameFirst);
 
 }  // namespace wendrel

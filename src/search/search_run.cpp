@@ -4,13 +4,11 @@
 
 #include "bookmarks/candidate_collector.h"
 #include "bookmarks/step_guard.h"
-#include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "diag/signed_text.h"
 #include "platform/lower_case.h"
 #include "search/ordering.h"
 #include "search/result_entries.h"
-#include "settings/settings_variables.h"
 #include "sources/favorites_walk.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
@@ -19,8 +17,8 @@ namespace wendrel {
 
 namespace {
 
-void logSearchField() {
-    switch (modMain.SearchMode) {
+void logSearchField(int16_t searchMode) {
+    switch (searchMode) {
         case OPT_BY_NAME:
             subDebug(LOG_INFO, msg::kSearchingByName);
             break;
@@ -37,46 +35,67 @@ void logSearchField() {
 
 // The sources in their fixed order: Favorites main and alternate, then the Netscape files, then
 // the Opera hotlists. A source that fails costs only itself.
-void visitSources(CandidateCollector& collector) {
-    guardStep([&] { visitFavorites(collector); });
-    guardStep([&] { visitNetscape(collector); });
-    guardStep([&] { visitOpera(collector); });
+void visitSources(const SearchSettings& settings, CandidateCollector& collector) {
+    guardStep([&] { visitFavorites(settings, collector); });
+    guardStep([&] { visitNetscape(settings, collector); });
+    guardStep([&] { visitOpera(settings, collector); });
 }
 
-void showMatches(CandidateCollector& collector, SearchView& view, SearchLists& lists) {
+void listMatches(CandidateCollector& collector, const SearchSettings& settings, SearchLists& lists,
+                 bool nameFirst) {
     guardStep([&] { collector.finish(); });
     guardStep([&] {
         subDebug(LOG_INFO, std::u16string(msg::kCandidates) +
                                signedText(static_cast<int64_t>(lists.Candidates.size())));
     });
     std::optional<CandidateKeys> sortedKeys;
-    guardStep([&] { sortedKeys = orderCandidates(lists.Candidates); });
-    guardStep([&] { undupCandidates(lists.Candidates, lists.Results, sortedKeys); });
+    guardStep([&] {
+        sortedKeys = orderCandidates(lists.Candidates, settings.SortMode, settings.SearchMode);
+    });
+    guardStep([&] {
+        undupCandidates(lists.Candidates, lists.Results, settings.SortMode, settings.SearchMode,
+                        sortedKeys);
+    });
     guardStep([&] {
         if (sortedKeys) {
             reuseForNextSort(std::move(*sortedKeys));
         }
     });
-    guardStep([&] { showResults(lists.Results, view); });
+    guardStep([&] { buildEntries(lists.Results, nameFirst); });
 }
 
 }  // namespace
 
-void subSearch(SearchView& view, SearchLists& lists) {
-    std::u16string query;
-    guardStep([&] { query = platform::toLower(view.searchText()); });
-    std::optional<CandidateCollector> collector;
-    guardStep([&] { collector.emplace(std::move(query), lists.Candidates); });
-    // Even a run that could not set itself up ends in one of its two outcomes.
-    if (collector) {
-        guardStep(logSearchField);
-        visitSources(*collector);
+SearchOutcome subSearch(std::u16string_view text, const SearchSettings& settings, DebugLog& log,
+                        SearchLists& lists) {
+    const size_t linesBefore = log.lines().size();
+    SearchOutcome outcome;
+    {
+        const CurrentLog current(log);
+        outcome.nameFirst = nameFirstEntries(settings.SortMode, settings.SearchMode);
+        std::u16string query;
+        guardStep([&] { query = platform::toLower(text); });
+        std::optional<CandidateCollector> collector;
+        guardStep(
+            [&] { collector.emplace(std::move(query), settings.SearchMode, lists.Candidates); });
+        // Even a run that could not set itself up ends in one of its two outcomes.
+        if (collector) {
+            guardStep([&] { logSearchField(settings.SearchMode); });
+            visitSources(settings, *collector);
+        }
+        outcome.found = collector && collector->found();
+        if (outcome.found) {
+            listMatches(*collector, settings, lists, outcome.nameFirst);
+        }
+        if (!outcome.listFilled(lists)) {
+            guardStep([] { subDebug(LOG_FAIL, msg::kNoMatchesFound); });
+        }
     }
-    if (collector && collector->found()) {
-        showMatches(*collector, view, lists);
-    } else {
-        reportNoMatch(view);
-    }
+    guardStep([&] {
+        outcome.logLines.assign(log.lines().begin() + static_cast<ptrdiff_t>(linesBefore),
+                                log.lines().end());
+    });
+    return outcome;
 }
 
 }  // namespace wendrel

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "bookmarks/bookmark.h"
 #include "platform/code_page.h"
 #include "platform/registry.h"
+#include "settings/not_found.h"
 #include "settings/registry_access.h"
 #include "settings/settings_table.h"
 #include "settings/store_switches.h"
@@ -72,12 +72,12 @@ void setWindowValue(const Setting& setting, float twips, WindowPlacement& window
 }
 
 // The value as the running program holds it, in the form the shut-down save writes.
-RegValue currentValue(const Setting& setting) {
+RegValue currentValue(const SettingsVariables& settings, const Setting& setting) {
     if (isOption(setting)) {
-        return modMain.*setting.option;
+        return settings.*setting.option;
     }
     if (isText(setting)) {
-        return modMain.*setting.text;
+        return settings.*setting.text;
     }
     return setting.written;
 }
@@ -120,23 +120,23 @@ StoredSettings storedSettings() {
 // and its shut-down must not write them over the settings still in the store.
 bool g_storeWasUnreachable = false;
 
-void useChosenDefaults() {
+void useChosenDefaults(SettingsVariables& settings) {
     for (const ChosenSetting& setting : kChosenSettings) {
-        modMain.*setting.text = std::u16string(setting.fallback);
-        modMain.*setting.chosen = false;
+        settings.*setting.text = std::u16string(setting.fallback);
+        settings.*setting.chosen = false;
     }
     for (const ChosenOption& setting : kChosenOptions) {
-        modMain.*setting.option = setting.fallback;
-        modMain.*setting.chosen = false;
+        settings.*setting.option = setting.fallback;
+        settings.*setting.chosen = false;
     }
 }
 
 // Stored at all only once chosen: read back, it counts as chosen again.
-void loadChosen(HKEY key, RegValue& value) {
+void loadChosen(HKEY key, RegValue& value, SettingsVariables& settings) {
     for (const ChosenSetting& setting : kChosenSettings) {
         if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
-            modMain.*setting.text = toText(value);
-            modMain.*setting.chosen = true;
+            settings.*setting.text = toText(value);
+            settings.*setting.chosen = true;
         }
     }
     for (const ChosenOption& setting : kChosenOptions) {
@@ -145,27 +145,27 @@ void loadChosen(HKEY key, RegValue& value) {
             read = toInt16(value);
         }
         if (read) {
-            modMain.*setting.option = *read;
-            modMain.*setting.chosen = true;
+            settings.*setting.option = *read;
+            settings.*setting.chosen = true;
         }
     }
 }
 
 // The store writes its texts empty, as always; the run itself searches what discovery found
 // where the store will hold nothing yet, and its shut-down save keeps it.
-void useFirstRunDefaults() {
-    useChosenDefaults();
+void useFirstRunDefaults(SettingsVariables& settings, const FirstRunLocations& discovered) {
+    useChosenDefaults(settings);
     for (const Setting& setting : kSettings) {
         if (isOption(setting) && setting.firstRun) {
-            modMain.*setting.option = *setting.firstRun;
+            settings.*setting.option = *setting.firstRun;
         } else if (setting.place == SettingPlace::Text) {
-            (modMain.*setting.text).clear();
+            (settings.*setting.text).clear();
         }
     }
-    modMain.NetscapeAlt = discoveredForFirstRun.NetscapeAlt;
-    modMain.OperaMain = discoveredForFirstRun.OperaMain;
-    if (!modMain.OperaMain.empty()) {
-        modMain.DoOpera = OPT_YES;
+    settings.NetscapeAlt = discovered.NetscapeAlt;
+    settings.OperaMain = discovered.OperaMain;
+    if (!settings.OperaMain.empty()) {
+        settings.DoOpera = OPT_YES;
     }
 }
 
@@ -207,8 +207,9 @@ void writeWaitingFirstRun(const WindowPlacement& window) {
     writeFirstRunValues(window);
 }
 
-void runFirstRun(WindowPlacement& window) {
-    useFirstRunDefaults();
+void runFirstRun(SettingsVariables& settings, const FirstRunLocations& discovered,
+                 WindowPlacement& window) {
+    useFirstRunDefaults(settings, discovered);
     g_firstRunWaits = true;
     window.whenStarted([&window] { writeWaitingFirstRun(window); });
     // A window loaded without being shown stands nowhere yet: its place and outer width are
@@ -230,8 +231,8 @@ bool isStoredResetCode(const Setting& setting, const std::optional<int16_t>& rea
     return setting.option == &SettingsVariables::SearchMode && read == OPT_RESET;
 }
 
-void loadOption(HKEY key, const Setting& setting, RegValue& value) {
-    int16_t& variable = modMain.*setting.option;
+void loadOption(HKEY key, const Setting& setting, RegValue& value, SettingsVariables& settings) {
+    int16_t& variable = settings.*setting.option;
     if (setting.fallback) {
         variable = *setting.fallback;
     }
@@ -245,14 +246,14 @@ void loadOption(HKEY key, const Setting& setting, RegValue& value) {
     if (read) {
         variable = *read;
     } else if (setting.place == SettingPlace::DiscoveredOption &&
-               modMain.NetscapeMain != kNotFound) {
+               settings.NetscapeMain != kNotFound) {
         // The stored NetscapeMain is read only later, so this follows what discovery found.
         variable = OPT_YES;
     }
 }
 
-void loadText(HKEY key, const Setting& setting, RegValue& value) {
-    std::u16string& variable = modMain.*setting.text;
+void loadText(HKEY key, const Setting& setting, RegValue& value, SettingsVariables& settings) {
+    std::u16string& variable = settings.*setting.text;
     if (setting.place == SettingPlace::Text) {
         variable.clear();
     }
@@ -275,7 +276,7 @@ void loadWindowValue(HKEY key, const Setting& setting, RegValue& value, WindowPl
     }
 }
 
-void runLaterStart(WindowPlacement& window) {
+void runLaterStart(SettingsVariables& settings, WindowPlacement& window) {
     HKEY key = 0;
     openSettingsKey(key);
     // One value for every read, never cleared between them, as each read counts only when its
@@ -285,38 +286,39 @@ void runLaterStart(WindowPlacement& window) {
         if (isWindowPlace(setting)) {
             loadWindowValue(key, setting, value, window);
         } else if (isOption(setting)) {
-            loadOption(key, setting, value);
+            loadOption(key, setting, value, settings);
         } else if (isText(setting)) {
-            loadText(key, setting, value);
+            loadText(key, setting, value, settings);
         }
     }
-    useChosenDefaults();
-    loadChosen(key, value);
+    useChosenDefaults(settings);
+    loadChosen(key, value, settings);
     platform::RegCloseKey(key);
 }
 
 }  // namespace
 
-void subLoadSettings(WindowPlacement& window) {
+void subLoadSettings(SettingsVariables& settings, const FirstRunLocations& discovered,
+                     WindowPlacement& window) {
     g_storeWasUnreachable = false;
     g_firstRunWaits = false;
     switch (storedSettings()) {
         case StoredSettings::Present:
-            runLaterStart(window);
+            runLaterStart(settings, window);
             break;
         case StoredSettings::Absent:
-            runFirstRun(window);
+            runFirstRun(settings, discovered, window);
             break;
         case StoredSettings::Unreachable:
             // A first run here would write its defaults over whatever the store holds.
             g_storeWasUnreachable = true;
-            useFirstRunDefaults();
+            useFirstRunDefaults(settings, discovered);
             break;
     }
 }
 
-void saveSettingsAtShutdown(const WindowPlacement& window) {
-    if (modMain.SearchMode == OPT_RESET || g_storeWasUnreachable) {
+void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlacement& window) {
+    if (settings.SearchMode == OPT_RESET || g_storeWasUnreachable) {
         return;
     }
     // Ended before its start was over, a first run still leaves its values, as any first run.
@@ -329,24 +331,24 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
     // and the key is never created, so a key removed while the program ran stays removed.
     for (const Setting& setting : kSettings) {
         if (isOption(setting)) {
-            save(setting, currentValue(setting));
+            save(setting, currentValue(settings, setting));
         }
     }
     for (const Setting& setting : kSettings) {
         if (isText(setting)) {
-            save(setting, currentValue(setting));
+            save(setting, currentValue(settings, setting));
         }
     }
     for (const ChosenSetting& setting : kChosenSettings) {
-        if (modMain.*setting.chosen) {
+        if (settings.*setting.chosen) {
             subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name,
-                           RegValue(modMain.*setting.text), platform::REG_SZ);
+                           RegValue(settings.*setting.text), platform::REG_SZ);
         }
     }
     for (const ChosenOption& setting : kChosenOptions) {
-        if (modMain.*setting.chosen) {
+        if (settings.*setting.chosen) {
             subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name,
-                           RegValue(modMain.*setting.option), platform::REG_DWORD);
+                           RegValue(settings.*setting.option), platform::REG_DWORD);
         }
     }
     if (!window.isMinimized()) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "settings/settings_variables.h"
+
 namespace wendrel {
 
 // The main window's place as the settings store sees it, in twips.
@@ -26,15 +28,16 @@ class WindowPlacement {
     virtual void whenStarted(std::function<void()> action) = 0;
 };
 
-// Loads the settings variables from the settings key, or, when the key holds no "Present"
-// value, takes the first-run defaults and writes them once the window's start is over. May move
-// and resize the window.
-void subLoadSettings(WindowPlacement& window);
+// Loads the settings from the settings key, or, when the key holds no "Present" value, takes the
+// first-run defaults (with what discovery found) and writes them once the window's start is
+// over. May move and resize the window.
+void subLoadSettings(SettingsVariables& settings, const FirstRunLocations& discovered,
+                     WindowPlacement& window);
 
 // The shut-down save: every value but "Present", the window's place only when it is not
 // minimized; nothing at all after the reset command. A first run's values that still wait for
 // the end of the start are written first.
-void saveSettingsAtShutdown(const WindowPlacement& window);
+void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlacement& window);
 
 // Deletes the nineteen values, the newer ones, the store switches' subkey and then the settings
 // key itself; a first run's values that still wait are not written.

@@ -7,9 +7,8 @@
 
 namespace wendrel {
 
-// The program's settings as process-wide variables. The stored form, defaults and fallbacks
-// belong to the settings store; these initial values are only what a program that has not
-// loaded its settings yet holds.
+// The program's settings. The stored form, defaults and fallbacks belong to the settings store;
+// these initial values are only what a program that has not loaded its settings yet holds.
 struct SettingsVariables {
     int16_t SearchMode = OPT_BY_NAME;
     int16_t SortMode = OPT_AS_SEARCHED;
@@ -41,8 +40,6 @@ struct SettingsVariables {
     bool GlobalKeyChosen = false;
 };
 
-inline SettingsVariables modMain;
-
 // What discovery found for a first run to fill in, where the registry names no Netscape user:
 // the next browser store for the Netscape alternate and today's Opera's store for the Opera main
 // location; each empty when none was found. A later start keeps what is stored instead.
@@ -50,7 +47,5 @@ struct FirstRunLocations {
     std::u16string NetscapeAlt;
     std::u16string OperaMain;
 };
-
-inline FirstRunLocations discoveredForFirstRun;
 
 }  // namespace wendrel

@@ -125,8 +125,8 @@ class StretchQueue {
 
 // A thread's own candidates, in a list kept from one scan to the next.
 struct StretchScanner {
-    StretchScanner(const std::u16string& query, BookmarkList& list)
-        : found(list), collector(query, list) {}
+    StretchScanner(const CandidateCollector& search, BookmarkList& list)
+        : found(list), collector(search.query(), search.searchMode(), list) {}
 
     BookmarkList& found;
     CandidateCollector collector;
@@ -276,7 +276,7 @@ bool scanInStretches(const PieceRead& read, size_t stretchBytes, unsigned thread
             room.lists.push_back(std::make_unique<BookmarkList>());
         }
         for (unsigned t = 0; t < threads; ++t) {
-            scanners.push_back(std::make_unique<StretchScanner>(collector.query(), *room.lists[t]));
+            scanners.push_back(std::make_unique<StretchScanner>(collector, *room.lists[t]));
         }
         StretchScans scans(pass, queue);
         std::vector<std::thread> running;

@@ -91,12 +91,12 @@ const Browser* defaultBrowser(platform::DesktopSystem system) {
 
 // Where today's browsers keep their bookmarks, on a desktop whose registry names no Netscape
 // user: the main location at every start, the others for a first run to take.
-void discoverTodaysBrowsers() {
+void discoverTodaysBrowsers(SettingsVariables& settings, FirstRunLocations& firstRun) {
     const BrowserFolders folders = thisDesktopsFolders();
     FoundStores found = findBrowserStores(folders, defaultBrowser(folders.system));
-    modMain.NetscapeMain =
+    settings.NetscapeMain =
         found.netscapeMain.empty() ? std::u16string(kNotFound) : std::move(found.netscapeMain);
-    discoveredForFirstRun = {std::move(found.netscapeAlt), std::move(found.operaMain)};
+    firstRun = {std::move(found.netscapeAlt), std::move(found.operaMain)};
 }
 
 }  // namespace
@@ -117,15 +117,15 @@ std::u16string bookmarkFileFromPrefs(std::u16string_view prefs, std::u16string_v
     return fnUnescape(prefs.substr(start, end - start - 1), u'\\');
 }
 
-void discoverBrowserLocations() {
-    modMain.MSIEMain = favoritesFolder();
-    discoveredForFirstRun = {};
+void discoverBrowserLocations(SettingsVariables& settings, FirstRunLocations& firstRun) {
+    settings.MSIEMain = favoritesFolder();
+    firstRun = {};
     const std::optional<std::u16string> netscapeUser =
         readValueText(HKEY_LOCAL_MACHINE, kNetscapeUsersKey, "CurrentUser");
     if (netscapeUser) {
-        modMain.NetscapeMain = netscapeBookmarkFile(*netscapeUser);
+        settings.NetscapeMain = netscapeBookmarkFile(*netscapeUser);
     } else {
-        discoverTodaysBrowsers();
+        discoverTodaysBrowsers(settings, firstRun);
     }
 }
 

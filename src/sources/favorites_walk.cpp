@@ -9,7 +9,7 @@
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/folder_listing.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 #include "sources/shortcut_read_ahead.h"
 #include "sources/shortcut_reader.h"
 
@@ -50,7 +50,7 @@ std::u16string joined(std::u16string_view folder, std::u16string_view entry) {
 
 void offerShortcut(const platform::FolderListing& listing, std::u16string_view folder,
                    std::u16string_view entry, CandidateCollector& collector) {
-    const int16_t mode = modMain.SearchMode;
+    const int16_t mode = collector.searchMode();
     if (mode == OPT_BY_NAME) {
         // By name no file is opened: the address is read later, only where it is needed.
         if (collector.matches(entry.substr(0, entry.size() - 4), {})) {
@@ -87,7 +87,7 @@ class FolderWalk {
     FolderWalk(CandidateCollector& collector, const ReadAheadShape& shape)
         : m_collector(collector) {
         // By address the files are read on helper threads where there are processors for them.
-        if (shape.helpers > 0 && readsAddresses(modMain.SearchMode)) {
+        if (shape.helpers > 0 && readsAddresses(collector.searchMode())) {
             m_readAhead = std::make_unique<ShortcutReadAhead>(
                 shape,
                 [&collector](const std::u16string& path, size_t nameStart, std::u16string address) {
@@ -173,12 +173,13 @@ void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& co
     subDebugTimed(LOG_END, msg::kDirectoryReadingDone);
 }
 
-void visitFavorites(CandidateCollector& collector, const ReadAheadShape& shape) {
-    if (modMain.DoMSIE == OPT_YES) {
-        walkFavoritesFolder(modMain.MSIEMain, collector, shape);
+void visitFavorites(const SearchSettings& settings, CandidateCollector& collector,
+                    const ReadAheadShape& shape) {
+    if (settings.DoMSIE == OPT_YES) {
+        walkFavoritesFolder(settings.MSIEMain, collector, shape);
     }
-    if (modMain.DoMSIEEx == OPT_YES) {
-        walkFavoritesFolder(modMain.MSIEAlt, collector, shape);
+    if (settings.DoMSIEEx == OPT_YES) {
+        walkFavoritesFolder(settings.MSIEAlt, collector, shape);
     }
 }
 

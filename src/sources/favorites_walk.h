@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
+#include "settings/search_settings.h"
 #include "sources/shortcut_read_ahead.h"
 
 namespace wendrel {
@@ -10,7 +11,7 @@ namespace wendrel {
 // The Favorites step of a search: the main folder when DoMSIE is OPT_YES, then the alternate
 // folder when DoMSIEEx is OPT_YES, each walked breadth-first with its three log lines. By
 // address the shortcut files are read on as many helper threads as the shape gives.
-void visitFavorites(CandidateCollector& collector,
+void visitFavorites(const SearchSettings& settings, CandidateCollector& collector,
                     const ReadAheadShape& shape = ReadAheadShape::forThisMachine());
 
 // One pass: walks the start folder and all its plain subfolders, level by level, and offers

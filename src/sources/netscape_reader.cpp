@@ -11,7 +11,7 @@
 #include "platform/ascii.h"
 #include "platform/charset.h"
 #include "platform/code_page.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 #include "sources/bookmark_file_pass.h"
 #include "sources/character_references.h"
 #include "sources/entry_scan.h"
@@ -345,12 +345,12 @@ void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }
 
-void visitNetscape(CandidateCollector& collector) {
-    if (modMain.DoNetscape == OPT_YES) {
-        readNetscapeFile(modMain.NetscapeMain, collector);
+void visitNetscape(const SearchSettings& settings, CandidateCollector& collector) {
+    if (settings.DoNetscape == OPT_YES) {
+        readNetscapeFile(settings.NetscapeMain, collector);
     }
-    if (modMain.DoNetscapeEx == OPT_YES) {
-        readNetscapeFile(modMain.NetscapeAlt, collector);
+    if (settings.DoNetscapeEx == OPT_YES) {
+        readNetscapeFile(settings.NetscapeAlt, collector);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
+#include "settings/search_settings.h"
 
 namespace wendrel {
 
@@ -14,7 +15,7 @@ using NetscapeLinkVisitor =
 
 // The Netscape step of a search: the main file when DoNetscape is OPT_YES, then the alternate
 // file when DoNetscapeEx is OPT_YES, each read and scanned with its log lines.
-void visitNetscape(CandidateCollector& collector);
+void visitNetscape(const SearchSettings& settings, CandidateCollector& collector);
 
 // One pass: reads the bookmark file at the path and offers every link that matches. The file may
 // also be a browser's own store, told by its first bytes. A bookmark file is decoded by the

@@ -10,10 +10,10 @@
 #include "platform/ascii.h"
 #include "platform/charset.h"
 #include "platform/code_page.h"
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 #include "sources/bookmark_file_pass.h"
-#include "sources/store_format.h"
 #include "sources/entry_scan.h"
+#include "sources/store_format.h"
 
 namespace wendrel {
 
@@ -210,12 +210,12 @@ void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     subDebugTimed(LOG_END, msg::kOperaFileParsed);
 }
 
-void visitOpera(CandidateCollector& collector) {
-    if (modMain.DoOpera == OPT_YES) {
-        readOperaFile(modMain.OperaMain, collector);
+void visitOpera(const SearchSettings& settings, CandidateCollector& collector) {
+    if (settings.DoOpera == OPT_YES) {
+        readOperaFile(settings.OperaMain, collector);
     }
-    if (modMain.DoOperaEx == OPT_YES) {
-        readOperaFile(modMain.OperaAlt, collector);
+    if (settings.DoOperaEx == OPT_YES) {
+        readOperaFile(settings.OperaAlt, collector);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
+#include "settings/search_settings.h"
 
 namespace wendrel {
 
@@ -14,7 +15,7 @@ using OperaEntryVisitor =
 
 // The Opera step of a search: the main hotlist when DoOpera is OPT_YES, then the alternate one
 // when DoOperaEx is OPT_YES, each read and scanned with its log lines.
-void visitOpera(CandidateCollector& collector);
+void visitOpera(const SearchSettings& settings, CandidateCollector& collector);
 
 // One pass: reads the hotlist at the path and offers every entry that matches. The file may also
 // be a Chromium-family Bookmarks file, as today's Opera keeps, told by its first bytes. A

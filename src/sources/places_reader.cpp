@@ -28,7 +28,6 @@
 #include "platform/native_path.h"
 #include "platform/processors.h"
 #include "settings/option_codes.h"
-#include "settings/settings_variables.h"
 #include "sources/database_file.h"
 #include "sources/snapshot_vfs.h"
 #include "sources/sqlite_wal.h"
@@ -1015,7 +1014,7 @@ namespace {
 // Where the search is by name, a bookmark whose title does not match is left before its address
 // is looked up; otherwise every bookmark's address is needed.
 TitleTest titleDecides(const CandidateCollector& collector) {
-    if (modMain.SearchMode != OPT_BY_NAME) {
+    if (collector.searchMode() != OPT_BY_NAME) {
         return {};
     }
     return [&collector](std::string_view title) {
@@ -1027,7 +1026,7 @@ TitleTest titleDecides(const CandidateCollector& collector) {
 // Otherwise the address decides with the title, by the same match test the bookmark meets when
 // it is offered: one that cannot match is never held.
 LinkTest linkDecides(const CandidateCollector& collector) {
-    if (modMain.SearchMode == OPT_BY_NAME) {
+    if (collector.searchMode() == OPT_BY_NAME) {
         return {};
     }
     return [&collector](std::string_view title, std::string_view address) {

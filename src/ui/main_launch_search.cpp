@@ -1,7 +1,6 @@
 #include <QLineEdit>
 
 #include "ui/main_window.h"
-#include "window/commands.h"
 
 namespace wendrel {
 
@@ -27,9 +26,7 @@ void frmMain::launchSearch(const std::u16string& text) {
     }
     comeForward();
     m_txtInput->setText(QString::fromStdU16String(text));
-    if (!text.empty() && !findCommand(text)) {
-        m_logic.search();
-    }
+    m_logic.launchSearch();
 }
 
 }  // namespace wendrel

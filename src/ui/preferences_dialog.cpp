@@ -13,6 +13,7 @@
 #include "platform/twips.h"
 #include "window/preferences_design.h"
 #include "window/preferences_form.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 

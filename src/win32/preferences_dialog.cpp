@@ -6,10 +6,10 @@
 #include <array>
 
 #include "platform/twips.h"
-#include "settings/settings_variables.h"
 #include "win32/controls.h"
 #include "window/preferences_design.h"
 #include "window/preferences_form.h"
+#include "window/program_settings.h"
 
 namespace wendrel::win32 {
 

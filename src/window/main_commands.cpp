@@ -3,8 +3,9 @@
 #include "search/search_run.h"
 #include "settings/program_version.h"
 #include "settings/settings_store.h"
-#include "settings/settings_variables.h"
 #include "window/main_window_logic.h"
+#include "window/program_settings.h"
+#include "window/search_display.h"
 
 namespace wendrel {
 
@@ -29,7 +30,7 @@ void MainWindowLogic::txtInputKeyPress(int16_t KeyAscii) {
 
 void MainWindowLogic::txtInputEnter() {
     const std::u16string typed = m_view.searchText();
-    subDebug(LOG_INFO, std::u16string(msg::kInput) + typed);
+    writeLog(LOG_INFO, std::u16string(msg::kInput) + typed);
     if (const std::optional<TypedCommand> command = findCommand(typed)) {
         runCommand(*command);
         return;
@@ -39,8 +40,29 @@ void MainWindowLogic::txtInputEnter() {
     }
 }
 
+void MainWindowLogic::writeLog(int16_t pType, std::u16string_view pString) const {
+    DebugLog(debugModeOn()).write(pType, pString);
+}
+
+SearchOutcome MainWindowLogic::searchFor(const std::u16string& text) {
+    DebugLog log(debugModeOn());
+    return subSearch(text, currentSearchSettings(), log, m_lists);
+}
+
 void MainWindowLogic::search() {
-    subSearch(m_view, m_lists);
+    showSearchOutcome(searchFor(m_view.searchText()), m_lists, m_view);
+}
+
+void MainWindowLogic::launchSearch() {
+    if (m_ended) {
+        return;
+    }
+    const std::u16string text = m_view.searchText();
+    SearchOutcome outcome;
+    if (!text.empty() && !findCommand(text)) {
+        outcome = searchFor(text);
+    }
+    showSearchOutcome(outcome, m_lists, m_view, TextAfterNoMatch::Kept);
 }
 
 void MainWindowLogic::runCommand(const TypedCommand& command) {
@@ -53,10 +75,10 @@ void MainWindowLogic::runCommand(const TypedCommand& command) {
             break;
         case TypedCommand::Kind::EnableDebug:
             modMain.DebugMode = OPT_DEBUG;
-            subDebug(LOG_BEGIN, debugSessionLine(msg::kStartingDebug));
+            writeLog(LOG_BEGIN, debugSessionLine(msg::kStartingDebug));
             break;
         case TypedCommand::Kind::DisableDebug:
-            subDebug(LOG_END, debugSessionLine(msg::kEndingDebug));
+            writeLog(LOG_END, debugSessionLine(msg::kEndingDebug));
             modMain.DebugMode = OPT_NOTHING;
             break;
         case TypedCommand::Kind::SetGlobalKey:

@@ -3,8 +3,8 @@
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/key_chord.h"
-#include "settings/settings_variables.h"
 #include "window/main_window_logic.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 
@@ -68,7 +68,7 @@ void MainWindowLogic::holdGlobalKey(bool askedByUser) {
 void MainWindowLogic::reportKeyProblem(std::u16string_view keys, std::u16string_view problem) {
     const std::u16string line =
         std::u16string(msg::kKeyNotHeld) + std::u16string(keys) + std::u16string(problem);
-    subDebug(LOG_FAIL, line);
+    writeLog(LOG_FAIL, line);
     if (m_desktop.reportProblem) {
         m_desktop.reportProblem(u"wendrel: " + line);
     }

@@ -1,13 +1,13 @@
-#include "bookmarks/bookmark.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/registry.h"
+#include "settings/not_found.h"
 #include "settings/program_version.h"
 #include "settings/settings_store.h"
-#include "settings/settings_variables.h"
 #include "sources/discovery.h"
 #include "window/main_window_logic.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 
@@ -21,14 +21,14 @@ void MainWindowLogic::formLoad() {
     const platform::RegistryWaitOnce waitOnce;
     // Discovery reads other programs' files: when it fails, what it had not found yet names no
     // file, and the start goes on.
-    if (!guardStep([] { discoverBrowserLocations(); })) {
+    if (!guardStep([] { discoverBrowserLocations(modMain, discoveredForFirstRun); })) {
         for (std::u16string* location : {&modMain.MSIEMain, &modMain.NetscapeMain}) {
             if (location->empty()) {
                 *location = std::u16string(kNotFound);
             }
         }
     }
-    subLoadSettings(m_placement);
+    subLoadSettings(modMain, discoveredForFirstRun, m_placement);
     // The grab's round trips to the display wait until the window has been drawn.
     m_placement.whenStarted([this] {
         if (!m_unloaded) {
@@ -43,7 +43,7 @@ void MainWindowLogic::unload() {
     }
     m_unloaded = true;
     // Each step fails on its own; the program ends in any case.
-    guardStep([&] { saveSettingsAtShutdown(m_placement); });
+    guardStep([&] { saveSettingsAtShutdown(modMain, m_placement); });
     guardStep([&] {
         if (m_view.isTrayIconShown()) {
             m_view.removeTrayIcon();
@@ -55,8 +55,8 @@ void MainWindowLogic::unload() {
             m_desktop.globalKey->release();
         }
     });
-    guardStep([] {
-        subDebug(LOG_END, std::u16string(msg::kEndingProgram) + versionText() +
+    guardStep([&] {
+        writeLog(LOG_END, std::u16string(msg::kEndingProgram) + versionText() +
                               std::u16string(msg::kDebugSession));
     });
     m_ended = true;

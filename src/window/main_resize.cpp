@@ -1,6 +1,6 @@
-#include "settings/settings_variables.h"
 #include "window/main_layout.h"
 #include "window/main_window_logic.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 

@@ -1,8 +1,8 @@
+#include "actions/address_launch.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "settings/settings_variables.h"
-#include "window/address_launch.h"
 #include "window/main_window_logic.h"
+#include "window/program_settings.h"
 #include "window/result_tooltip.h"
 
 namespace wendrel {
@@ -87,14 +87,15 @@ void MainWindowLogic::cboResultMinus() {
 }
 
 void MainWindowLogic::subLaunch(const std::u16string& URL) {
-    launchAddress(m_desktop.opener, URL);
+    DebugLog log(debugModeOn());
+    launchAddress(m_desktop.opener, URL, log);
     switch (modMain.LaunchMode) {
         case OPT_MINIMIZE:
-            subDebug(LOG_INFO, msg::kMinimizing);
+            writeLog(LOG_INFO, msg::kMinimizing);
             minimizeWindow();
             break;
         case OPT_QUIT:
-            subDebug(LOG_INFO, msg::kQuitting);
+            writeLog(LOG_INFO, msg::kQuitting);
             m_view.closeWindow();
             break;
         default:

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "search/search_view.h"
 #include "settings/settings_store.h"
 #include "window/main_layout.h"
+#include "window/search_view.h"
 
 namespace wendrel {
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "actions/commands.h"
 #include "bookmarks/bookmark_list.h"
 #include "platform/address_opener.h"
 #include "platform/global_key.h"
-#include "window/commands.h"
+#include "search/search_run.h"
 #include "window/main_view.h"
 
 namespace wendrel {
@@ -77,6 +78,9 @@ class MainWindowLogic {
 
     // A search for the search bar's text, as Enter starts it for a text that is no command.
     void search();
+    // The desktop's request to search the search bar's text: searched as Enter would, unless it
+    // is a command; with no list to show the text stays, and no earlier list stays shown.
+    void launchSearch();
     // The Unload handler: saves, removes the tray icon, writes the closing line, ends the
     // program. Runs at most once, whichever way the window is closed.
     void unload();
@@ -129,6 +133,10 @@ class MainWindowLogic {
     void cboResultPlus();
     void cboResultMinus();
     void subLaunch(const std::u16string& URL);
+    // Runs a search for the text with a snapshot of the settings.
+    SearchOutcome searchFor(const std::u16string& text);
+    // One line of the debug log, while the settings switch it on.
+    void writeLog(int16_t pType, std::u16string_view pString) const;
     std::optional<std::u16string> selectedURL() const;
 
     MainView& m_view;

@@ -6,6 +6,7 @@
 #include "platform/lower_case.h"
 #include "settings/settings_variables.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -37,7 +38,8 @@ TEST(MatchTest, FieldContainsTheQueryFoldedToLowerCase) {
     BookmarkList candidates;
     for (const auto& c : cases) {
         SCOPED_TRACE(test::u8(c.field) + " / " + test::u8(c.typed));
-        const CandidateCollector collector(platform::toLower(c.typed), candidates);
+        const CandidateCollector collector(platform::toLower(c.typed),
+                                           test::testSettings.SearchMode, candidates);
         EXPECT_EQ(collector.containsQuery(c.field), c.contains);
     }
 }
@@ -65,7 +67,7 @@ TEST(MatchTest, EncodedFieldsMatchAsTheirDecodedText) {
                                       u"caf\u00E9", u"\uFFFD", u"s",    u"ews"};
     BookmarkList candidates;
     for (const std::u16string& query : queries) {
-        const CandidateCollector collector(query, candidates);
+        const CandidateCollector collector(query, test::testSettings.SearchMode, candidates);
         for (const std::string& field : fields) {
             SCOPED_TRACE(test::u8(query) + " in " + field);
             EXPECT_EQ(collector.containsQueryEncoded(field),
@@ -85,20 +87,19 @@ TEST(MatchTest, SearchModeChoosesTheFields) {
                  {5, false, false},
                  {OPT_RESET, false, false}};
     BookmarkList candidates;
-    const CandidateCollector collector(u"news", candidates);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        modMain.SearchMode = c.mode;
+        const CandidateCollector collector(u"news", c.mode, candidates);
         EXPECT_EQ(collector.matches(u"news", u"http://x/"), c.byName);
         EXPECT_EQ(collector.matches(u"x", u"http://news/"), c.byAddress);
         EXPECT_FALSE(collector.matches(u"x", u"http://x/"));
     }
-    modMain = SettingsVariables{};
+    test::testSettings = SettingsVariables{};
 }
 
 TEST(AddStep, FillsTheSpareSlotAndGrowsANewOne) {
     BookmarkList candidates = {{u"old", u"old"}, {u"older", u""}};
-    CandidateCollector collector(u"q", candidates);
+    CandidateCollector collector(u"q", test::testSettings.SearchMode, candidates);
     EXPECT_EQ(candidates, BookmarkList{Bookmark{}});
     EXPECT_FALSE(collector.found());
     collector.add(u"C:\\Fav\\a.url", std::nullopt);

@@ -10,9 +10,9 @@
 #include "desktop_bus/answer_ids.h"
 #include "desktop_bus/idle_end.h"
 #include "desktop_bus/latest_search.h"
-#include "settings/settings_variables.h"
 #include "support/only_source.h"
 #include "support/temp_folder.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 namespace {
@@ -47,11 +47,12 @@ class LatestSearchTest : public ::testing::Test {
 
     test::TempFolder m_folder;
     QObject m_context;
+    const DesktopActions m_actions{.searchSettings = currentSearchSettings};
     std::vector<std::string> m_answers;
 };
 
 TEST_F(LatestSearchTest, ANewerQuestionMakesTheWaitingOneMootAndEachTurnSearchesOnce) {
-    LatestSearch latest(&m_context);
+    LatestSearch latest(&m_context, m_actions);
     ask(latest, "a");
     ask(latest, "al");
     ask(latest, "alp");
@@ -69,7 +70,7 @@ TEST_F(LatestSearchTest, ANewerQuestionMakesTheWaitingOneMootAndEachTurnSearches
 }
 
 TEST_F(LatestSearchTest, AnEmptyTextFindsNothingAndSearchesNoSource) {
-    LatestSearch latest(&m_context);
+    LatestSearch latest(&m_context, m_actions);
     modMain.SearchMode = OPT_BY_URL;  // every address holds ""; Enter never searches it
     ask(latest, "");
     QTRY_COMPARE(m_answers.size(), size_t{1});
@@ -99,15 +100,17 @@ TEST(AnswerIds, AnIdNamesItsResultWhileItsAnswerIsKept) {
 TEST(IdleEnd, EndsOnceTheTimeIsUpAndTheCopyMayEndAndWaitsAgainOtherwise) {
     int asked = 0;
     int ends = 0;
-    IdleEnd idle(
-        20ms, [&] { return ++asked >= 3; }, [&] { ++ends; });
+    IdleEnd idle([&] { return ++asked >= 3; }, [&] { ++ends; }, 20ms);
     idle.restart();
     QTRY_COMPARE(ends, 1);
     EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(idle.isWaiting());
 
+    // Stopped, no time runs that could end the copy.
     idle.restart();
+    EXPECT_TRUE(idle.isWaiting());
     idle.stop();
-    QTest::qWait(100);
+    EXPECT_FALSE(idle.isWaiting());
     EXPECT_EQ(ends, 1);
 }
 

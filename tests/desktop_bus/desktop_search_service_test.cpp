@@ -18,11 +18,11 @@
 #include <QXmlStreamReader>
 
 #include "platform/clipboard.h"
-#include "support/debug_log_capture.h"
 #include "support/only_source.h"
 #include "support/private_session_bus.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
+#include "support/window_log_capture.h"
 #include "ui/main_window.h"
 #include "ui/ui_test_support.h"
 
@@ -219,6 +219,8 @@ class DesktopSearchTest : public ::testing::Test {
             .copyToClipboard = platform::putOnClipboard,
             .launchSearch = [this](const std::u16string& text) { m_window->launchSearch(text); },
             .called = [this] { ++m_calls; },
+            .searchSettings = currentSearchSettings,
+            .logOn = debugModeOn,
         });
         QDBusConnection connection = QDBusConnection::connectToBus(m_bus.address(), kConnection);
         ASSERT_TRUE(m_service->registerOn(connection));
@@ -324,7 +326,7 @@ TEST_F(DesktopSearchTest, AnActivatedResultOpensAsEnterDoesAndLeavesTheWindowAsI
     const std::vector<std::string> shownList = windowEntries();
     // Enter would minimize the window after the launch; the desktop's launch leaves it.
     modMain.LaunchMode = OPT_MINIMIZE;
-    const test::DebugLogCapture log;
+    const test::WindowLogCapture log;
 
     const std::vector<Shown> gnome = m_desktop->gnome(QStringLiteral("['debian']"));
     ASSERT_FALSE(gnome.empty());
@@ -459,6 +461,68 @@ TEST_F(DesktopSearchTest, HostileTitlesStayTextAndTheAnswerHoldsTheFirstFiftyInO
     }
     EXPECT_EQ(entriesOf(m_desktop->gnome(QStringLiteral("['item']"))), expected);
     EXPECT_EQ(entriesOf(m_desktop->krunner(QStringLiteral("item"))), expected);
+}
+
+// A desktop's search that finds nothing shows the text searched in the bar, and no earlier
+// list, whether the window was shown before or is first shown by the request.
+TEST_F(DesktopSearchTest, LaunchSearchThatFindsNothingShowsItsTextAndNoEarlierList) {
+    m_window->load();
+    QLineEdit* input = m_window->findChild<QLineEdit*>(QStringLiteral("txtInput"));
+    m_desktop->call(kProvider, QStringLiteral("LaunchSearch"),
+                    {QStringLiteral("['zzzz']"), QStringLiteral("uint32 0")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    EXPECT_EQ(input->text(), u"zzzz");
+    EXPECT_FALSE(list().isVisible());
+
+    m_desktop->call(kProvider, QStringLiteral("LaunchSearch"),
+                    {QStringLiteral("['news']"), QStringLiteral("uint32 0")});
+    QTRY_VERIFY(list().isVisible());
+    m_desktop->call(kProvider, QStringLiteral("LaunchSearch"),
+                    {QStringLiteral("['qqqq']"), QStringLiteral("uint32 0")});
+    QTRY_VERIFY(!list().isVisible());
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(input->text(), u"qqqq");
+}
+
+// A question is searched only up to 64 terms of 1,024 characters each; beyond, it is answered
+// with nothing, though a bookmark holds the text.
+TEST_F(DesktopSearchTest, AQuestionBeyondTheBoundsIsAnsweredEmpty) {
+    const std::string longest(1025, 'q');
+    std::string manyTerms;
+    for (int i = 0; i < 65; ++i) {
+        manyTerms += i == 0 ? "t" : " t";
+    }
+    m_demo.write("bounds.adr", "Opera Hotlist version 2.0\n\n#URL\n\tNAME=" + longest +
+                                   "\n\tURL=https://long/\n\n#URL\n\tNAME=" + manyTerms +
+                                   "\n\tURL=https://many/\n\n");
+    test::searchOnly(test::OnlySource::Opera, m_demo.programPath("bounds.adr"));
+    modMain.SearchMode = OPT_BY_NAME;
+    const auto terms = [](int count, const std::string& term) {
+        QStringList quoted;
+        for (int i = 0; i < count; ++i) {
+            quoted.push_back(QStringLiteral("'%1'").arg(QString::fromStdString(term)));
+        }
+        return QStringLiteral("[%1]").arg(quoted.join(u','));
+    };
+    const struct {
+        int count;
+        std::string term;
+        size_t found;
+    } cases[] = {
+        {1, longest.substr(1), 1},
+        {1, longest, 0},
+        {64, "t", 1},
+        {65, "t", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " of " + std::to_string(c.term.size()));
+        EXPECT_EQ(m_desktop->gnome(terms(c.count, c.term)).size(), c.found);
+        if (c.count == 1) {
+            EXPECT_EQ(m_desktop->krunner(QStringLiteral("'%1'").arg(QString::fromStdString(c.term)))
+                          .size(),
+                      c.found);
+        }
+    }
 }
 
 }  // namespace

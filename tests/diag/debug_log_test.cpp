@@ -9,12 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
-#include "settings/settings_variables.h"
+#include "settings/option_codes.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
 #ifndef _WIN32
@@ -46,15 +47,50 @@ TEST(DebugLine, PrefixFollowsTheLineType) {
     }
 }
 
-TEST(DebugLog, WritesNothingAndCreatesNoFileWhileOff) {
+TEST(DebugLog, WritesNothingAndCreatesNoFileWhileOffOrWithoutACurrentLog) {
     std::filesystem::remove(test::debugLogPath());
-    for (const int16_t mode : {OPT_NOTHING, int16_t{0}, int16_t{7}, int16_t{9}}) {
-        modMain.DebugMode = mode;
+    subDebug(LOG_INFO, u"no log");
+    subDebugTimed(LOG_BEGIN, u"Start: ");
+    EXPECT_FALSE(debugLogOn());
+    DebugLog off(false);
+    off.write(LOG_INFO, u"x");
+    off.writeTimed(LOG_BEGIN, u"Start: ");
+    {
+        const CurrentLog current(off);
+        EXPECT_FALSE(debugLogOn());
         subDebug(LOG_INFO, u"x");
         subDebugTimed(LOG_BEGIN, u"Start: ");
     }
-    modMain.DebugMode = OPT_NOTHING;
+    EXPECT_TRUE(off.lines().empty());
     EXPECT_FALSE(std::filesystem::exists(test::debugLogPath()));
+}
+
+// A piece of work's lines are those in the file, in order, whichever of its kin wrote them; a
+// log made current inside another gives the outer one back at its end.
+TEST(DebugLog, KeepsTheLinesItWroteAsTheFileHoldsThemAndNestsOnItsThread) {
+    std::filesystem::remove(test::debugLogPath());
+    DebugLog outer(true);
+    DebugLog inner(true);
+    {
+        const CurrentLog current(outer);
+        subDebug(LOG_INFO, u"outer");
+        {
+            const CurrentLog nested(inner);
+            subDebugTimed(LOG_BEGIN, u"Start: ");
+        }
+        subDebug(LOG_FAIL, u"outer again");
+    }
+    subDebug(LOG_INFO, u"after");
+    ASSERT_EQ(outer.lines().size(), 2u);
+    ASSERT_EQ(inner.lines().size(), 1u);
+    EXPECT_TRUE(std::regex_match(
+        test::u8(inner.lines()[0]),
+        std::regex(R"(\+ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Start:  \d*\.?\d+)")));
+    std::ifstream in(test::debugLogPath(), std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file, test::u8(outer.lines()[0]) + "\r\n" + test::u8(inner.lines()[0]) + "\r\n" +
+                        test::u8(outer.lines()[1]) + "\r\n");
+    std::filesystem::remove(test::debugLogPath());
 }
 
 // The log is written in the system code page: UTF-8 on Linux, the ANSI code page 1252 here
@@ -186,9 +222,9 @@ TEST(DebugLog, AProgramFolderThatCannotBeWrittenSendsTheLogToTheStateFolder) {
                 } else {
                     ::unsetenv("XDG_STATE_HOME");
                 }
-                modMain.DebugMode = OPT_DEBUG;
-                subDebug(LOG_INFO, u"Input : news");
-                subDebug(LOG_INFO, u"Input : daily");
+                DebugLog log(true);
+                log.write(LOG_INFO, u"Input : news");
+                log.write(LOG_INFO, u"Input : daily");
                 return 0;
             },
             std::chrono::seconds(30));

@@ -17,6 +17,7 @@
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "support/bookmark_file_scans.h"
+#include "support/test_settings.h"
 
 namespace wendrel::fuzz {
 
@@ -30,9 +31,9 @@ bool searchScanAgrees(std::string_view bytes, const Entries& fullScan, Offer off
         return bytes.empty() ? 0u : static_cast<unsigned char>(bytes[at % bytes.size()]);
     };
     const std::u16string query = kQueries[choice(1) % std::size(kQueries)];
-    modMain.SearchMode = static_cast<int16_t>(choice(2) % 3);
+    test::testSettings.SearchMode = static_cast<int16_t>(choice(2) % 3);
     BookmarkList expected;
-    CandidateCollector expecting(query, expected);
+    CandidateCollector expecting(query, test::testSettings.SearchMode, expected);
     for (const auto& [name, address] : fullScan) {
         if (expecting.matches(name, address)) {
             expecting.add(name, address);
@@ -40,7 +41,7 @@ bool searchScanAgrees(std::string_view bytes, const Entries& fullScan, Offer off
     }
     expecting.finish();
     BookmarkList offered;
-    CandidateCollector collector(query, offered);
+    CandidateCollector collector(query, test::testSettings.SearchMode, offered);
     offer(bytes, 1 + choice(3) % 97, collector);
     collector.finish();
     return offered == expected;

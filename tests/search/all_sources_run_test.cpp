@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "search/search_run.h"
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
 #include "support/recording_view.h"
 #include "support/search_log.h"
+#include "support/search_shown.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -30,21 +31,22 @@ class AllSourcesRun : public ::testing::Test {
         files.write("op.adr",
                     "Opera Hotlist version 2.0\n\n#FOLDER\n\tNAME=News\n\n"
                     "#URL\n\tNAME=Opera News\n\tURL=http://op.example/\n\n-\n");
-        modMain = SettingsVariables{};
-        modMain.SearchMode = OPT_BY_NAME;
-        modMain.SortMode = OPT_AS_SEARCHED;
-        for (int16_t* flag : {&modMain.DoMSIE, &modMain.DoMSIEEx, &modMain.DoNetscape,
-                              &modMain.DoNetscapeEx, &modMain.DoOpera, &modMain.DoOperaEx}) {
+        test::testSettings = SettingsVariables{};
+        test::testSettings.SearchMode = OPT_BY_NAME;
+        test::testSettings.SortMode = OPT_AS_SEARCHED;
+        for (int16_t* flag : {&test::testSettings.DoMSIE, &test::testSettings.DoMSIEEx,
+                              &test::testSettings.DoNetscape, &test::testSettings.DoNetscapeEx,
+                              &test::testSettings.DoOpera, &test::testSettings.DoOperaEx}) {
             *flag = OPT_YES;
         }
-        modMain.MSIEMain = files.programPath("fav") + u"\\";
-        modMain.MSIEAlt = files.programPath("favAlt") + u"\\";
-        modMain.NetscapeMain = files.programPath("ns.html");
-        modMain.NetscapeAlt = files.programPath("nsAlt.html");
-        modMain.OperaMain = files.programPath("op.adr");
-        modMain.OperaAlt = modMain.OperaMain;
+        test::testSettings.MSIEMain = files.programPath("fav") + u"\\";
+        test::testSettings.MSIEAlt = files.programPath("favAlt") + u"\\";
+        test::testSettings.NetscapeMain = files.programPath("ns.html");
+        test::testSettings.NetscapeAlt = files.programPath("nsAlt.html");
+        test::testSettings.OperaMain = files.programPath("op.adr");
+        test::testSettings.OperaAlt = test::testSettings.OperaMain;
     }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     // The log of the six passes in their fixed order; a file that cannot be read has no
     // parsing line.
@@ -53,16 +55,19 @@ class AllSourcesRun : public ::testing::Test {
         const auto append = [&](const std::vector<std::string>& more) {
             lines.insert(lines.end(), more.begin(), more.end());
         };
-        for (const std::u16string& folder : {modMain.MSIEMain, modMain.MSIEAlt}) {
+        for (const std::u16string& folder :
+             {test::testSettings.MSIEMain, test::testSettings.MSIEAlt}) {
             append(test::favoritesPassLines(folder));
         }
-        for (const std::u16string& file : {modMain.NetscapeMain, modMain.NetscapeAlt}) {
+        for (const std::u16string& file :
+             {test::testSettings.NetscapeMain, test::testSettings.NetscapeAlt}) {
             append(test::bookmarkFilePassLines("Netscape", file));
         }
         if (!netscapeMainRead) {
             lines.erase(lines.begin() + 7);
         }
-        for (const std::u16string& file : {modMain.OperaMain, modMain.OperaAlt}) {
+        for (const std::u16string& file :
+             {test::testSettings.OperaMain, test::testSettings.OperaAlt}) {
             append(test::bookmarkFilePassLines("Opera", file));
         }
         return lines;
@@ -95,13 +100,13 @@ TEST_F(AllSourcesRun, VisitsEverySourceInItsFixedOrderAndListsTheMatchesOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         if (!c.everyMainReadable) {
-            modMain.MSIEMain = files.programPath("missing") + u"\\";
-            modMain.NetscapeMain = files.programPath("missing.html");
+            test::testSettings.MSIEMain = files.programPath("missing") + u"\\";
+            test::testSettings.NetscapeMain = files.programPath("missing.html");
         }
         view = test::RecordingView{};
         view.text = u"NEWS";
         test::DebugLogCapture log;
-        subSearch(view, lists);
+        test::searchAndShow(view, lists);
 
         std::vector<std::string> expected = {"$ Searching by NAME"};
         for (const auto& more :

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "search/search_run.h"
 #include "settings/settings_variables.h"
 #include "support/deep_chain.h"
 #include "support/recording_view.h"
+#include "support/search_shown.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -47,23 +48,23 @@ std::vector<std::string> makeDeepChain(const std::filesystem::path& root, int le
 class DeepFavorites : public ::testing::Test {
   protected:
     void SetUp() override {
-        modMain = SettingsVariables{};
-        modMain.DoMSIE = OPT_YES;
-        modMain.MSIEMain = fav.programPath() + u"\\";
-        modMain.SearchMode = OPT_BY_NAME;
+        test::testSettings = SettingsVariables{};
+        test::testSettings.DoMSIE = OPT_YES;
+        test::testSettings.MSIEMain = fav.programPath() + u"\\";
+        test::testSettings.SearchMode = OPT_BY_NAME;
     }
     void TearDown() override {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         test::removeDeepChain(fav.path());
     }
 
     // The entries the search for news shows, sorted by the mode given.
     std::vector<std::string> searchSorted(int16_t sortMode) {
-        modMain.SortMode = sortMode;
+        test::testSettings.SortMode = sortMode;
         test::RecordingView view;
         view.text = u"news";
         SearchLists lists;
-        subSearch(view, lists);
+        test::searchAndShow(view, lists);
         return view.entryTexts();
     }
 

@@ -11,6 +11,7 @@
 #include "settings/settings_variables.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -243,7 +244,7 @@ BookmarkList inOrder(const BookmarkList& candidates, const std::optional<Candida
 
 class OrderCandidates : public ::testing::Test {
   protected:
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 };
 
 TEST_F(OrderCandidates, ChoosesTheFieldAndLogsTheChoice) {
@@ -262,10 +263,12 @@ TEST_F(OrderCandidates, ChoosesTheFieldAndLogsTheChoice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sortMode * 10 + c.searchMode);
         test::DebugLogCapture log;
-        modMain.SortMode = c.sortMode;
-        modMain.SearchMode = c.searchMode;
+        test::testSettings.SortMode = c.sortMode;
+        test::testSettings.SearchMode = c.searchMode;
         BookmarkList candidates = {{u"b", u"http://a"}, {u"a", u"http://b"}};
-        const BookmarkList sorted = inOrder(candidates, orderCandidates(candidates));
+        const BookmarkList sorted =
+            inOrder(candidates, orderCandidates(candidates, test::testSettings.SortMode,
+                                                test::testSettings.SearchMode));
         EXPECT_EQ((std::vector<std::u16string>{sorted[0].Name, sorted[1].Name}), c.order);
         std::vector<std::string> expected;
         if (c.choiceLine) {
@@ -281,13 +284,15 @@ TEST_F(OrderCandidates, ByAddressAfterSearchByNameReadsMissingAddressesFirst) {
     test::TempFolder folder;
     folder.write("Zed.url", "[InternetShortcut]\nURL=http://a.example/\n");
     folder.write("Alpha.url", "[InternetShortcut]\nURL=http://z.example/\n");
-    modMain.SortMode = OPT_BY_URL;
-    modMain.SearchMode = OPT_BY_NAME;
+    test::testSettings.SortMode = OPT_BY_URL;
+    test::testSettings.SearchMode = OPT_BY_NAME;
     BookmarkList candidates = {{folder.programPath("Alpha.url"), u""},
                                {folder.programPath("Zed.url"), u""},
                                {folder.programPath("Gone.url"), u""},
                                {u"Netscape title", u"http://m.example/"}};
-    const BookmarkList sorted = inOrder(candidates, orderCandidates(candidates));
+    const BookmarkList sorted = inOrder(
+        candidates,
+        orderCandidates(candidates, test::testSettings.SortMode, test::testSettings.SearchMode));
     ASSERT_EQ(sorted.size(), 4u);
     EXPECT_EQ(sorted[0].URL, u"<not found>");
     EXPECT_EQ(sorted[1].URL, u"http://a.example/");

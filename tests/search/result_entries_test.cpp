@@ -8,13 +8,15 @@
 #include "settings/settings_variables.h"
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
+#include "window/search_display.h"
 
 namespace wendrel {
 namespace {
 
 class ResultEntries : public ::testing::Test {
   protected:
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 };
 
 TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
@@ -74,11 +76,12 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.SortMode = c.sortMode;
-        modMain.SearchMode = c.searchMode;
+        test::testSettings.SortMode = c.sortMode;
+        test::testSettings.SearchMode = c.searchMode;
         BookmarkList results = {{u"stale", u"stale"}};
         BookmarkList candidates = c.candidates;
-        undupCandidates(candidates, results);
+        undupCandidates(candidates, results, test::testSettings.SortMode,
+                        test::testSettings.SearchMode);
         EXPECT_EQ(results, c.kept);
 
         // The keys the ordering step hands on give the same Results; keys of the other field,
@@ -94,7 +97,8 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
               candidateKeys(shorter, field)}) {
             results = {{u"stale", u"stale"}};
             candidates = c.candidates;
-            undupCandidates(candidates, results, keys);
+            undupCandidates(candidates, results, test::testSettings.SortMode,
+                            test::testSettings.SearchMode, keys);
             EXPECT_EQ(results, c.kept);
         }
 
@@ -110,7 +114,8 @@ TEST_F(ResultEntries, DeduplicationKeepsTheFirstOfEachRunByTheChosenRule) {
             sorted.order.push_back(stored.size() - 1 - p);
         }
         results = {{u"stale", u"stale"}};
-        undupCandidates(stored, results, sorted);
+        undupCandidates(stored, results, test::testSettings.SortMode, test::testSettings.SearchMode,
+                        sorted);
         EXPECT_EQ(results, c.kept);
         EXPECT_EQ(stored, storedBefore);
     }
@@ -136,8 +141,8 @@ TEST_F(ResultEntries, ManyCandidatesKeepTheSameFirstOfEachRunAsOneByOne) {
     }
     for (const int16_t sortMode : {OPT_BY_NAME, OPT_BY_URL}) {
         SCOPED_TRACE(sortMode);
-        modMain.SortMode = sortMode;
-        modMain.SearchMode = OPT_BY_NAME;
+        test::testSettings.SortMode = sortMode;
+        test::testSettings.SearchMode = OPT_BY_NAME;
         const int16_t field = sortMode == OPT_BY_URL ? kSortByUrl : kSortByName;
         for (const bool sortedFirst : {true, false}) {
             SCOPED_TRACE(sortedFirst ? "sorted" : "as stored");
@@ -146,11 +151,13 @@ TEST_F(ResultEntries, ManyCandidatesKeepTheSameFirstOfEachRunAsOneByOne) {
                 subSortBookmarks(list, field, 0, static_cast<int64_t>(list.size()) - 1);
             }
             BookmarkList oneByOne;
-            undupCandidates(list, oneByOne);
+            undupCandidates(list, oneByOne, test::testSettings.SortMode,
+                            test::testSettings.SearchMode);
             ASSERT_LT(oneByOne.size(), list.size());
 
             BookmarkList results = {{u"stale", u"stale"}};
-            undupCandidates(list, results, candidateKeys(list, field));
+            undupCandidates(list, results, test::testSettings.SortMode,
+                            test::testSettings.SearchMode, candidateKeys(list, field));
             EXPECT_EQ(results, oneByOne);
 
             // The same candidates stored backwards, with the order of their places.
@@ -163,7 +170,8 @@ TEST_F(ResultEntries, ManyCandidatesKeepTheSameFirstOfEachRunAsOneByOne) {
                 keys.order.push_back(stored.size() - 1 - p);
             }
             results = {{u"stale", u"stale"}};
-            undupCandidates(stored, results, keys);
+            undupCandidates(stored, results, test::testSettings.SortMode,
+                            test::testSettings.SearchMode, keys);
             EXPECT_EQ(results, oneByOne);
         }
     }
@@ -189,13 +197,16 @@ TEST_F(ResultEntries, EntryFormFollowsTheSortFieldAndNameFirstEntriesGetTheirAdd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sortMode * 10 + c.searchMode);
-        modMain.SortMode = c.sortMode;
-        modMain.SearchMode = c.searchMode;
-        BookmarkList results = {{shortcut, u""}, {unreadable, u""}, {u"T", u"u"}};
+        test::testSettings.SortMode = c.sortMode;
+        test::testSettings.SearchMode = c.searchMode;
+        SearchLists lists;
+        lists.Results = {{shortcut, u""}, {unreadable, u""}, {u"T", u"u"}};
+        const bool nameFirst = nameFirstEntries(c.sortMode, c.searchMode);
+        buildEntries(lists.Results, nameFirst);
         test::RecordingView view;
         view.entries = {u"old 1", u"old 2", u"old 3", u"old 4"};
         view.selected = 3;
-        showResults(results, view);
+        showSearchOutcome(SearchOutcome{true, nameFirst, {}}, lists, view);
         EXPECT_EQ(view.entryTexts(), c.entries);
         EXPECT_EQ(view.selected, 0);
         EXPECT_TRUE(view.listVisible);

@@ -1,4 +1,4 @@
-#include "search/search_run.h"
+#include "support/search_shown.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include "support/recording_view.h"
 #include "support/search_log.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -24,11 +25,11 @@ class SearchRun : public ::testing::Test {
         fav.write("A/B/news.url", shortcutFile("http://other.example/"));
         fav.write("A/B/C/Gadgets.url", shortcutFile("http://gadgets.example/news-feed"));
         fav.write("A/B/C/notes.txt", "news");
-        modMain = SettingsVariables{};
-        modMain.DoMSIE = OPT_YES;
-        modMain.MSIEMain = fav.programPath() + u"\\";
+        test::testSettings = SettingsVariables{};
+        test::testSettings.DoMSIE = OPT_YES;
+        test::testSettings.MSIEMain = fav.programPath() + u"\\";
     }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     std::vector<std::string> expectedLog(const std::string& searching, int candidates,
                                          const std::string& sorting, int entries) const {
@@ -37,7 +38,7 @@ class SearchRun : public ::testing::Test {
             lines.push_back("$ " + searching);
         }
         for (const auto& more :
-             {test::favoritesPassLines(modMain.MSIEMain),
+             {test::favoritesPassLines(test::testSettings.MSIEMain),
               test::listingLines(candidates, sorting, static_cast<size_t>(entries))}) {
             lines.insert(lines.end(), more.begin(), more.end());
         }
@@ -88,12 +89,12 @@ TEST_F(SearchRun, EndsInTheEntriesAndLogLinesOfEachSearchFieldAndSortMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.SearchMode = c.searchMode;
-        modMain.SortMode = c.sortMode;
+        test::testSettings.SearchMode = c.searchMode;
+        test::testSettings.SortMode = c.sortMode;
         view = test::RecordingView{};
         view.text = u"News";
         test::DebugLogCapture log;
-        subSearch(view, lists);
+        test::searchAndShow(view, lists);
         EXPECT_EQ(view.entryTexts(), c.entries);
         EXPECT_EQ(log.linesWithoutStamps(), c.log);
         EXPECT_EQ(lists.Results.size(), c.entries.size());
@@ -106,17 +107,17 @@ TEST_F(SearchRun, EndsInTheEntriesAndLogLinesOfEachSearchFieldAndSortMode) {
 
 TEST_F(SearchRun, NoMatchClearsTheSearchBarAndKeepsTheEarlierResults) {
     view.text = u"News";
-    subSearch(view, lists);
+    test::searchAndShow(view, lists);
     ASSERT_EQ(lists.Results.size(), 2u);
     const std::vector<std::u16string> earlierEntries = view.entries;
 
     view.calls.clear();
     view.text = u"zzz";
     test::DebugLogCapture log;
-    subSearch(view, lists);
+    test::searchAndShow(view, lists);
     EXPECT_EQ(log.linesWithoutStamps(),
               (std::vector<std::string>{
-                  "$ Searching by NAME", "$ Reading MSIE Dir: " + u8(modMain.MSIEMain),
+                  "$ Searching by NAME", "$ Reading MSIE Dir: " + u8(test::testSettings.MSIEMain),
                   "+ Start Directory Reading: <stamp>", "- Directory Reading Done: <stamp>",
                   "! No matches found!"}));
     EXPECT_EQ(view.calls,
@@ -139,16 +140,17 @@ TEST_F(SearchRun, NoSourceOrNoValidSearchFieldFindsNothing) {
         {"search field out of range",
          5,
          OPT_YES,
-         {"$ Reading MSIE Dir: " + u8(modMain.MSIEMain), "+ Start Directory Reading: <stamp>",
-          "- Directory Reading Done: <stamp>", "! No matches found!"}},
+         {"$ Reading MSIE Dir: " + u8(test::testSettings.MSIEMain),
+          "+ Start Directory Reading: <stamp>", "- Directory Reading Done: <stamp>",
+          "! No matches found!"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.SearchMode = c.searchMode;
-        modMain.DoMSIE = c.doMsie;
+        test::testSettings.SearchMode = c.searchMode;
+        test::testSettings.DoMSIE = c.doMsie;
         view.text = u"news";
         test::DebugLogCapture log;
-        subSearch(view, lists);
+        test::searchAndShow(view, lists);
         EXPECT_EQ(log.linesWithoutStamps(), c.log);
         EXPECT_EQ(view.text, u"");
         EXPECT_FALSE(view.listVisible);
@@ -156,12 +158,12 @@ TEST_F(SearchRun, NoSourceOrNoValidSearchFieldFindsNothing) {
 }
 
 TEST_F(SearchRun, SameFolderAsMainAndAlternateFindsEveryShortcutTwice) {
-    modMain.DoMSIEEx = OPT_YES;
-    modMain.MSIEAlt = modMain.MSIEMain;
-    modMain.SortMode = 2;  // only an edited store holds it: the sources' own order stays
-    modMain.SearchMode = OPT_BY_URL;
+    test::testSettings.DoMSIEEx = OPT_YES;
+    test::testSettings.MSIEAlt = test::testSettings.MSIEMain;
+    test::testSettings.SortMode = 2;  // only an edited store holds it: the sources' own order stays
+    test::testSettings.SearchMode = OPT_BY_URL;
     view.text = u"gadgets";
-    subSearch(view, lists);
+    test::searchAndShow(view, lists);
     // The first copy went on to Results; the dropped second one stays behind in Candidates.
     ASSERT_EQ(lists.Candidates.size(), 2u);
     ASSERT_EQ(lists.Results.size(), 1u);
@@ -175,10 +177,10 @@ TEST_F(SearchRun, SameFolderAsMainAndAlternateFindsEveryShortcutTwice) {
 // read, so every candidate is dropped: the window goes back to an empty search bar instead of
 // showing a list with nothing to select.
 TEST_F(SearchRun, NothingSurvivingDeduplicationLeavesTheSearchBarUsable) {
-    modMain.SortMode = 2;
+    test::testSettings.SortMode = 2;
     view.text = u"news";
     test::DebugLogCapture log;
-    subSearch(view, lists);
+    test::searchAndShow(view, lists);
     EXPECT_TRUE(lists.Results.empty());
     EXPECT_TRUE(view.entries.empty());
     EXPECT_FALSE(view.listVisible);

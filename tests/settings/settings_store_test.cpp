@@ -17,6 +17,7 @@
 #include "support/temporary_store.h"
 // Last: on Windows it brings in the system's headers, whose macros take the registry's names.
 #include "settings/stored_values.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -56,23 +57,25 @@ std::string dump(const SettingsVariables& v) {
 
 class SettingsStore : public ::testing::Test {
   protected:
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     // The variables as start-up leaves them before loading: SearchMode by name, the discovered
     // Netscape file, and everything else holding what no setting would.
     static void startUp(const std::string& discovered) {
-        modMain = SettingsVariables{};
-        for (int16_t* n : {&modMain.SortMode, &modMain.LaunchMode, &modMain.TrayMode,
-                           &modMain.DoMSIE, &modMain.DoMSIEEx, &modMain.DoNetscape,
-                           &modMain.DoNetscapeEx, &modMain.DoOpera, &modMain.DoOperaEx}) {
+        test::testSettings = SettingsVariables{};
+        for (int16_t* n : {&test::testSettings.SortMode, &test::testSettings.LaunchMode,
+                           &test::testSettings.TrayMode, &test::testSettings.DoMSIE,
+                           &test::testSettings.DoMSIEEx, &test::testSettings.DoNetscape,
+                           &test::testSettings.DoNetscapeEx, &test::testSettings.DoOpera,
+                           &test::testSettings.DoOperaEx}) {
             *n = 99;
         }
-        for (std::u16string* t :
-             {&modMain.MSIEAlt, &modMain.NetscapeAlt, &modMain.OperaMain, &modMain.OperaAlt}) {
+        for (std::u16string* t : {&test::testSettings.MSIEAlt, &test::testSettings.NetscapeAlt,
+                                  &test::testSettings.OperaMain, &test::testSettings.OperaAlt}) {
             *t = u"junk";
         }
-        modMain.SearchMode = OPT_BY_NAME;
-        modMain.NetscapeMain = test::u16(discovered);
+        test::testSettings.SearchMode = OPT_BY_NAME;
+        test::testSettings.NetscapeMain = test::u16(discovered);
     }
 
     test::TemporaryStore config;
@@ -94,17 +97,17 @@ std::vector<Row> firstRunRows(uint32_t top, uint32_t left, uint32_t width) {
 TEST_F(SettingsStore, FirstRunWritesTheNineteenDefaultsAndDiffersFromMemoryInThreePlaces) {
     startUp("\\home\\u\\.netscape\\bookmarks.html");
     FakeWindow window(1200.4f, 601.5f, 4800.5f);
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
 
     // The window's place is rounded half to even; the window itself is not moved.
     EXPECT_EQ(store.rows(), firstRunRows(1200, 602, 4800));
     EXPECT_EQ(window.place(), (std::vector<float>{1200.4f, 601.5f, 4800.5f}));
-    EXPECT_EQ(dump(modMain),
+    EXPECT_EQ(dump(test::testSettings),
               "0 3 4 4 13 14 13 13 14 14 \"\" \"\\home\\u\\.netscape\\bookmarks.html\" "
               "\"\" \"\" \"\" ");
 
     // The first normal shut-down writes memory back: 13, 13 and the discovered path.
-    saveSettingsAtShutdown(window);
+    saveSettingsAtShutdown(test::testSettings, window);
     const std::vector<Row> rows = store.rows();
     ASSERT_EQ(rows.size(), 19u);
     EXPECT_EQ(rows[10], number("DoNetscape", 13));
@@ -136,24 +139,24 @@ TEST_F(SettingsStore, FirstRunFillsTheAlternateAndOperaFromDiscoveryAndStoresThe
         SCOPED_TRACE(c.label);
         subDeleteSettings();
         startUp("\\home\\u\\Bookmarks");
-        discoveredForFirstRun = c.discovered;
+        test::testFirstRun = c.discovered;
         FakeWindow window(0, 0, 4455);
-        subLoadSettings(window);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
         EXPECT_EQ(store.rows(), firstRunRows(0, 0, 4455));
-        EXPECT_EQ(dump(modMain), c.inMemory);
-        saveSettingsAtShutdown(window);
+        EXPECT_EQ(dump(test::testSettings), c.inMemory);
+        saveSettingsAtShutdown(test::testSettings, window);
         const std::vector<Row> rows = store.rows();
         ASSERT_EQ(rows.size(), 19u);
         EXPECT_EQ(rows[14], words("NetscapeAlt", test::u8(c.discovered.NetscapeAlt)));
         EXPECT_EQ(rows[17], words("OperaMain", test::u8(c.discovered.OperaMain)));
         // A later start keeps the stored locations, whatever discovery found this time.
         startUp("\\home\\u\\Bookmarks");
-        discoveredForFirstRun = {u"\\elsewhere", u"\\elsewhere"};
-        subLoadSettings(window);
-        EXPECT_EQ(modMain.NetscapeAlt, c.discovered.NetscapeAlt);
-        EXPECT_EQ(modMain.OperaMain, c.discovered.OperaMain);
+        test::testFirstRun = {u"\\elsewhere", u"\\elsewhere"};
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.NetscapeAlt, c.discovered.NetscapeAlt);
+        EXPECT_EQ(test::testSettings.OperaMain, c.discovered.OperaMain);
     }
-    discoveredForFirstRun = {};
+    test::testFirstRun = {};
 }
 
 // Loaded before the window is shown, a first run learns the window's place only once the
@@ -162,7 +165,7 @@ TEST_F(SettingsStore, FirstRunWritesThePlaceOnceTheSystemHasPlacedTheWindow) {
     startUp(kNotFound);
     FakeWindow window(0, 0, 4455);
     window.notYetPlaced();
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     EXPECT_EQ(store.rows(), firstRunRows(0, 0, 4455));
     window.placeBySystem(5370, 5430, 4560);
     EXPECT_EQ(store.rows(), firstRunRows(5370, 5430, 4560));
@@ -177,9 +180,9 @@ TEST_F(SettingsStore, FirstRunValuesWaitForTheEndOfTheStart) {
     FakeWindow window(0, 0, 4455);
     window.notYetPlaced();
     window.notYetStarted();
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     EXPECT_FALSE(store.hasKey());
-    EXPECT_EQ(dump(modMain), inMemory);
+    EXPECT_EQ(dump(test::testSettings), inMemory);
     // Placed first, the window goes into the store with the values, at its place.
     window.placeBySystem(5370, 5430, 4560);
     EXPECT_FALSE(store.hasKey());
@@ -190,9 +193,9 @@ TEST_F(SettingsStore, FirstRunValuesWaitForTheEndOfTheStart) {
     startUp(kNotFound);
     FakeWindow ending(10, 20, 30);
     ending.notYetStarted();
-    subLoadSettings(ending);
-    modMain.SortMode = OPT_BY_URL;
-    saveSettingsAtShutdown(ending);
+    subLoadSettings(test::testSettings, test::testFirstRun, ending);
+    test::testSettings.SortMode = OPT_BY_URL;
+    saveSettingsAtShutdown(test::testSettings, ending);
     std::vector<Row> expected = firstRunRows(10, 20, 30);
     expected[5] = number("Sort", 1);
     expected[10] = number("DoNetscape", 13);
@@ -206,10 +209,10 @@ TEST_F(SettingsStore, FirstRunValuesWaitForTheEndOfTheStart) {
     startUp(kNotFound);
     FakeWindow reset(10, 20, 30);
     reset.notYetStarted();
-    subLoadSettings(reset);
-    modMain.SearchMode = OPT_RESET;
+    subLoadSettings(test::testSettings, test::testFirstRun, reset);
+    test::testSettings.SearchMode = OPT_RESET;
     subDeleteSettings();
-    saveSettingsAtShutdown(reset);
+    saveSettingsAtShutdown(test::testSettings, reset);
     reset.endStart();
     EXPECT_FALSE(store.hasKey());
     EXPECT_TRUE(store.rows().empty());
@@ -221,25 +224,25 @@ TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) 
     // A store as a user's earlier runs left it, kept aside so that every case starts from it.
     startUp(discovered);
     FakeWindow first(0, 0, 0);
-    subLoadSettings(first);
-    modMain = SettingsVariables{.SearchMode = OPT_BY_BOTH,
-                                .SortMode = OPT_BY_URL,
-                                .LaunchMode = OPT_MINIMIZE,
-                                .TrayMode = OPT_TRAY,
-                                .DebugMode = OPT_NOTHING,
-                                .DoMSIE = OPT_NO,
-                                .DoMSIEEx = OPT_YES,
-                                .DoNetscape = OPT_NO,
-                                .DoNetscapeEx = OPT_YES,
-                                .DoOpera = OPT_YES,
-                                .DoOperaEx = OPT_YES,
-                                .MSIEMain = u"\\fav\\",
-                                .MSIEAlt = u"\\alt\\",
-                                .NetscapeMain = test::u16(stored),
-                                .NetscapeAlt = u"\\n2.htm",
-                                .OperaMain = u"\\o.adr",
-                                .OperaAlt = u"\\o2.adr"};
-    saveSettingsAtShutdown(FakeWindow(100, 200, 5000));
+    subLoadSettings(test::testSettings, test::testFirstRun, first);
+    test::testSettings = SettingsVariables{.SearchMode = OPT_BY_BOTH,
+                                           .SortMode = OPT_BY_URL,
+                                           .LaunchMode = OPT_MINIMIZE,
+                                           .TrayMode = OPT_TRAY,
+                                           .DebugMode = OPT_NOTHING,
+                                           .DoMSIE = OPT_NO,
+                                           .DoMSIEEx = OPT_YES,
+                                           .DoNetscape = OPT_NO,
+                                           .DoNetscapeEx = OPT_YES,
+                                           .DoOpera = OPT_YES,
+                                           .DoOperaEx = OPT_YES,
+                                           .MSIEMain = u"\\fav\\",
+                                           .MSIEAlt = u"\\alt\\",
+                                           .NetscapeMain = test::u16(stored),
+                                           .NetscapeAlt = u"\\n2.htm",
+                                           .OperaMain = u"\\o.adr",
+                                           .OperaAlt = u"\\o2.adr"};
+    saveSettingsAtShutdown(test::testSettings, FakeWindow(100, 200, 5000));
     const StoreFile::Snapshot earlierRuns = store.snapshot();
 
     const std::string storedDump = "2 1 5 7 14 13 14 13 13 13 \"\\alt\\\" \"" + stored +
@@ -380,8 +383,8 @@ TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) 
         store.edit(c.name, c.replacement);
         startUp(c.discovered);
         FakeWindow window(1111, 2222, 3333);
-        subLoadSettings(window);
-        EXPECT_EQ(dump(modMain), c.expected);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(dump(test::testSettings), c.expected);
         EXPECT_EQ(window.place(), c.place);
     }
 }
@@ -389,28 +392,28 @@ TEST_F(SettingsStore, LaterStartTakesFallbacksForValuesDeletedOrMistypedByHand) 
 TEST_F(SettingsStore, PresentOfAnotherTypeSendsTheProgramDownTheFirstRunPath) {
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
-    modMain.SortMode = OPT_BY_URL;
-    saveSettingsAtShutdown(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
+    test::testSettings.SortMode = OPT_BY_URL;
+    saveSettingsAtShutdown(test::testSettings, window);
     store.edit("Present", Row{"Present", 3, dword(1)});
 
     startUp(kNotFound);
     FakeWindow moved(40, 50, 60);
-    subLoadSettings(moved);
+    subLoadSettings(test::testSettings, test::testFirstRun, moved);
     EXPECT_EQ(store.rows(), firstRunRows(40, 50, 60));
-    EXPECT_EQ(modMain.SortMode, OPT_AS_SEARCHED);
+    EXPECT_EQ(test::testSettings.SortMode, OPT_AS_SEARCHED);
 }
 
 TEST_F(SettingsStore, ShutDownWhileMinimizedKeepsTheStoredPlace) {
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
 
-    modMain.SortMode = OPT_BY_URL;
-    modMain.OperaMain = u"\\opera\\hotlist.adr";
+    test::testSettings.SortMode = OPT_BY_URL;
+    test::testSettings.OperaMain = u"\\opera\\hotlist.adr";
     window.setTop(999);
     window.minimized = true;
-    saveSettingsAtShutdown(window);
+    saveSettingsAtShutdown(test::testSettings, window);
     std::vector<Row> expected = firstRunRows(10, 20, 30);
     expected[5] = number("Sort", 1);
     expected[10] = number("DoNetscape", 13);
@@ -420,24 +423,24 @@ TEST_F(SettingsStore, ShutDownWhileMinimizedKeepsTheStoredPlace) {
     EXPECT_EQ(store.rows(), expected);
 
     window.minimized = false;
-    saveSettingsAtShutdown(window);
+    saveSettingsAtShutdown(test::testSettings, window);
     EXPECT_EQ(store.rows()[1], number("Top", 999));
 }
 
 TEST_F(SettingsStore, ResetDeletesEverythingAndTheNextStartIsAFirstRun) {
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     ASSERT_TRUE(store.hasKey());
 
-    modMain.SearchMode = OPT_RESET;
+    test::testSettings.SearchMode = OPT_RESET;
     subDeleteSettings();
-    saveSettingsAtShutdown(window);
+    saveSettingsAtShutdown(test::testSettings, window);
     EXPECT_TRUE(store.rows().empty());
     EXPECT_FALSE(store.hasKey());
 
     startUp(kNotFound);
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
 }
 
@@ -447,40 +450,40 @@ TEST_F(SettingsStore, ResetDeletesEverythingAndTheNextStartIsAFirstRun) {
 TEST_F(SettingsStore, TheGlobalKeyIsStoredOnlyOnceChosen) {
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
-    EXPECT_EQ(modMain.GlobalKey, u"ctrl+alt+b");
-    saveSettingsAtShutdown(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
+    EXPECT_EQ(test::testSettings.GlobalKey, u"ctrl+alt+b");
+    saveSettingsAtShutdown(test::testSettings, window);
     EXPECT_EQ(store.rows().size(), 19u);
 
     for (const char* chosen : {"ctrl+alt+space", ""}) {
         SCOPED_TRACE(chosen);
-        modMain.GlobalKey = test::u16(chosen);
-        modMain.GlobalKeyChosen = true;
-        saveSettingsAtShutdown(window);
+        test::testSettings.GlobalKey = test::u16(chosen);
+        test::testSettings.GlobalKeyChosen = true;
+        saveSettingsAtShutdown(test::testSettings, window);
         const std::vector<Row> rows = store.rows();
         ASSERT_EQ(rows.size(), 20u);
         EXPECT_EQ(rows.back(), words("GlobalKey", chosen));
 
         startUp(kNotFound);
-        subLoadSettings(window);
-        EXPECT_EQ(modMain.GlobalKey, test::u16(chosen));
-        EXPECT_TRUE(modMain.GlobalKeyChosen);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.GlobalKey, test::u16(chosen));
+        EXPECT_TRUE(test::testSettings.GlobalKeyChosen);
     }
 
     // Deleted by hand, the default holds again and is not written back.
     store.edit("GlobalKey", std::nullopt);
     startUp(kNotFound);
-    modMain.GlobalKey = u"junk";
-    subLoadSettings(window);
-    EXPECT_EQ(modMain.GlobalKey, u"ctrl+alt+b");
-    EXPECT_FALSE(modMain.GlobalKeyChosen);
-    saveSettingsAtShutdown(window);
+    test::testSettings.GlobalKey = u"junk";
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
+    EXPECT_EQ(test::testSettings.GlobalKey, u"ctrl+alt+b");
+    EXPECT_FALSE(test::testSettings.GlobalKeyChosen);
+    saveSettingsAtShutdown(test::testSettings, window);
     EXPECT_EQ(store.rows().size(), 19u);
 
-    modMain.GlobalKey = u"f12";
-    modMain.GlobalKeyChosen = true;
-    saveSettingsAtShutdown(window);
-    modMain.SearchMode = OPT_RESET;
+    test::testSettings.GlobalKey = u"f12";
+    test::testSettings.GlobalKeyChosen = true;
+    saveSettingsAtShutdown(test::testSettings, window);
+    test::testSettings.SearchMode = OPT_RESET;
     subDeleteSettings();
     EXPECT_TRUE(store.rows().empty());
     EXPECT_FALSE(store.hasKey());
@@ -492,26 +495,26 @@ TEST_F(SettingsStore, TheGlobalKeyIsStoredOnlyOnceChosen) {
 TEST_F(SettingsStore, TheBrowsersStepIsStoredOnlyOnceChanged) {
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
-    EXPECT_EQ(modMain.DoBrowsers, OPT_YES);
-    EXPECT_FALSE(modMain.DoBrowsersChosen);
-    saveSettingsAtShutdown(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
+    EXPECT_EQ(test::testSettings.DoBrowsers, OPT_YES);
+    EXPECT_FALSE(test::testSettings.DoBrowsersChosen);
+    saveSettingsAtShutdown(test::testSettings, window);
     EXPECT_EQ(store.rows().size(), 19u);
 
     for (const int16_t chosen : {OPT_NO, OPT_YES}) {
         SCOPED_TRACE(chosen);
-        modMain.DoBrowsers = chosen;
-        modMain.DoBrowsersChosen = true;
-        saveSettingsAtShutdown(window);
+        test::testSettings.DoBrowsers = chosen;
+        test::testSettings.DoBrowsersChosen = true;
+        saveSettingsAtShutdown(test::testSettings, window);
         const std::vector<Row> rows = store.rows();
         ASSERT_EQ(rows.size(), 20u);
         EXPECT_EQ(rows.back(), number("DoBrowsers", static_cast<uint32_t>(chosen)));
 
         startUp(kNotFound);
-        modMain.DoBrowsers = 99;
-        subLoadSettings(window);
-        EXPECT_EQ(modMain.DoBrowsers, chosen);
-        EXPECT_TRUE(modMain.DoBrowsersChosen);
+        test::testSettings.DoBrowsers = 99;
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.DoBrowsers, chosen);
+        EXPECT_TRUE(test::testSettings.DoBrowsersChosen);
     }
 
     const struct {
@@ -527,18 +530,18 @@ TEST_F(SettingsStore, TheBrowsersStepIsStoredOnlyOnceChanged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.DoBrowsers = OPT_YES;
-        modMain.DoBrowsersChosen = true;
-        saveSettingsAtShutdown(window);
+        test::testSettings.DoBrowsers = OPT_YES;
+        test::testSettings.DoBrowsersChosen = true;
+        saveSettingsAtShutdown(test::testSettings, window);
         store.edit("DoBrowsers", c.stored);
         startUp(kNotFound);
-        modMain.DoBrowsers = 99;
-        subLoadSettings(window);
-        EXPECT_EQ(modMain.DoBrowsers, c.loaded);
-        EXPECT_EQ(modMain.DoBrowsersChosen, c.chosen);
+        test::testSettings.DoBrowsers = 99;
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.DoBrowsers, c.loaded);
+        EXPECT_EQ(test::testSettings.DoBrowsersChosen, c.chosen);
     }
 
-    modMain.SearchMode = OPT_RESET;
+    test::testSettings.SearchMode = OPT_RESET;
     subDeleteSettings();
     EXPECT_TRUE(store.rows().empty());
     EXPECT_FALSE(store.hasKey());
@@ -549,16 +552,16 @@ TEST_F(SettingsStore, TheBrowsersStepIsStoredOnlyOnceChanged) {
 TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     store.edit("Function", number("Function", static_cast<uint32_t>(-1)));
 
     for (const int16_t sort : {OPT_BY_URL, OPT_BY_NAME}) {
         SCOPED_TRACE(sort);
         startUp(kNotFound);
-        subLoadSettings(window);
-        EXPECT_EQ(modMain.SearchMode, OPT_BY_NAME);
-        modMain.SortMode = sort;
-        saveSettingsAtShutdown(window);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.SearchMode, OPT_BY_NAME);
+        test::testSettings.SortMode = sort;
+        saveSettingsAtShutdown(test::testSettings, window);
         EXPECT_EQ(store.rows()[4], number("Function", 0));
         EXPECT_EQ(store.rows()[5], number("Sort", static_cast<uint32_t>(sort)));
     }
@@ -572,7 +575,7 @@ TEST_F(SettingsStore, ADamagedStoreIsKeptAsideAndTheProgramStartsAsOnAFirstRun) 
     { std::ofstream(storeFile, std::ios::binary) << garbage; }
     startUp(kNotFound);
     FakeWindow window(10, 20, 30);
-    subLoadSettings(window);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     EXPECT_EQ(store.rows(), firstRunRows(10, 20, 30));
     std::ifstream kept(storeFile.string() + ".damaged", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), garbage);
@@ -585,9 +588,10 @@ TEST_F(SettingsStore, AKeyThatCannotBeCreatedLeavesTheFirstRunValuesInMemoryOnly
         SCOPED_TRACE(start);
         startUp(kNotFound);
         FakeWindow window(10, 20, 30);
-        subLoadSettings(window);
-        EXPECT_EQ(dump(modMain), "0 3 4 4 13 14 13 13 14 14 \"\" \"<not found>\" \"\" \"\" \"\" ");
-        saveSettingsAtShutdown(window);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(dump(test::testSettings),
+                  "0 3 4 4 13 14 13 13 14 14 \"\" \"<not found>\" \"\" \"\" \"\" ");
+        saveSettingsAtShutdown(test::testSettings, window);
     }
 }
 #endif

@@ -29,6 +29,7 @@
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -260,7 +261,7 @@ class StoreHolder {
 class StoreFaults : public ::testing::Test {
   protected:
     void SetUp() override { useConfigFolder(config.path()); }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     void useConfigFolder(const fs::path& folder) {
         m_configFolder = folder;
@@ -273,25 +274,25 @@ class StoreFaults : public ::testing::Test {
     // A start (the first run on a fresh store), then a normal shut-down with the copy's values
     // and its window's place, whatever the start loaded.
     void install(const Copy& c) const {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         FakeWindow window = c.window(false);
-        subLoadSettings(window);
-        modMain = c.variables;
-        saveSettingsAtShutdown(c.window(false));
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        test::testSettings = c.variables;
+        saveSettingsAtShutdown(test::testSettings, c.window(false));
         ASSERT_EQ(store().values(), storedForm(c, c));
     }
 
     // A later start: what it loads from the store.
     static std::string start() {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         FakeWindow window(0, 0, 0, false);
-        subLoadSettings(window);
-        return loaded(modMain);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        return loaded(test::testSettings);
     }
 
     static void shutDown(const Copy& c) {
-        modMain = c.variables;
-        saveSettingsAtShutdown(c.window(false));
+        test::testSettings = c.variables;
+        saveSettingsAtShutdown(test::testSettings, c.window(false));
     }
 
     test::TemporaryStore config;
@@ -324,12 +325,12 @@ TEST_F(StoreFaults, TwoCopiesShuttingDownAtOnceLeaveOneCopysValuesWhole) {
                 children[which] = ::fork();
                 if (children[which] == 0) {
                     ::close(go[1]);
-                    modMain = copies[which].variables;
+                    test::testSettings = copies[which].variables;
                     const FakeWindow window = copies[which].window(c.minimized);
                     // Both wait for the same moment: the end of the pipe.
                     pollfd ready{go[0], POLLIN, 0};
                     ::poll(&ready, 1, 10000);
-                    saveSettingsAtShutdown(window);
+                    saveSettingsAtShutdown(test::testSettings, window);
                     ::_exit(0);
                 }
                 ASSERT_GT(children[which], 0);
@@ -516,15 +517,15 @@ TEST_F(StoreFaults, AStartOnAStoreHeldByAnotherProgramNeverOverwritesIt) {
     {
         StoreHolder holder(storeFile(), "BEGIN EXCLUSIVE");
         ASSERT_TRUE(holder.holding());
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         FakeWindow window(0, 0, 0, false);
-        subLoadSettings(window);
-        EXPECT_EQ(modMain.SortMode, OPT_AS_SEARCHED);
-        EXPECT_EQ(modMain.DoNetscapeEx, OPT_YES);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.SortMode, OPT_AS_SEARCHED);
+        EXPECT_EQ(test::testSettings.DoNetscapeEx, OPT_YES);
         EXPECT_EQ(holder.release(), 0);
     }
-    modMain.SortMode = OPT_BY_URL;
-    saveSettingsAtShutdown(FakeWindow(0, 0, 0, false));
+    test::testSettings.SortMode = OPT_BY_URL;
+    saveSettingsAtShutdown(test::testSettings, FakeWindow(0, 0, 0, false));
     EXPECT_EQ(store().values(), storedForm(copy(0), copy(0)));
     EXPECT_EQ(start(), loaded(copy(0).variables));
 }

@@ -12,6 +12,7 @@
 #include "settings/settings_store.h"
 #include "settings/settings_variables.h"
 #include "support/temporary_store.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -31,11 +32,12 @@ const std::u16string kAccents = u"\\home\\u\\.mozilla\\firefox\\q.Zoë\\places.s
 class StoreSwitchesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        modMain = SettingsVariables{};
-        subLoadSettings(window);  // a first run: the settings key and its nineteen values
-        saveSettingsAtShutdown(window);
+        test::testSettings = SettingsVariables{};
+        subLoadSettings(test::testSettings, test::testFirstRun,
+                        window);  // a first run: the settings key and its nineteen values
+        saveSettingsAtShutdown(test::testSettings, window);
     }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     static bool keyExists(std::u16string_view path) {
         HKEY key = 0;
@@ -120,8 +122,8 @@ TEST_F(StoreSwitchesTest, TheResetTakesTheSwitchesAndTheSettingsKeyAway) {
     EXPECT_FALSE(keyExists(kStoreSwitchesKey));
     EXPECT_FALSE(keyExists(u"Software\\Wendrel"));
     // The next start is a first run, with every store on.
-    modMain = SettingsVariables{};
-    subLoadSettings(window);
+    test::testSettings = SettingsVariables{};
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
     EXPECT_TRUE(storedStoreSwitches({kWork}).empty());
 }
 

@@ -10,6 +10,7 @@
 #include "diag/debug_log.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -52,7 +53,7 @@ TEST(ScanBookmarkFile, TheParsingStampIsTheStartOfTheScanHoweverManyPiecesTheFil
             test::toProgramPath(folder.write(c.label, std::string(c.size, 'x')));
         DebugLogCapture log;
         BookmarkList candidates;
-        CandidateCollector collector(u"x", candidates);
+        CandidateCollector collector(u"x", test::testSettings.SearchMode, candidates);
         std::u16string scanStart;
         scanBookmarkFile(path, u"Parsing Test File: ", collector,
                          [&](std::string_view piece, bool) {

@@ -15,6 +15,7 @@
 #include "support/debug_log_capture.h"
 #include "support/search_log.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -24,7 +25,7 @@ using test::u8;
 struct Format {
     // The name the log lines give the format's files.
     const char* name;
-    void (*visit)(CandidateCollector& collector);
+    void (*visit)(const SearchSettings& settings, CandidateCollector& collector);
     int16_t SettingsVariables::*doMain;
     int16_t SettingsVariables::*doAlternate;
     std::u16string SettingsVariables::*mainFile;
@@ -57,18 +58,18 @@ const Format kFormats[] = {
 class BookmarkFileReader : public ::testing::TestWithParam<Format> {
   protected:
     void SetUp() override {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         const std::string name = std::string("bookmarks.") + format().extension;
         folder.write(name, format().bookmarks);
         file = folder.programPath(name);
     }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     const Format& format() const { return GetParam(); }
-    int16_t& doMain() const { return modMain.*format().doMain; }
-    int16_t& doAlternate() const { return modMain.*format().doAlternate; }
-    std::u16string& mainFile() const { return modMain.*format().mainFile; }
-    std::u16string& alternateFile() const { return modMain.*format().alternateFile; }
+    int16_t& doMain() const { return test::testSettings.*format().doMain; }
+    int16_t& doAlternate() const { return test::testSettings.*format().doAlternate; }
+    std::u16string& mainFile() const { return test::testSettings.*format().mainFile; }
+    std::u16string& alternateFile() const { return test::testSettings.*format().alternateFile; }
 
     // The log lines of one pass that reads its file whole.
     std::vector<std::string> passLog(const std::u16string& path) const {
@@ -77,7 +78,7 @@ class BookmarkFileReader : public ::testing::TestWithParam<Format> {
 
     // The candidates one step of the format offers for the query.
     BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) const {
-        modMain.SearchMode = searchMode;
+        test::testSettings.SearchMode = searchMode;
         return test::candidatesOffered(std::move(query), format().visit);
     }
 

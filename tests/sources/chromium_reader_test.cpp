@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "sources/store_format.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "sources/store_format.h"
 #include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -196,8 +197,8 @@ TEST(StoreFormat, AJsonObjectIsAChromiumFile) {
 // The file a browser of the Chromium family keeps, in the Netscape and the Opera locations.
 class ChromiumFileInSlot : public ::testing::Test {
   protected:
-    void SetUp() override { modMain = SettingsVariables{}; }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void SetUp() override { test::testSettings = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     // A Bookmarks file with the given bar, written in its place by renaming, as the browser does.
     std::u16string writeStore(const std::string& relative, const std::vector<std::string>& bar) {
@@ -208,10 +209,10 @@ class ChromiumFileInSlot : public ::testing::Test {
     }
 
     BookmarkList visit(std::u16string query, int16_t searchMode = OPT_BY_NAME) {
-        modMain.SearchMode = searchMode;
+        test::testSettings.SearchMode = searchMode;
         return test::candidatesOffered(std::move(query), [](CandidateCollector& collector) {
-            visitNetscape(collector);
-            visitOpera(collector);
+            visitNetscape(test::testSearchSettings(), collector);
+            visitOpera(test::testSearchSettings(), collector);
         });
     }
 
@@ -232,13 +233,15 @@ TEST_F(ChromiumFileInSlot, EachSlotOffersTheMatchesWithItsOwnLogLines) {
         std::string parsing;
         std::string parsed;
     } slots[] = {
-        {"Netscape Main", &modMain.DoNetscape, &modMain.NetscapeMain, "$ Reading Netscape File: ",
-         "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"},
-        {"Netscape Alt", &modMain.DoNetscapeEx, &modMain.NetscapeAlt, "$ Reading Netscape File: ",
-         "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"},
-        {"Opera Main", &modMain.DoOpera, &modMain.OperaMain,
+        {"Netscape Main", &test::testSettings.DoNetscape, &test::testSettings.NetscapeMain,
+         "$ Reading Netscape File: ", "+ Parsing Netscape File: <stamp>",
+         "- Netscape file parsed: <stamp>"},
+        {"Netscape Alt", &test::testSettings.DoNetscapeEx, &test::testSettings.NetscapeAlt,
+         "$ Reading Netscape File: ", "+ Parsing Netscape File: <stamp>",
+         "- Netscape file parsed: <stamp>"},
+        {"Opera Main", &test::testSettings.DoOpera, &test::testSettings.OperaMain,
          "$ Reading Opera File: ", "+ Parsing Opera File: <stamp>", "- Opera file parsed: <stamp>"},
-        {"Opera Alt", &modMain.DoOperaEx, &modMain.OperaAlt,
+        {"Opera Alt", &test::testSettings.DoOperaEx, &test::testSettings.OperaAlt,
          "$ Reading Opera File: ", "+ Parsing Opera File: <stamp>", "- Opera file parsed: <stamp>"},
     };
     const struct {
@@ -265,7 +268,7 @@ TEST_F(ChromiumFileInSlot, EachSlotOffersTheMatchesWithItsOwnLogLines) {
     };
     for (const auto& slot : slots) {
         SCOPED_TRACE(slot.label);
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         *slot.flag = OPT_YES;
         *slot.location = file;
         for (const auto& search : searches) {
@@ -283,14 +286,14 @@ TEST_F(ChromiumFileInSlot, TheFormatIsTakenFromTheContentNeverTheName) {
     const std::u16string json = writeStore("bookmarks.html", kBar);
     files.write("Bookmarks", "<DT><A HREF=\"http://html.example/\">HTML news</A>");
     files.write("hotlist", "#URL\n\tNAME=Hotlist news\n\tURL=http://adr.example/\n");
-    modMain.DoNetscape = OPT_YES;
-    modMain.DoNetscapeEx = OPT_YES;
-    modMain.DoOpera = OPT_YES;
-    modMain.DoOperaEx = OPT_YES;
-    modMain.NetscapeMain = json;
-    modMain.NetscapeAlt = files.programPath("Bookmarks");
-    modMain.OperaMain = files.programPath("hotlist");
-    modMain.OperaAlt = json;
+    test::testSettings.DoNetscape = OPT_YES;
+    test::testSettings.DoNetscapeEx = OPT_YES;
+    test::testSettings.DoOpera = OPT_YES;
+    test::testSettings.DoOperaEx = OPT_YES;
+    test::testSettings.NetscapeMain = json;
+    test::testSettings.NetscapeAlt = files.programPath("Bookmarks");
+    test::testSettings.OperaMain = files.programPath("hotlist");
+    test::testSettings.OperaAlt = json;
     const Bookmark daily{u"Daily News", u"http://daily.example/"};
     EXPECT_EQ(visit(u"news"), (BookmarkList{daily,
                                             {u"HTML news", u"http://html.example/"},
@@ -301,17 +304,17 @@ TEST_F(ChromiumFileInSlot, TheFormatIsTakenFromTheContentNeverTheName) {
 TEST_F(ChromiumFileInSlot, MalformedFileIsReadButOffersNothing) {
     const std::string whole = threeRoots(folder("Bar", kBar), "{}", "{}");
     files.write("Bookmarks", whole.substr(0, whole.size() - 2));
-    modMain.DoNetscape = OPT_YES;
-    modMain.NetscapeMain = files.programPath("Bookmarks");
+    test::testSettings.DoNetscape = OPT_YES;
+    test::testSettings.NetscapeMain = files.programPath("Bookmarks");
     // With the query's bytes in the file and without them: the same lines either way.
     for (const std::u16string query : {u"news", u"zephyr"}) {
         SCOPED_TRACE(u8(query));
         test::DebugLogCapture log;
         EXPECT_EQ(visit(query), BookmarkList{});
         EXPECT_EQ(log.linesWithoutStamps(),
-                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
-                                            "+ Parsing Netscape File: <stamp>",
-                                            "- Netscape file parsed: <stamp>"}));
+                  (std::vector<std::string>{
+                      "$ Reading Netscape File: " + u8(test::testSettings.NetscapeMain),
+                      "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"}));
     }
 }
 
@@ -364,10 +367,10 @@ TEST_F(ChromiumFileInSlot, MatchesInEscapedOrFoldedTextAreFound) {
          OPT_BY_NAME,
          {u"\u212Aelvin scale", u"http://k/"}},
     };
-    modMain.DoOpera = OPT_YES;
+    test::testSettings.DoOpera = OPT_YES;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.OperaMain =
+        test::testSettings.OperaMain =
             writeStore("Bookmarks", {link("Other", "http://other.example/"), link(c.name, c.url)});
         EXPECT_EQ(visit(c.query, c.searchMode), BookmarkList{c.found});
         EXPECT_EQ(visit(u"zephyr", c.searchMode), BookmarkList{});
@@ -377,8 +380,8 @@ TEST_F(ChromiumFileInSlot, MatchesInEscapedOrFoldedTextAreFound) {
 TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
     std::vector<std::string> bar(30000, link("Bookmark", "http://bookmark.example/"));
     bar.push_back(link("Last news", "http://last/"));
-    modMain.DoNetscape = OPT_YES;
-    modMain.NetscapeMain = writeStore("Bookmarks", bar);
+    test::testSettings.DoNetscape = OPT_YES;
+    test::testSettings.NetscapeMain = writeStore("Bookmarks", bar);
     EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Last news", u"http://last/"}}));
     // Far larger than any browser writes, and no JSON after its first byte: nothing, and the
     // next file is read as before. In a process of its own, whose memory the parse of so large
@@ -386,12 +389,12 @@ TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
     const std::filesystem::path huge = files.write("Huge", "{");
     std::filesystem::resize_file(huge, size_t{200} << 20);
     const std::u16string hugePath = files.programPath("Huge");
-    const std::u16string bookmarks = modMain.NetscapeMain;
+    const std::u16string bookmarks = test::testSettings.NetscapeMain;
     const int result = test::runInChild(
         [&] {
-            modMain.NetscapeMain = hugePath;
+            test::testSettings.NetscapeMain = hugePath;
             const bool nothing = visit(u"news").empty();
-            modMain.NetscapeMain = bookmarks;
+            test::testSettings.NetscapeMain = bookmarks;
             const bool lastFound = visit(u"news") == BookmarkList{{u"Last news", u"http://last/"}};
             return nothing && lastFound ? 0 : 1;
         },
@@ -401,8 +404,8 @@ TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
 
 TEST_F(ChromiumFileInSlot, EverySearchReadsTheFileAnew) {
     const std::u16string file = writeStore("Bookmarks", {link("Old news", "http://old/")});
-    modMain.DoOpera = OPT_YES;
-    modMain.OperaMain = file;
+    test::testSettings.DoOpera = OPT_YES;
+    test::testSettings.OperaMain = file;
     EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Old news", u"http://old/"}}));
     writeStore("Bookmarks", {link("New news", "http://new/"), link("Old news", "http://old/")});
     EXPECT_EQ(visit(u"news"),

@@ -21,6 +21,7 @@
 #include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -150,12 +151,12 @@ TEST(ChromiumWritten, TheBrowsersOwnFilesAreFoundAndRead) {
                   test::toProgramPath(folder / "Default" / "Bookmarks"));
     }
 
-    modMain = SettingsVariables{};
-    modMain.DoNetscape = OPT_YES;
-    modMain.NetscapeMain = bookmarks;
-    modMain.SearchMode = OPT_BY_BOTH;
+    test::testSettings = SettingsVariables{};
+    test::testSettings.DoNetscape = OPT_YES;
+    test::testSettings.NetscapeMain = bookmarks;
+    test::testSettings.SearchMode = OPT_BY_BOTH;
     const BookmarkList candidates = test::candidatesOffered(u"news", visitNetscape);
-    modMain = SettingsVariables{};
+    test::testSettings = SettingsVariables{};
     EXPECT_EQ(candidates, (BookmarkList{{u"Daily News", u"https://news.example/"},
                                         {u"Other news", u"https://other.example/news"}}));
 }

@@ -12,6 +12,7 @@
 #include "sources/opera_reader.h"
 #include "support/candidates_offered.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -63,15 +64,15 @@ TEST(DeclaredCharset, IsTheOperaEncodingOption) {
 // them by the typed text and show them as written.
 class DeclaredCharsets : public ::testing::Test {
   protected:
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     BookmarkList search(bool opera, const std::string& bytes, std::u16string query) {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         const std::u16string file =
             test::toProgramPath(folder.write(opera ? "hotlist.adr" : "bookmarks.html", bytes));
-        modMain.SearchMode = OPT_BY_NAME;
-        (opera ? modMain.DoOpera : modMain.DoNetscape) = OPT_YES;
-        (opera ? modMain.OperaMain : modMain.NetscapeMain) = file;
+        test::testSettings.SearchMode = OPT_BY_NAME;
+        (opera ? test::testSettings.DoOpera : test::testSettings.DoNetscape) = OPT_YES;
+        (opera ? test::testSettings.OperaMain : test::testSettings.NetscapeMain) = file;
         return test::candidatesOffered(std::move(query), opera ? visitOpera : visitNetscape);
     }
 

@@ -17,6 +17,7 @@
 #include "sources/browser_discovery.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -57,7 +58,7 @@ class Discovery : public ::testing::Test {
     // The browsers are looked for in a home of the test's own, not the machine's. On Windows
     // the home is the shell's own folder, so the cases of today's browsers run on Linux only.
     void SetUp() override {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
 #ifndef _WIN32
         if (const char* earlier = std::getenv("HOME")) {
             earlierHome = earlier;
@@ -66,7 +67,7 @@ class Discovery : public ::testing::Test {
 #endif
     }
     void TearDown() override {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
 #ifndef _WIN32
         if (earlierHome) {
             ::setenv("HOME", earlierHome->c_str(), 1);
@@ -125,11 +126,11 @@ TEST_F(Discovery, TheFavoritesFolderGetsOneBackslashAppended) {
         if (c.value) {
             plant(HKEY_CURRENT_USER, kShellFolders, "Favorites", *c.value);
         }
-        discoverBrowserLocations();
-        EXPECT_EQ(u8(modMain.MSIEMain), c.msieMain);
+        discoverBrowserLocations(test::testSettings, test::testFirstRun);
+        EXPECT_EQ(u8(test::testSettings.MSIEMain), c.msieMain);
     }
     // What an unreadable value leaves is no folder the walk could list.
-    EXPECT_EQ(FolderListing(modMain.MSIEMain).next(), u"");
+    EXPECT_EQ(FolderListing(test::testSettings.MSIEMain).next(), u"");
 }
 
 TEST_F(Discovery, TheNetscapeFileComesFromThePrefInPrefsJs) {
@@ -167,8 +168,8 @@ TEST_F(Discovery, TheNetscapeFileComesFromThePrefInPrefsJs) {
             if (c.prefs) {
                 profile.write("prefs.js", *c.prefs);
             }
-            discoverBrowserLocations();
-            EXPECT_EQ(u8(modMain.NetscapeMain), c.netscapeMain);
+            discoverBrowserLocations(test::testSettings, test::testFirstRun);
+            EXPECT_EQ(u8(test::testSettings.NetscapeMain), c.netscapeMain);
         }
     }
 }
@@ -195,36 +196,36 @@ TEST_F(Discovery, NetscapeIsNotFoundWithoutItsUserOrProfileFolder) {
             plant(HKEY_LOCAL_MACHINE, std::string(kUsers) + "\\" + c.currentUser.value_or(""),
                   "DirRoot", *c.dirRoot);
         }
-        modMain.NetscapeMain = u"stale";
-        discoverBrowserLocations();
-        EXPECT_EQ(u8(modMain.NetscapeMain), "<not found>");
+        test::testSettings.NetscapeMain = u"stale";
+        discoverBrowserLocations(test::testSettings, test::testFirstRun);
+        EXPECT_EQ(u8(test::testSettings.NetscapeMain), "<not found>");
     }
     // With everything in place the same profile is found.
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUsers) + "\\" + std::string(200, 'u')).c_str());
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kUsers);
     plantProfile(profileFolder());
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
 }
 
 #ifndef _WIN32
 TEST_F(Discovery, WithoutANetscapeUserTheChromiumFamilyIsLookedFor) {
-    discoverBrowserLocations();
-    EXPECT_EQ(u8(modMain.NetscapeMain), "<not found>") << "no browser at all";
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(u8(test::testSettings.NetscapeMain), "<not found>") << "no browser at all";
     // The configuration folder is the one the desktop names, here the test's store folder.
     config.write("chromium/Default/Bookmarks", "{}");
     home.write(".var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser/Default/Bookmarks",
                "{}");
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, config.programPath("chromium\\Default\\Bookmarks"));
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, config.programPath("chromium\\Default\\Bookmarks"));
     // A Netscape user in the registry still wins, even when its profile cannot be read.
     plant(HKEY_LOCAL_MACHINE, kUsers, "CurrentUser", "default");
-    discoverBrowserLocations();
-    EXPECT_EQ(u8(modMain.NetscapeMain), "<not found>");
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(u8(test::testSettings.NetscapeMain), "<not found>");
     profile.write("prefs.js", "");
     plantProfile(profileFolder());
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
 }
 
 // The desktop's variables for a test, given back as they were at the end.
@@ -286,22 +287,22 @@ TEST_F(Discovery, TheDefaultBrowserOfTheMimeAppsListsComesFirst) {
         {"mimeapps.list", &config, "org.mozilla.firefox.desktop", &firefox, &chrome},
         {"gnome-mimeapps.list", &config, "google-chrome.desktop", &chrome, &firefox},
     };
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, firefox) << "no default: the table's order";
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, firefox) << "no default: the table's order";
     for (const auto& c : lists) {
         SCOPED_TRACE(c.list);
         c.folder->write(c.list, handler(c.desktopFile));
-        discoverBrowserLocations();
-        EXPECT_EQ(modMain.NetscapeMain, *c.main);
-        EXPECT_EQ(discoveredForFirstRun.NetscapeAlt, *c.alternate);
-        EXPECT_EQ(discoveredForFirstRun.OperaMain, config.programPath("opera\\Bookmarks"));
+        discoverBrowserLocations(test::testSettings, test::testFirstRun);
+        EXPECT_EQ(test::testSettings.NetscapeMain, *c.main);
+        EXPECT_EQ(test::testFirstRun.NetscapeAlt, *c.alternate);
+        EXPECT_EQ(test::testFirstRun.OperaMain, config.programPath("opera\\Bookmarks"));
     }
     // A Netscape user in the registry leaves nothing for a first run.
     profile.write("prefs.js", "");
     plantProfile(profileFolder());
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
-    EXPECT_EQ(discoveredForFirstRun.NetscapeAlt + discoveredForFirstRun.OperaMain, u"");
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
+    EXPECT_EQ(test::testFirstRun.NetscapeAlt + test::testFirstRun.OperaMain, u"");
 }
 
 TEST_F(Discovery, WithoutANetscapeUserFirefoxComesBeforeTheChromiumFamily) {
@@ -310,14 +311,14 @@ TEST_F(Discovery, WithoutANetscapeUserFirefoxComesBeforeTheChromiumFamily) {
                "[Install4F96D1932A9F858E]\nDefault=abc.default-release\n"
                "[Profile0]\nName=default-release\nIsRelative=1\nPath=abc.default-release\n");
     home.write(".mozilla/firefox/abc.default-release/places.sqlite", "SQLite format 3");
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain,
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain,
               home.programPath(".mozilla\\firefox\\abc.default-release\\places.sqlite"));
     // A Netscape user in the registry still wins.
     profile.write("prefs.js", "");
     plantProfile(profileFolder());
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, profile.programPath() + u"\\bookmark.htm");
 }
 #endif
 
@@ -360,19 +361,19 @@ TEST_F(Discovery, TheUserChoiceOfHttpsComesFirst) {
         appData.write(roaming, u"Opera Software\\Opera Stable\\Bookmarks", "{}");
     const char* choice =
         "Software\\Microsoft\\Windows\\Shell\\Associations\\UrlAssociations\\https\\UserChoice";
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, firefox) << "no choice: the table's order";
-    EXPECT_EQ(discoveredForFirstRun.NetscapeAlt, edge);
-    EXPECT_EQ(discoveredForFirstRun.OperaMain, opera);
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, firefox) << "no choice: the table's order";
+    EXPECT_EQ(test::testFirstRun.NetscapeAlt, edge);
+    EXPECT_EQ(test::testFirstRun.OperaMain, opera);
     plant(HKEY_CURRENT_USER, choice, "ProgId", "MSEdgeHTM");
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, edge);
-    EXPECT_EQ(discoveredForFirstRun.NetscapeAlt, firefox);
-    EXPECT_EQ(discoveredForFirstRun.OperaMain, opera);
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, edge);
+    EXPECT_EQ(test::testFirstRun.NetscapeAlt, firefox);
+    EXPECT_EQ(test::testFirstRun.OperaMain, opera);
     plant(HKEY_CURRENT_USER, choice, "ProgId", "FirefoxURL-308046B0AF4A39CB");
-    discoverBrowserLocations();
-    EXPECT_EQ(modMain.NetscapeMain, firefox);
-    EXPECT_EQ(discoveredForFirstRun.NetscapeAlt, edge);
+    discoverBrowserLocations(test::testSettings, test::testFirstRun);
+    EXPECT_EQ(test::testSettings.NetscapeMain, firefox);
+    EXPECT_EQ(test::testFirstRun.NetscapeAlt, edge);
 }
 #endif
 

@@ -10,6 +10,7 @@
 #include "sources/favorites_walk.h"
 #include "support/candidates_offered.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel::test {
 
@@ -17,12 +18,12 @@ namespace wendrel::test {
 class FavoritesFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        modMain = SettingsVariables{};
-        modMain.DoMSIE = OPT_YES;
-        modMain.DoMSIEEx = OPT_NO;
-        modMain.MSIEMain = fav.programPath() + u"\\";
+        testSettings = SettingsVariables{};
+        testSettings.DoMSIE = OPT_YES;
+        testSettings.DoMSIEEx = OPT_NO;
+        testSettings.MSIEMain = fav.programPath() + u"\\";
     }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { testSettings = SettingsVariables{}; }
 
     // The candidates a walk over the configured folders offers for the query. By address it
     // walks once for each way of reading the files and expects the same Bookmarks, in the same
@@ -42,9 +43,9 @@ class FavoritesFolderTest : public ::testing::Test {
     // The same walk, its files read as the shape says.
     BookmarkList walkReading(std::u16string query, int16_t searchMode,
                              const ReadAheadShape& shape) {
-        modMain.SearchMode = searchMode;
+        testSettings.SearchMode = searchMode;
         return test::candidatesOffered(std::move(query), [&](CandidateCollector& collector) {
-            visitFavorites(collector, shape);
+            visitFavorites(testSearchSettings(), collector, shape);
         });
     }
 
@@ -67,7 +68,7 @@ class FavoritesFolderTest : public ::testing::Test {
     std::vector<std::string> relativeNames(const BookmarkList& candidates) const {
         std::vector<std::string> names;
         for (const Bookmark& b : candidates) {
-            names.push_back(u8(b.Name.substr(modMain.MSIEMain.size())));
+            names.push_back(u8(b.Name.substr(testSettings.MSIEMain.size())));
         }
         return names;
     }

@@ -14,6 +14,7 @@
 #include "support/debug_log_capture.h"
 #include "support/search_log.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -119,8 +120,8 @@ TEST_F(FavoritesWalk, ByAddressTheWalksOrderDecidesWhateverOrderTheReadsEndIn) {
 TEST_F(FavoritesWalk, AlternateFolderInsideTheMainOneIsWalkedAgain) {
     fav.write("Sub/news.url", shortcutFile("http://n/"));
     fav.write("top news.url", shortcutFile("http://t/"));
-    modMain.DoMSIEEx = OPT_YES;
-    modMain.MSIEAlt = fav.programPath("Sub") + u"\\";
+    test::testSettings.DoMSIEEx = OPT_YES;
+    test::testSettings.MSIEAlt = fav.programPath("Sub") + u"\\";
     const std::vector<std::string> names = relativeNames(walk(u"news"));
     EXPECT_EQ(names, (std::vector<std::string>{"top news.url", "Sub\\news.url", "Sub\\news.url"}));
 }
@@ -137,7 +138,7 @@ TEST_F(FavoritesWalk, EachPassWritesItsThreeLinesEvenWhenItFindsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        modMain.MSIEMain = c.start;
+        test::testSettings.MSIEMain = c.start;
         test::DebugLogCapture log;
         EXPECT_TRUE(walk(u"news").empty());
         EXPECT_EQ(log.linesWithoutStamps(),
@@ -150,7 +151,7 @@ TEST_F(FavoritesWalk, EachPassWritesItsThreeLinesEvenWhenItFindsNothing) {
 TEST_F(FavoritesWalk, DisabledPassesDoNothingAtAll) {
     fav.write("news.url", shortcutFile("http://n/"));
     for (const int16_t flag : {OPT_NO, int16_t{0}, int16_t{12}}) {
-        modMain.DoMSIE = flag;
+        test::testSettings.DoMSIE = flag;
         test::DebugLogCapture log;
         EXPECT_TRUE(walk(u"news").empty());
         EXPECT_TRUE(log.lines().empty());

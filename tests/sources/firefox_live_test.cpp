@@ -33,6 +33,7 @@
 #include "support/candidates_offered.h"
 #include "support/folder_state.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -197,12 +198,12 @@ bool holdsInOrder(const Links& links, const Links& wanted) {
 
 // What the Netscape place finds in the store for the query, by name and address.
 Links searchNetscapeMain(const std::filesystem::path& file, std::u16string query) {
-    modMain = SettingsVariables{};
-    modMain.DoNetscape = OPT_YES;
-    modMain.NetscapeMain = test::toProgramPath(file);
-    modMain.SearchMode = OPT_BY_BOTH;
+    test::testSettings = SettingsVariables{};
+    test::testSettings.DoNetscape = OPT_YES;
+    test::testSettings.NetscapeMain = test::toProgramPath(file);
+    test::testSettings.SearchMode = OPT_BY_BOTH;
     const BookmarkList candidates = test::candidatesOffered(std::move(query), visitNetscape);
-    modMain = SettingsVariables{};
+    test::testSettings = SettingsVariables{};
     Links links;
     for (const auto& candidate : candidates) {
         links.emplace_back(test::u8(candidate.Name), test::u8(candidate.URL));

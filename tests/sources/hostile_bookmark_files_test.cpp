@@ -27,6 +27,7 @@
 #include "support/debug_log_capture.h"
 #include "support/sanitizer.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -81,15 +82,15 @@ std::string utf16(const std::string& utf8, bool bigEndian) {
 
 class HostileBookmarkFiles : public ::testing::Test {
   protected:
-    void SetUp() override { modMain = SettingsVariables{}; }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void SetUp() override { test::testSettings = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     // One pass of the reader over the file at the path: the candidates, and the log.
     static std::pair<BookmarkList, std::vector<std::string>> rawPass(Reader reader,
                                                                      const std::u16string& path,
                                                                      std::u16string query,
                                                                      int16_t searchMode) {
-        modMain.SearchMode = searchMode;
+        test::testSettings.SearchMode = searchMode;
         test::DebugLogCapture log;
         BookmarkList candidates = test::candidatesOffered(std::move(query), passOver(reader, path));
         return {std::move(candidates), log.linesWithoutStamps()};
@@ -380,7 +381,7 @@ TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsReadUnlessOneEntryNeed
             if (::setrlimit(RLIMIT_AS, &space) != 0) {
                 return 100;
             }
-            modMain.SearchMode = OPT_BY_NAME;
+            test::testSettings.SearchMode = OPT_BY_NAME;
             return static_cast<int>(
                 test::candidatesOffered(u"news", passOver(c.reader, path)).size());
         });

@@ -14,6 +14,7 @@
 #include "sources/favorites_walk.h"
 #include "support/deep_chain.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(HostileFolders, NamesWithANewlineOrABackslash) {
     const BookmarkList found = walk(u"news", OPT_BY_BOTH);
     std::map<std::string, std::string> byName;
     for (const Bookmark& b : found) {
-        byName[test::u8(b.Name.substr(modMain.MSIEMain.size()))] = test::u8(b.URL);
+        byName[test::u8(b.Name.substr(test::testSettings.MSIEMain.size()))] = test::u8(b.URL);
     }
     // A backslash in a name reads as a folder separator in the program's paths, so that file's
     // address cannot be reached; a newline is an ordinary character of a name.
@@ -159,7 +160,8 @@ TEST_F(HostileFolders, EntriesChangingWhileTheWalkRuns) {
         const ReadAheadShape reading =
             walks % 2 == 0 ? ReadAheadShape{} : readings[(walks / 2) % readings.size()];
         for (const Bookmark& found : walkReading(u"news", OPT_BY_BOTH, reading)) {
-            const std::string name = test::u8(found.Name.substr(modMain.MSIEMain.size()));
+            const std::string name =
+                test::u8(found.Name.substr(test::testSettings.MSIEMain.size()));
             EXPECT_TRUE(name.starts_with("Stable\\news ") || name.starts_with("Moving\\news "))
                 << name;
             EXPECT_TRUE(found.URL == u"http://s/" || found.URL == u"http://m/" ||

@@ -20,6 +20,7 @@
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -43,14 +44,14 @@ void writeSparse(const fs::path& file, const std::string& text) {
 class HostileProfiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         if (const char* earlier = std::getenv("HOME")) {
             earlierHome = earlier;
         }
         ::setenv("HOME", home.path().c_str(), 1);
     }
     void TearDown() override {
-        modMain = SettingsVariables{};
+        test::testSettings = SettingsVariables{};
         if (earlierHome) {
             ::setenv("HOME", earlierHome->c_str(), 1);
         } else {
@@ -71,8 +72,8 @@ class HostileProfiles : public ::testing::Test {
                     ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
                     return 100;
                 }
-                discoverBrowserLocations();
-                std::ofstream(result) << test::u8(modMain.NetscapeMain);
+                discoverBrowserLocations(test::testSettings, test::testFirstRun);
+                std::ofstream(result) << test::u8(test::testSettings.NetscapeMain);
                 return 0;
             },
             std::chrono::seconds(30));

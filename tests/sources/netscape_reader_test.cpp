@@ -10,6 +10,7 @@
 #include "support/candidates_offered.h"
 #include "support/debug_log_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -156,8 +157,8 @@ TEST(NetscapeReader, TheSearchMatchesTheDecodedTitleAndAddress) {
     folder.write("refs.html", bytes);
     for (const auto& c : cases) {
         SCOPED_TRACE(test::u8(c.query) + " by " + std::to_string(c.searchMode));
-        modMain = SettingsVariables{};
-        modMain.SearchMode = c.searchMode;
+        test::testSettings = SettingsVariables{};
+        test::testSettings.SearchMode = c.searchMode;
         const std::vector<Bookmark> expected = c.found;
         for (const size_t pieceSize : {size_t{7}, size_t{4096}, bytes.size()}) {
             const BookmarkList found =
@@ -172,12 +173,12 @@ TEST(NetscapeReader, TheSearchMatchesTheDecodedTitleAndAddress) {
                 offerNetscapeBytesInStretches(bytes, 4096, 3, collector);
             });
         EXPECT_EQ(std::vector<Bookmark>(inStretches.begin(), inStretches.end()), expected);
-        modMain.DoNetscape = OPT_YES;
-        modMain.NetscapeMain = folder.programPath("refs.html");
+        test::testSettings.DoNetscape = OPT_YES;
+        test::testSettings.NetscapeMain = folder.programPath("refs.html");
         const BookmarkList read = test::candidatesOffered(c.query, visitNetscape);
         EXPECT_EQ(std::vector<Bookmark>(read.begin(), read.end()), expected);
     }
-    modMain = SettingsVariables{};
+    test::testSettings = SettingsVariables{};
 }
 
 // A field whose closing delimiter is missing runs to the end of the text, a field that would
@@ -293,14 +294,14 @@ TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
         const std::string bytes = c.header + links;
         ASSERT_GT(bytes.size(), 5u << 20);
         folder.write("large.html", bytes);
-        modMain = SettingsVariables{};
-        modMain.DoNetscape = OPT_YES;
-        modMain.NetscapeMain = folder.programPath("large.html");
+        test::testSettings = SettingsVariables{};
+        test::testSettings.DoNetscape = OPT_YES;
+        test::testSettings.NetscapeMain = folder.programPath("large.html");
         test::DebugLogCapture log;
         const BookmarkList found = test::candidatesOffered(u"news", visitNetscape);
         EXPECT_EQ(log.linesWithoutStamps(),
                   (std::vector<std::string>{
-                      "$ Reading Netscape File: " + test::u8(modMain.NetscapeMain),
+                      "$ Reading Netscape File: " + test::u8(test::testSettings.NetscapeMain),
                       "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"}));
         const BookmarkList expected =
             test::candidatesOffered(u"news", [&](CandidateCollector& collector) {
@@ -317,7 +318,7 @@ TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
         }
         EXPECT_EQ(found.back(), (Bookmark{u"Last news", u"http://last.example/"}));
     }
-    modMain = SettingsVariables{};
+    test::testSettings = SettingsVariables{};
 }
 
 }  // namespace

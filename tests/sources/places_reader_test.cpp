@@ -15,14 +15,15 @@
 #include <vector>
 
 #include "settings/settings_variables.h"
-#include "sources/store_format.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
 #include "sources/places_links.h"
+#include "sources/store_format.h"
 #include "support/candidates_offered.h"
 #include "support/debug_log_capture.h"
 #include "support/places_store.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -296,15 +297,15 @@ TEST_F(PlacesReader, MemoryRunningOutWhileBookmarksAreTakenFailsTheRead) {
 class PlacesSlot : public PlacesReader {
   protected:
     void SetUp() override {
-        modMain = SettingsVariables{};
-        modMain.DoNetscape = OPT_YES;
+        test::testSettings = SettingsVariables{};
+        test::testSettings.DoNetscape = OPT_YES;
     }
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 
     BookmarkList search(const std::filesystem::path& file, std::u16string query,
                         int16_t searchMode) {
-        modMain.NetscapeMain = test::toProgramPath(file);
-        modMain.SearchMode = searchMode;
+        test::testSettings.NetscapeMain = test::toProgramPath(file);
+        test::testSettings.SearchMode = searchMode;
         return test::candidatesOffered(std::move(query), visitNetscape);
     }
 };
@@ -347,9 +348,9 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
         test::DebugLogCapture log;
         EXPECT_EQ(search(store.file(), c.query, c.searchMode), c.found);
         EXPECT_EQ(log.linesWithoutStamps(),
-                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
-                                            "+ Parsing Netscape File: <stamp>",
-                                            "- Netscape file parsed: <stamp>"}));
+                  (std::vector<std::string>{
+                      "$ Reading Netscape File: " + u8(test::testSettings.NetscapeMain),
+                      "+ Parsing Netscape File: <stamp>", "- Netscape file parsed: <stamp>"}));
     }
 }
 
@@ -421,10 +422,10 @@ TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
         for (const std::u16string& query : queries) {
             for (const int16_t searchMode : searchModes) {
                 SCOPED_TRACE(u8(query) + " by search field " + std::to_string(searchMode));
-                modMain.SearchMode = searchMode;
+                test::testSettings.SearchMode = searchMode;
                 BookmarkList expected;
                 BookmarkList unused;
-                const CandidateCollector reference(query, unused);
+                const CandidateCollector reference(query, test::testSettings.SearchMode, unused);
                 for (const auto& [title, address] : *exported) {
                     if (reference.matches(u16(title), u16(address))) {
                         expected.append(u16(title), u16(address));
@@ -474,9 +475,10 @@ TEST_F(PlacesSlot, StoreThatCannotBeReadLogsWhyBetweenItsFirstAndLastLine) {
         test::DebugLogCapture log;
         EXPECT_TRUE(search(copy.path() / "places.sqlite", u"news", OPT_BY_BOTH).empty());
         EXPECT_EQ(log.linesWithoutStamps(),
-                  (std::vector<std::string>{"$ Reading Netscape File: " + u8(modMain.NetscapeMain),
-                                            "$ Store not read: " + u8(modMain.NetscapeMain) + c.why,
-                                            "- Netscape file parsed: <stamp>"}));
+                  (std::vector<std::string>{
+                      "$ Reading Netscape File: " + u8(test::testSettings.NetscapeMain),
+                      "$ Store not read: " + u8(test::testSettings.NetscapeMain) + c.why,
+                      "- Netscape file parsed: <stamp>"}));
     }
 }
 
@@ -484,17 +486,17 @@ TEST_F(PlacesSlot, StoreThatCannotBeReadLogsWhyBetweenItsFirstAndLastLine) {
 // is read as a hotlist, and holds none of its entries.
 TEST_F(PlacesSlot, OperaLocationReadsTheStoreAsAHotlist) {
     store.addBookmark(PlacesStore::kMenu, 0, "news", "https://news.example/");
-    modMain = SettingsVariables{};
-    modMain.DoOpera = OPT_YES;
-    modMain.OperaMain = test::toProgramPath(store.file());
-    modMain.SearchMode = OPT_BY_BOTH;
+    test::testSettings = SettingsVariables{};
+    test::testSettings.DoOpera = OPT_YES;
+    test::testSettings.OperaMain = test::toProgramPath(store.file());
+    test::testSettings.SearchMode = OPT_BY_BOTH;
     test::DebugLogCapture log;
     BookmarkList candidates;
-    CandidateCollector collector(u"news", candidates);
-    visitOpera(collector);
+    CandidateCollector collector(u"news", test::testSettings.SearchMode, candidates);
+    visitOpera(test::testSearchSettings(), collector);
     EXPECT_FALSE(collector.found());
     EXPECT_EQ(log.linesWithoutStamps(),
-              (std::vector<std::string>{"$ Reading Opera File: " + u8(modMain.OperaMain),
+              (std::vector<std::string>{"$ Reading Opera File: " + u8(test::testSettings.OperaMain),
                                         "+ Parsing Opera File: <stamp>",
                                         "- Opera file parsed: <stamp>"}));
 }

@@ -14,6 +14,7 @@
 #include "support/bookmark_file_scans.h"
 #include "support/candidates_offered.h"
 #include "support/temp_folder.h"
+#include "support/test_settings.h"
 
 namespace wendrel {
 namespace {
@@ -67,7 +68,7 @@ std::vector<Format> formats() {
 BookmarkList fullScanMatches(const Format& format, std::string_view bytes,
                              const std::u16string& query) {
     BookmarkList expected;
-    CandidateCollector collector(query, expected);
+    CandidateCollector collector(query, test::testSettings.SearchMode, expected);
     format.scans.text(platform::fromCodePage(bytes),
                       [&](std::u16string_view name, std::u16string_view address) {
                           if (collector.matches(name, address)) {
@@ -87,7 +88,7 @@ BookmarkList searchScanMatches(const Format& format, std::string_view bytes,
 
 class SearchScan : public ::testing::Test {
   protected:
-    void TearDown() override { modMain = SettingsVariables{}; }
+    void TearDown() override { test::testSettings = SettingsVariables{}; }
 };
 
 // Queries with something to look for ahead, with only a short stretch of it ("kink" gives
@@ -105,10 +106,10 @@ TEST_F(SearchScan, OffersExactlyWhatTheFullScanMatchesInRandomFiles) {
                 bytes += format.fragments[random() % format.fragments.size()];
             }
             const std::u16string& query = kQueries[random() % kQueries.size()];
-            modMain.SearchMode = static_cast<int16_t>(random() % 3);
+            test::testSettings.SearchMode = static_cast<int16_t>(random() % 3);
             SCOPED_TRACE(testing::Message()
                          << format.name << ", round " << round << ", query " << test::u8(query)
-                         << ", search mode " << modMain.SearchMode);
+                         << ", search mode " << test::testSettings.SearchMode);
             const BookmarkList expected = fullScanMatches(format, bytes, query);
             for (const size_t pieceSize : {size_t{1}, size_t{7}, size_t{64}, size_t{1} << 20}) {
                 ASSERT_EQ(searchScanMatches(format, bytes, query, pieceSize), expected)
@@ -135,9 +136,9 @@ TEST_F(SearchScan, StretchesOfANetscapeFileOfferWhatTheWholeScanOffers) {
                          : netscape.fragments[random() % netscape.fragments.size()];
         }
         const std::u16string& query = kQueries[random() % kQueries.size()];
-        modMain.SearchMode = static_cast<int16_t>(random() % 3);
+        test::testSettings.SearchMode = static_cast<int16_t>(random() % 3);
         SCOPED_TRACE(testing::Message() << "round " << round << ", query " << test::u8(query)
-                                        << ", search mode " << modMain.SearchMode);
+                                        << ", search mode " << test::testSettings.SearchMode);
         const BookmarkList expected = fullScanMatches(netscape, bytes, query);
         const std::vector<size_t> stretchSizes = round < 250
                                                      ? std::vector<size_t>{13, 300, size_t{1} << 20}
@@ -145,7 +146,7 @@ TEST_F(SearchScan, StretchesOfANetscapeFileOfferWhatTheWholeScanOffers) {
         for (const size_t stretchBytes : stretchSizes) {
             for (const unsigned threads : {1U, 3U}) {
                 BookmarkList offered;
-                CandidateCollector collector(query, offered);
+                CandidateCollector collector(query, test::testSettings.SearchMode, offered);
                 offerNetscapeBytesInStretches(bytes, stretchBytes, threads, collector);
                 collector.finish();
                 ASSERT_EQ(offered, expected)
@@ -185,7 +186,7 @@ TEST_F(SearchScan, PassesOverOnlyEntriesThatCannotMatch) {
     const std::vector<Format> all = formats();
     for (const auto& c : cases) {
         for (const int16_t mode : {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH}) {
-            modMain.SearchMode = mode;
+            test::testSettings.SearchMode = mode;
             for (size_t f = 0; f < all.size(); ++f) {
                 const std::string& bytes = f == 0 ? c.netscape : c.opera;
                 SCOPED_TRACE(testing::Message()

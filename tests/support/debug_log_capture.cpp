@@ -8,7 +8,6 @@
 #include "diag/log_messages.h"
 #include "platform/code_page.h"
 #include "platform/program_folder.h"
-#include "settings/settings_variables.h"
 
 namespace wendrel::test {
 
@@ -18,12 +17,9 @@ std::string debugLogPath() {
 
 DebugLogCapture::DebugLogCapture() {
     std::filesystem::remove(debugLogPath());
-    modMain.DebugMode = OPT_DEBUG;
 }
 
-DebugLogCapture::~DebugLogCapture() {
-    modMain.DebugMode = OPT_NOTHING;
-}
+DebugLogCapture::~DebugLogCapture() = default;
 
 std::string DebugLogCapture::bytes() const {
     std::ifstream in(debugLogPath(), std::ios::binary);

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "diag/debug_log.h"
+
 namespace wendrel::test {
 
 // The debug log beside the running test executable. Construction removes any earlier log and
-// switches logging on; destruction switches it off again.
+// makes an open log this thread's current one, for the core's steps called on their own;
+// destruction ends it.
 class DebugLogCapture {
   public:
     DebugLogCapture();
@@ -20,6 +23,10 @@ class DebugLogCapture {
     std::vector<std::string> lines() const;
     // As lines(), with the clock stamp of each timed line replaced by "<stamp>".
     std::vector<std::string> linesWithoutStamps() const;
+
+  private:
+    DebugLog m_log{true};
+    CurrentLog m_current{m_log};
 };
 
 // The log file's native path beside the running executable.

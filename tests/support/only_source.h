@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/settings_variables.h"
+#include "window/program_settings.h"
 
 namespace wendrel::test {
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "search/result_entries.h"
-#include "search/search_view.h"
 #include "support/temp_folder.h"
+#include "window/search_view.h"
 
 namespace wendrel::test {
 

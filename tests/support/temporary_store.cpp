@@ -1,6 +1,8 @@
 #include "support/temporary_store.h"
 
 #include "settings/settings_variables.h"
+#include "support/test_settings.h"
+#include "window/program_settings.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -11,6 +13,16 @@
 #endif
 
 namespace wendrel::test {
+
+namespace {
+
+// A fresh store starts from settings that nothing has loaded yet: the program's and the tests'.
+void resetSettings() {
+    modMain = SettingsVariables{};
+    testSettings = SettingsVariables{};
+}
+
+}  // namespace
 
 #ifdef _WIN32
 
@@ -37,11 +49,11 @@ TemporaryStore::TemporaryStore() {
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, localMachine);
     RegCloseKey(currentUser);
     RegCloseKey(localMachine);
-    modMain = SettingsVariables{};
+    resetSettings();
 }
 
 TemporaryStore::~TemporaryStore() {
-    modMain = SettingsVariables{};
+    resetSettings();
     RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     RegDeleteTreeW(HKEY_CURRENT_USER, m_keyPath.c_str());
@@ -55,11 +67,11 @@ TemporaryStore::TemporaryStore() {
         m_earlier = earlier;
     }
     ::setenv("XDG_CONFIG_HOME", path().c_str(), 1);
-    modMain = SettingsVariables{};
+    resetSettings();
 }
 
 TemporaryStore::~TemporaryStore() {
-    modMain = SettingsVariables{};
+    resetSettings();
     if (m_earlier) {
         ::setenv("XDG_CONFIG_HOME", m_earlier->c_str(), 1);
     } else {

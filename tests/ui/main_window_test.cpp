@@ -15,9 +15,9 @@
 #include <QWindow>
 
 #include "platform/twips.h"
-#include "support/debug_log_capture.h"
 #include "support/only_source.h"
 #include "support/temp_folder.h"
+#include "support/window_log_capture.h"
 #include "ui/preferences_dialog.h"
 #include "ui_test_support.h"
 
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ACommandWithABlankOrAnUnknownBackslashTextIsSearchedFor) 
     for (const char* typed : {" \\n", "\\n ", "\\x"}) {
         SCOPED_TRACE(typed);
         modMain.SearchMode = OPT_BY_BOTH;
-        test::DebugLogCapture log;
+        test::WindowLogCapture log;
         enter(QString::fromLatin1(typed));
         EXPECT_EQ(modMain.SearchMode, OPT_BY_BOTH);
         EXPECT_EQ(log.lines().at(1), "$ Searching by BOTH");
@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, ACommandWithABlankOrAnUnknownBackslashTextIsSearchedFor) 
 
 TEST_F(MainWindowTest, EnterOnAnEmptySearchBarOnlyLogsTheInput) {
     startWindow();
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     enter("");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"$ Input : "}));
     EXPECT_TRUE(inSearchBarState());
@@ -255,7 +255,7 @@ TEST_F(MainWindowTest, EnterOnAnEmptySearchBarOnlyLogsTheInput) {
 
 TEST_F(MainWindowTest, TheDebugCommandsSwitchTheLogOnAndOffWithTheirOwnLines) {
     startWindow();
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     modMain.DebugMode = OPT_NOTHING;
     enter("\\Enable_Debug");
     EXPECT_EQ(modMain.DebugMode, OPT_DEBUG);
@@ -301,7 +301,7 @@ TEST_F(MainWindowTest, ThePreferencesCommandAndButtonShowTheDialogModallyAndWait
 TEST_F(MainWindowTest, TheResetCommandDeletesTheStoreAndEndsWithoutSaving) {
     startWindow();
     ASSERT_TRUE(test::settingsKeyExists());
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     enter("\\R");
     EXPECT_EQ(m_ends, 1);
     EXPECT_FALSE(test::settingsKeyExists());
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, PlusAndEnterGiveANetscapeAddressWithItsReferencesDecoded)
 
 TEST_F(MainWindowTest, LaunchLinesAndTheQuitActionEndTheProgramAfterOpening) {
     startWindow();
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     modMain.DebugMode = OPT_NOTHING;
     enter("\\enable_debug");
     enter("\\dq");
@@ -409,7 +409,7 @@ TEST_F(MainWindowTest, AHostileAddressIsLoggedMaskedOnOneLineAndOpenedAsStored) 
     modMain.DoNetscape = OPT_YES;
     modMain.NetscapeMain = test::toProgramPath(
         m_bookmarks.write("forged.html", "<DT><A HREF=\"" + address + "\">Forged</A>\n"));
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     enter("forged");
     QTest::keyClick(list(), '-');
     EXPECT_EQ(m_opener.opened, std::vector<std::u16string>{u16(address)});

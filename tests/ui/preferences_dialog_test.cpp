@@ -19,6 +19,7 @@
 #include "support/temp_folder.h"
 #include "ui/program_icon.h"
 #include "ui_test_support.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 namespace {

@@ -11,10 +11,10 @@
 #include "bookmarks/bookmark_list.h"
 #include "platform/twips.h"
 #include "search/result_entries.h"
-#include "settings/settings_variables.h"
 #include "support/temporary_store.h"
 #include "win32/preferences_dialog.h"
 #include "win32/single_instance.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 namespace {

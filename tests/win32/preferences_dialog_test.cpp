@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/twips.h"
-#include "settings/settings_variables.h"
 #include "support/temporary_store.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/native_path.h"
-#include "settings/settings_variables.h"
-#include "support/debug_log_capture.h"
 #include "support/only_source.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
+#include "support/window_log_capture.h"
+#include "window/program_settings.h"
 #include "window/recording_main_view.h"
 
 namespace wendrel {
@@ -160,7 +160,7 @@ TEST_F(MainWindowLogicTest, TheListActsOnEnterPlusAndMinusAlone) {
 TEST_F(MainWindowLogicTest, EnterWithTheMinimizeActionLeavesTheFocusWhereItWas) {
     showList();
     modMain.LaunchMode = OPT_MINIMIZE;
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     m_logic.cboResultKeyPress(13);
     EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "searchInTabOrder", "minimize", "events run",
                                    "hideList", "showPreferences"}));
@@ -171,7 +171,7 @@ TEST_F(MainWindowLogicTest, TheQuitActionEndsTheProgramInsideTheLaunchAndNothing
     showList();
     modMain.LaunchMode = OPT_QUIT;
     m_view.trayIconShown = true;
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     m_logic.cboResultKeyPress(13);
     // Saved first, then the icon taken away, then the closing line; the list is never hidden.
     EXPECT_EQ(m_view.calls, (Calls{"clearSearchText", "searchInTabOrder", "close", "read place",
@@ -195,7 +195,7 @@ TEST_F(MainWindowLogicTest, TheQuitActionEndsTheProgramInsideTheLaunchAndNothing
 }
 
 TEST_F(MainWindowLogicTest, StartUpRunsInItsOrderAndWritesNoLogLine) {
-    test::DebugLogCapture log;  // logging on, as a run before may have left it
+    test::WindowLogCapture log;  // logging on, as a run before may have left it
     modMain.SearchMode = OPT_BY_BOTH;
     m_logic.formLoad();
     // The first run stores the place the window was given: read after everything else.
@@ -461,7 +461,7 @@ TEST_F(MainWindowLogicTest, TheKeyIsHeldOnceTheStartIsOver) {
 // once, "\\key" alone lets it go, and a key that cannot be held is told of once, on standard
 // error and in the log, while the program runs on.
 TEST_F(MainWindowLogicTest, TheKeyCommandHoldsTheKeyAtOnceAndTellsWhatCannotBeHeld) {
-    test::DebugLogCapture log;
+    test::WindowLogCapture log;
     m_logic.formLoad();
     EXPECT_EQ(m_key.calls, (std::vector<std::string>{"hold ctrl+alt+b"}));
     EXPECT_FALSE(modMain.GlobalKeyChosen);

@@ -13,10 +13,10 @@
 
 #include "platform/address_opener.h"
 #include "settings/registry_access.h"
-#include "settings/settings_variables.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 #include "window/main_window_logic.h"
+#include "window/program_settings.h"
 #include "window/recording_main_view.h"
 
 namespace wendrel {

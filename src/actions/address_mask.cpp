@@ -1,4 +1,4 @@
-#include "window/address_mask.h"
+#include "actions/address_mask.h"
 
 #include <algorithm>
 #include <array>

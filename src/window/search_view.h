@@ -6,7 +6,7 @@ namespace wendrel {
 
 class ResultEntryList;
 
-// What a search needs from the main window: its search bar and its result list.
+// What showing a search needs from the main window: its search bar and its result list.
 class SearchView {
   public:
     virtual ~SearchView() = default;

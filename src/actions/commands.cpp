@@ -1,4 +1,4 @@
-#include "window/commands.h"
+#include "actions/commands.h"
 
 #include <string>
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "settings/settings_variables.h"
+
+namespace wendrel {
+
+// What one search reads of the settings, taken as a value so that it runs on any thread with
+// the settings it was given. Later steps' switches join these fields.
+struct SearchSettings {
+    int16_t SearchMode = OPT_BY_NAME;
+    int16_t SortMode = OPT_AS_SEARCHED;
+
+    int16_t DoMSIE = OPT_NO;
+    int16_t DoMSIEEx = OPT_NO;
+    int16_t DoNetscape = OPT_NO;
+    int16_t DoNetscapeEx = OPT_NO;
+    int16_t DoOpera = OPT_NO;
+    int16_t DoOperaEx = OPT_NO;
+
+    std::u16string MSIEMain;
+    std::u16string MSIEAlt;
+    std::u16string NetscapeMain;
+    std::u16string NetscapeAlt;
+    std::u16string OperaMain;
+    std::u16string OperaAlt;
+};
+
+// The search's part of the settings as they stand.
+inline SearchSettings searchSettingsOf(const SettingsVariables& s) {
+    return {s.SearchMode,   s.SortMode,    s.DoMSIE,    s.DoMSIEEx, s.DoNetscape,
+            s.DoNetscapeEx, s.DoOpera,     s.DoOperaEx, s.MSIEMain, s.MSIEAlt,
+            s.NetscapeMain, s.NetscapeAlt, s.OperaMain, s.OperaAlt};
+}
+
+}  // namespace wendrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "settings/search_settings.h"
+#include "settings/settings_variables.h"
+
+namespace wendrel {
+
+// The running program's settings, held here by the window logic alone: every layer below is
+// handed what it needs as a value.
+inline SettingsVariables modMain;
+
+// What discovery found at start for a first run to fill in.
+inline FirstRunLocations discoveredForFirstRun;
+
+// A snapshot of what a search reads, as the settings stand now.
+inline SearchSettings currentSearchSettings() {
+    return searchSettingsOf(modMain);
+}
+
+// True while the settings switch the debug log on.
+inline bool debugModeOn() {
+    return modMain.DebugMode == OPT_DEBUG;
+}
+
+}  // namespace wendrel
