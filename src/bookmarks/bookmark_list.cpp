@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "bookmarks/stretches.h"
 #include "platform/ascii.h"
@@ -178,20 +179,45 @@ BookmarkList& BookmarkList::operator=(const BookmarkList& other) {
 
 BookmarkList::~BookmarkList() = default;
 
-void BookmarkList::append(std::u16string_view name, std::u16string_view url) {
+Bookmark BookmarkList::operator[](size_t i) const {
+    const BookmarkPlace* at = place(i);
+    return {name(i).text(), url(i).text(), at ? at->folder.text() : std::u16string(),
+            at ? at->source : nullptr};
+}
+
+void BookmarkList::push_back(const Bookmark& bookmark) {
+    const bool placed = !bookmark.Folder.empty() || bookmark.Source;
+    append(bookmark.Name, bookmark.URL,
+           placed ? makePlace(bookmark.Folder, bookmark.Source) : nullptr);
+}
+
+void BookmarkList::append(std::u16string_view name, std::u16string_view url,
+                          const BookmarkPlace* place) {
     const FieldText storedName = stored(name);
-    m_records.push_back({storedName, stored(url)});
+    m_records.push_back({storedName, stored(url), place});
 }
 
-void BookmarkList::appendAscii(std::string_view name, std::string_view url) {
+void BookmarkList::appendAscii(std::string_view name, std::string_view url,
+                               const BookmarkPlace* place) {
     const FieldText storedName = storedAscii(name);
-    m_records.push_back({storedName, storedAscii(url)});
+    m_records.push_back({storedName, storedAscii(url), place});
 }
 
+const BookmarkPlace* BookmarkList::makePlace(std::u16string_view folder,
+                                             const BookmarkSource* source) {
+    const FieldText storedFolder = stored(folder);
+    void* at = ownRoom().allocate(sizeof(BookmarkPlace), alignof(BookmarkPlace));
+    return new (at) BookmarkPlace{storedFolder, source};
+}
+
+// The places stay shared with the other list, whose room is kept for them.
 void BookmarkList::appendCopy(const BookmarkList& other, size_t i) {
     const Record record = other.m_records[i];
+    if (record.place) {
+        keepRoomsOf(other);
+    }
     const FieldText storedName = stored(record.name);
-    m_records.push_back({storedName, stored(record.url)});
+    m_records.push_back({storedName, stored(record.url), record.place});
 }
 
 void BookmarkList::appendShared(const BookmarkList& other, size_t i) {
@@ -247,12 +273,26 @@ void BookmarkList::clear() {
     }
 }
 
+namespace {
+
+bool samePlace(const BookmarkList& a, const BookmarkList& b, size_t i) {
+    const BookmarkPlace* placeA = a.place(i);
+    const BookmarkPlace* placeB = b.place(i);
+    if (!placeA || !placeB) {
+        const BookmarkPlace* only = placeA ? placeA : placeB;
+        return !only || (only->folder.empty() && !only->source);
+    }
+    return placeA->folder == placeB->folder && placeA->source == placeB->source;
+}
+
+}  // namespace
+
 bool operator==(const BookmarkList& a, const BookmarkList& b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (!(a.name(i) == b.name(i)) || !(a.url(i) == b.url(i))) {
+        if (!(a.name(i) == b.name(i)) || !(a.url(i) == b.url(i)) || !samePlace(a, b, i)) {
             return false;
         }
     }

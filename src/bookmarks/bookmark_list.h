@@ -47,6 +47,13 @@ class FieldText {
     uint64_t m_size = 0;  // the top bit tells UTF-16 units
 };
 
+// Where the bookmarks of one folder of one source sit: made once by the list that reads them,
+// named by each of their records, and shared, never copied, by the lists that take them.
+struct BookmarkPlace {
+    FieldText folder;
+    const BookmarkSource* source = nullptr;
+};
+
 // A list of Bookmarks, each one's fields held as FieldText in room shared by the whole list, so
 // that a Bookmark costs its units and a small record. Reading a position gives a Bookmark of
 // its own; the fields can be read in place as FieldText.
@@ -71,15 +78,22 @@ class BookmarkList {
     bool empty() const { return m_records.empty(); }
     FieldText name(size_t i) const { return m_records[i].name; }
     FieldText url(size_t i) const { return m_records[i].url; }
-    Bookmark operator[](size_t i) const { return {name(i).text(), url(i).text()}; }
+    // Null for a bookmark with neither a folder nor a source.
+    const BookmarkPlace* place(size_t i) const { return m_records[i].place; }
+    Bookmark operator[](size_t i) const;
     Bookmark back() const { return (*this)[size() - 1]; }
     // Asks for Bookmark i's record ahead of its use, for a walk in an order of its own.
     void prefetch(size_t i) const { __builtin_prefetch(&m_records[i]); }
 
-    void push_back(const Bookmark& bookmark) { append(bookmark.Name, bookmark.URL); }
-    void append(std::u16string_view name, std::u16string_view url);
+    void push_back(const Bookmark& bookmark);
+    void append(std::u16string_view name, std::u16string_view url,
+                const BookmarkPlace* place = nullptr);
     // The same, for fields known to be plain ASCII.
-    void appendAscii(std::string_view name, std::string_view url);
+    void appendAscii(std::string_view name, std::string_view url,
+                     const BookmarkPlace* place = nullptr);
+    // A place for bookmarks appended to this list, kept in its room; the folder's units are
+    // copied, so the text may go once this returns.
+    const BookmarkPlace* makePlace(std::u16string_view folder, const BookmarkSource* source);
     // Appends a copy of Bookmark i of the other list.
     void appendCopy(const BookmarkList& other, size_t i);
     // Appends Bookmark i of the other list without copying its units; the other list's room
@@ -110,6 +124,7 @@ class BookmarkList {
     struct Record {
         FieldText name;
         FieldText url;
+        const BookmarkPlace* place = nullptr;
     };
 
     FieldText stored(std::u16string_view field);

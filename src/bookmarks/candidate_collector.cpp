@@ -137,25 +137,28 @@ bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_v
         nameText, address);
 }
 
-void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url) {
+void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url,
+                             const BookmarkPlace* place) {
     m_found = true;
     m_candidates.pop_back();
-    m_candidates.append(name, url.value_or(std::u16string_view{}));
+    m_candidates.append(name, url.value_or(std::u16string_view{}), place);
     m_candidates.append({}, {});
 }
 
-void CandidateCollector::addAscii(std::string_view name, std::string_view url) {
+void CandidateCollector::addAscii(std::string_view name, std::string_view url,
+                                  const BookmarkPlace* place) {
     m_found = true;
     m_candidates.pop_back();
-    m_candidates.appendAscii(name, url);
+    m_candidates.appendAscii(name, url, place);
     m_candidates.append({}, {});
 }
 
-void CandidateCollector::addEncoded(std::string_view name, std::string_view url) {
+void CandidateCollector::addEncoded(std::string_view name, std::string_view url,
+                                    const BookmarkPlace* place) {
     if (isAscii(name) && isAscii(url)) {
-        addAscii(name, url);
+        addAscii(name, url, place);
     } else {
-        add(platform::fromCodePage(name), platform::fromCodePage(url));
+        add(platform::fromCodePage(name), platform::fromCodePage(url), place);
     }
 }
 

@@ -43,11 +43,18 @@ class CandidateCollector {
 
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.
-    void add(std::u16string_view name, std::optional<std::u16string_view> url);
+    void add(std::u16string_view name, std::optional<std::u16string_view> url,
+             const BookmarkPlace* place = nullptr);
     // The same for fields of plain ASCII, kept as they stand.
-    void addAscii(std::string_view name, std::string_view url);
+    void addAscii(std::string_view name, std::string_view url,
+                  const BookmarkPlace* place = nullptr);
     // The same for fields still in the system code page, decoded unless they are plain ASCII.
-    void addEncoded(std::string_view name, std::string_view url);
+    void addEncoded(std::string_view name, std::string_view url,
+                    const BookmarkPlace* place = nullptr);
+    // Where the bookmarks added next with it sit: their folder and source, kept with the list.
+    const BookmarkPlace* place(std::u16string_view folder, const BookmarkSource* source) {
+        return m_candidates.makePlace(folder, source);
+    }
 
     // The add step for Bookmarks begin to end of another collector's list, in their order, as
     // if each had been added here; their units are shared, not copied.

@@ -174,8 +174,11 @@ TEST_F(HostileProfiles, FilesNamingThousandsOfProfilesCostLittle) {
     std::string ini;
     std::string cache;
     for (int i = 0; ini.size() < (size_t{1} << 20) - 64; ++i) {
-        const std::string name = "p" + std::to_string(i);
-        ini += "[Profile" + std::to_string(i) + "]\nPath=" + name + "\n";
+        // Appended rather than joined with "+": GCC 12 warns wrongly of an overlap there.
+        std::string name = "p";
+        name += std::to_string(i);
+        ini += "[Profile";
+        ini += std::to_string(i) + "]\nPath=" + name + "\n";
         if (cache.size() < (size_t{1} << 20) - 64) {
             cache += (i == 0 ? "\"" : ",\"") + name + "\":{\"name\":\"" + name + "\"}";
         }
