@@ -52,10 +52,12 @@ int setAutostart(const std::string& choice) {
 // Qt's messages while it opens the display: kept back, since a failure to open it ends in
 // qFatal, which aborts, after warnings that say the same in Qt's words.
 QStringList heldBackMessages;
+// The line that says which display could not be opened.
+std::string noDisplayLine;
 
 void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fputs("wendrel: no display to show the window on (is DISPLAY set?)\n", stderr);
+        std::fputs(noDisplayLine.c_str(), stderr);
         std::_Exit(1);
     }
     heldBackMessages.append(message);
@@ -63,7 +65,8 @@ void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& 
 
 // Opens the display; ends the program with one line and status 1, before it touches the
 // store, when there is none.
-std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[]) {
+std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[], const std::string& display) {
+    noDisplayLine = wendrel::noDisplayLine(std::getenv, display);
     const QtMessageHandler earlier = qInstallMessageHandler(holdBackOrRefuse);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(earlier);
@@ -104,7 +107,7 @@ int main(int argc, char* argv[]) {
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
 
-    const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
+    const std::unique_ptr<QApplication> application = openDisplay(argc, argv, line.display);
     // Not begun before the display is open: beside the toolkit's loading of its plugins, the
     // reading slows that loading.
     wendrel::FontWarmUp fonts;

@@ -979,11 +979,23 @@ command_line_refusals() {
     [ "$run_status" -eq 2 ] || { note "--bogus ended with status $run_status"; return 1; }
     [ "$run_output" = 'wendrel: unknown option "--bogus" (see wendrel --help)' ] ||
         { note "--bogus answered: $run_output"; return 1; }
-    local display
+    # What follows an answered option is refused as well, and --autostart=VALUE is --autostart.
+    local arguments
+    for arguments in '--version --bogus' '--help extra'; do
+        # shellcheck disable=SC2086
+        run_without_window "$exe" $arguments
+        [ "$run_status" -eq 2 ] || { note "$arguments ended with status $run_status"; return 1; }
+    done
+    run_without_window "$exe" --autostart=maybe
+    [ "$run_status" -eq 2 ] && [ "$run_output" = 'wendrel: --autostart takes on or off' ] ||
+        { note "--autostart=maybe answered ($run_status): $run_output"; return 1; }
+    local display expected
     for display in '' ':9999'; do
+        expected='wendrel: no display to show the window on (is DISPLAY set?)'
+        [ -z "$display" ] || expected="wendrel: cannot open the display \"$display\" to show the window on"
         run_without_window ${display:+DISPLAY=$display} "$exe"
         [ "$run_status" -eq 1 ] || { note "display \"$display\": status $run_status"; return 1; }
-        [ "$run_output" = 'wendrel: no display to show the window on (is DISPLAY set?)' ] ||
+        [ "$run_output" = "$expected" ] ||
             { note "display \"$display\" answered: $run_output"; return 1; }
     done
     [ ! -e "$store" ] || { note "a refused start wrote the store"; return 1; }
