@@ -127,6 +127,9 @@ int main(int argc, char* argv[]) {
         case wendrel::SingleInstance::Outcome::Alone:
             break;
     }
+    if (!instance.problem().empty()) {
+        std::fprintf(stderr, "%s\n", instance.problem().c_str());
+    }
     // Started for the desktop's search, a copy that holds no name on the bus has no caller.
     if (forDesktopSearch && instance.bus() == nullptr) {
         return 0;
