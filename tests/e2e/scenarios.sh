@@ -161,11 +161,12 @@ popup_closed() {
 
 # The region around the main window and its open list, for the README's picture.
 save_list_picture() {
-    local x0 y0 x1 y1 id x y w h s left right top bottom
+    local name=$1 x0 y0 x1 y1 id x y w h s left right top bottom
     read -r x y w h s <<<"$(window_geometry "$win")"
     read -r left right top bottom <<<"$(frame_extents "$win")"
     x0=$((x - left)); y0=$((y - top)); x1=$((x + w + right)); y1=$((y + h + bottom))
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    # The drop-down, a window of its own, when it is open.
+    for id in $(popup_shown && xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
         read -r x y w h s <<<"$(window_geometry "$id")"
         [ "$x" -lt "$x0" ] && x0=$x
         [ "$y" -lt "$y0" ] && y0=$y
@@ -173,8 +174,8 @@ save_list_picture() {
         [ $((y + h)) -gt "$y1" ] && y1=$((y + h))
     done
     x0=$((x0 > 12 ? x0 - 12 : 0)); y0=$((y0 > 12 ? y0 - 12 : 0))
-    convert "$output/list.png" -crop "$((x1 - x0 + 24))x$((y1 - y0 + 24))+$x0+$y0" +repage \
-        "$output/list-cropped.png" 2>/dev/null || note "cropping the list picture failed"
+    convert "$output/$name.png" -crop "$((x1 - x0 + 24))x$((y1 - y0 + 24))+$x0+$y0" +repage \
+        "$output/$name-cropped.png" 2>/dev/null || note "cropping the $name picture failed"
 }
 
 result_list() {
@@ -186,6 +187,9 @@ result_list() {
         https://news.ycombinator.com/ https://lwn.net/)
     press minus
     expect_opened 1 "${addresses[0]}" || return 1
+    # The list as Enter leaves it, showing its first entry: the README's picture.
+    screenshot list
+    save_list_picture list
     local i
     for i in 1 2 3; do
         press Down minus
@@ -199,11 +203,11 @@ result_list() {
         { note "the clipboard holds \"$(timeout 5 xclip -o -selection clipboard 2>/dev/null)\""; return 1; }
     program_running || { note "the program ended"; return 1; }
 
-    # Dropped down from its first entry, the list opens below the search bar: the picture.
+    # Dropped down from its first entry, the list opens below the search bar.
     press Home alt+Down
     wait_for 5 popup_shown || { note "the list did not drop down"; return 1; }
-    screenshot list
-    save_list_picture
+    screenshot list-dropped
+    save_list_picture list-dropped
     # Enter in the dropped-down list only picks the entry and closes it.
     press Return
     wait_for 5 popup_closed || { note "the list did not close"; return 1; }
