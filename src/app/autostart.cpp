@@ -103,7 +103,7 @@ std::string autostartEntry(const fs::path& executable) {
            "Exec=" +
            execArgument(executable.string()) +
            " --at-login\n"
-           "Icon=wendrel\n"
+           "Icon=io.github.wendrel.wendrel\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
 }

@@ -108,6 +108,8 @@ int main(int argc, char* argv[]) {
     wendrel::platform::failWritesPastFileSizeLimit();
 
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv, line.display);
+    // The desktop matches the windows to the desktop entry, and its icon, by the application id.
+    QGuiApplication::setDesktopFileName(wendrel::ApplicationBus::name());
     // Not begun before the display is open: beside the toolkit's loading of its plugins, the
     // reading slows that loading.
     wendrel::FontWarmUp fonts;

@@ -670,7 +670,7 @@ installed_package() {
     contents=$(dpkg-deb -c "$deb")
     local metainfo=./usr/share/metainfo/io.github.wendrel.wendrel.metainfo.xml
     for path in ./usr/bin/wendrel ./usr/share/applications/io.github.wendrel.wendrel.desktop \
-        ./usr/share/icons/hicolor/scalable/apps/wendrel.svg ./usr/share/doc/wendrel/README.md \
+        ./usr/share/icons/hicolor/scalable/apps/io.github.wendrel.wendrel.svg ./usr/share/doc/wendrel/README.md \
         "$metainfo"; do
         grep -q " $path\$" <<<"$contents" || { note "the package lacks $path"; return 1; }
     done
@@ -680,6 +680,18 @@ installed_package() {
     desktop_search_files_in "$root" || return 1
     desktop-file-validate "$root/usr/share/applications/io.github.wendrel.wendrel.desktop" ||
         { note "the desktop entry does not validate"; return 1; }
+    # Every file names the icon by the application id, and the desktop starts the program on the
+    # bus, which answers org.freedesktop.Application.
+    local named
+    for named in usr/share/applications/io.github.wendrel.wendrel.desktop \
+        usr/share/krunner/dbusplugins/io.github.wendrel.wendrel.desktop; do
+        grep -qx 'Icon=io.github.wendrel.wendrel' "$root/$named" ||
+            { note "/$named names the icon $(sed -n 's/^Icon=//p' "$root/$named")"; return 1; }
+    done
+    grep -qx 'DBusActivatable=true' "$root/usr/share/applications/io.github.wendrel.wendrel.desktop" ||
+        { note "the desktop entry is not D-Bus activatable"; return 1; }
+    grep -q '<icon type="stock">io.github.wendrel.wendrel</icon>' "$root/$metainfo" ||
+        { note "the AppStream description names no icon by the application id"; return 1; }
     local validation
     if ! validation=$(appstreamcli validate --no-net --pedantic "$root/$metainfo" 2>&1) ||
         [ "$(grep -c '^[EWIP]:' <<<"$validation")" -ne 0 ]; then
