@@ -1,8 +1,14 @@
 #include "app/autostart.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string_view>
 #include <system_error>
+
+#include "platform/code_page.h"
 
 namespace wendrel {
 
@@ -21,24 +27,58 @@ std::optional<fs::path> absoluteFolder(const EnvironmentLookup& environment, con
 }
 
 // The executable as the Exec key takes one argument: in double quotes, with the characters
-// that quoting reserves escaped, then every backslash doubled as the key's string form asks,
-// and "%", which would name a field code, doubled.
+// that quoting reserves escaped, then every backslash doubled and the line ends written as the
+// key's string form asks.
 std::string execArgument(const std::string& path) {
     std::string quoted = "\"";
     for (const char c : path) {
-        if (c == '\\') {
-            quoted += "\\\\\\\\";
-            continue;
-        }
-        if (c == '"' || c == '`' || c == '$') {
-            quoted += "\\\\";
-        }
-        if (c == '%') {
-            quoted += '%';
+        switch (c) {
+            case '\\':
+                quoted += "\\\\\\\\";
+                continue;
+            case '\n':
+                quoted += "\\n";
+                continue;
+            case '\t':
+                quoted += "\\t";
+                continue;
+            case '\r':
+                quoted += "\\r";
+                continue;
+            case '"':
+            case '`':
+            case '$':
+                quoted += "\\\\";
+                break;
+            default:
+                break;
         }
         quoted += c;
     }
     return quoted + '"';
+}
+
+// Writes the text into a file that this call creates: a file or a link already at the path is
+// never followed nor written through. Mode 0644 once whole.
+bool writeNewFile(const fs::path& path, const std::string& text) {
+    const int file =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file < 0) {
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t now = ::write(file, text.data() + written, text.size() - written);
+        if (now < 0 && errno == EINTR) {
+            continue;
+        }
+        if (now <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(now);
+    }
+    const bool whole = written == text.size() && ::fchmod(file, 0644) == 0;
+    return ::close(file) == 0 && whole;
 }
 
 }  // namespace
@@ -63,9 +103,26 @@ std::string autostartEntry(const fs::path& executable) {
            "Exec=" +
            execArgument(executable.string()) +
            " --at-login\n"
-           "Icon=wendrel\n"
+           "Icon=io.github.wendrel.wendrel\n"
            "Terminal=false\n"
            "X-GNOME-Autostart-enabled=true\n";
+}
+
+std::optional<std::string> unstartablePath(const std::string& executable) {
+    if (platform::toUtf8(platform::fromUtf8(executable)) != executable) {
+        return "the program's path is not UTF-8, which an autostart entry cannot hold";
+    }
+    for (const char c : executable) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\n' && c != '\t' && c != '\r') || byte == 0x7F) {
+            return "the program's path holds a control character, which an autostart entry "
+                   "cannot hold";
+        }
+        if (c == '%') {
+            return "the program's path holds \"%\", which the desktop's launchers cannot start";
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> setAutostart(bool on, const EnvironmentLookup& environment,
@@ -82,21 +139,25 @@ std::optional<std::string> setAutostart(bool on, const EnvironmentLookup& enviro
         }
         return std::nullopt;
     }
+    if (std::optional<std::string> problem = unstartablePath(executable.string())) {
+        return problem;
+    }
     fs::create_directories(entry->parent_path(), error);
     if (error) {
         return entry->parent_path().string() + ": " + error.message();
     }
-    // Written beside it and renamed over it, so a login never finds half an entry.
+    // Written beside it and renamed over it, so a login never finds half an entry. Whatever
+    // already sits where it is written, a link among them, is removed, never written through.
     fs::path written = *entry;
     written += ".new";
-    {
-        std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out << autostartEntry(executable);
-        out.close();
-        if (!out) {
-            fs::remove(written, error);
-            return written.string() + ": cannot be written";
-        }
+    if (::unlink(written.c_str()) != 0 && errno != ENOENT) {
+        return written.string() + ": " + std::generic_category().message(errno);
+    }
+    if (!writeNewFile(written, autostartEntry(executable))) {
+        const int failure = errno;
+        fs::remove(written, error);
+        return written.string() + ": cannot be written (" +
+               std::generic_category().message(failure) + ")";
     }
     fs::rename(written, *entry, error);
     if (error) {

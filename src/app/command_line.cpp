@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "settings/program_version.h"
@@ -35,34 +36,58 @@ CommandLine refusal(std::string_view why, std::string_view argument) {
     return CommandLine{
         .request = CommandLineRequest::Refuse,
         .value = {},
+        .display = {},
         .refusal = "wendrel: " + std::string(why) + " \"" + std::string(argument) +
                    "\" (see wendrel --help)\n",
     };
 }
 
+// The known option the argument names, with the value written after "=" for a "--" option
+// that takes one ("--autostart=on"); none when the table does not know it.
+const KnownOption* knownOption(std::string_view text, std::optional<std::string>& joinedValue) {
+    const std::size_t equals = text.find('=');
+    const bool joined = text.starts_with("--") && equals != std::string_view::npos;
+    const std::string_view name = joined ? text.substr(0, equals) : text;
+    const auto* option = std::find_if(kKnownOptions.begin(), kKnownOptions.end(),
+                                      [&](const KnownOption& known) { return known.name == name; });
+    if (option == kKnownOptions.end() || (joined && !option->takesValue)) {
+        return nullptr;
+    }
+    if (joined) {
+        joinedValue = std::string(text.substr(equals + 1));
+    }
+    return option;
+}
+
 }  // namespace
 
 CommandLine readCommandLine(std::span<const char* const> arguments) {
+    CommandLine read;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view text = arguments[i] != nullptr ? arguments[i] : "";
-        const auto* option =
-            std::find_if(kKnownOptions.begin(), kKnownOptions.end(),
-                         [&](const KnownOption& known) { return known.name == text; });
-        if (option == kKnownOptions.end()) {
+        std::optional<std::string> value;
+        const KnownOption* option = knownOption(text, value);
+        if (option == nullptr) {
             return refusal(text.starts_with('-') ? "unknown option" : "unexpected argument", text);
         }
-        std::string value;
-        if (option->takesValue) {
+        if (option->takesValue && !value) {
             if (++i == arguments.size()) {
                 return refusal("a value is missing after", text);
             }
             value = arguments[i] != nullptr ? arguments[i] : "";
         }
-        if (option->request != CommandLineRequest::RunProgram) {
-            return CommandLine{.request = option->request, .value = value, .refusal = {}};
+        if (option->name == "-display") {
+            read.display = *value;
+        }
+        // The first request counts; the arguments after it are still read, so that none is
+        // passed over unchecked.
+        if (option->request != CommandLineRequest::RunProgram &&
+            read.request == CommandLineRequest::RunProgram) {
+            read.request = option->request;
+            read.value = value.value_or("");
         }
     }
-    return CommandLine{};
+    return read;
 }
 
 std::string versionAnswer() {

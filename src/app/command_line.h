@@ -17,10 +17,12 @@ enum class CommandLineRequest {
 };
 
 // The command line as read: the request, the word after an option that takes one
-// ("--autostart on"), and for a refusal the one line that says why.
+// ("--autostart on" or "--autostart=on"), the display named by "-display", and for a refusal
+// the one line that says why.
 struct CommandLine {
     CommandLineRequest request = CommandLineRequest::RunProgram;
     std::string value;
+    std::string display;
     std::string refusal;  // for Refuse: one line with its line end, naming the argument and --help
 };
 
@@ -30,8 +32,8 @@ struct CommandLine {
 // "--gapplication-service", which the session bus gives when the desktop's search starts the
 // program, asks for a start without a window. The first of them counts. The toolkit's own
 // options ("-platform NAME", "-display NAME", "-session ID", "-style NAME") are left with their
-// values to the toolkit. An argument that the table does not know, or an option without its
-// value, refuses the command line.
+// values to the toolkit. An argument that the table does not know, anywhere on the line, or an
+// option without its value, refuses the command line.
 CommandLine readCommandLine(std::span<const char* const> arguments);
 
 // The exit status of a refused command line.

@@ -124,6 +124,39 @@ QByteArray readAnswer(int socket, Clock::time_point deadline) {
     return received;
 }
 
+bool isOwnFile(const struct stat& status) {
+    return S_ISREG(status.st_mode) && status.st_uid == ::getuid();
+}
+
+// Removes what sits at the path unless it is a file of the user's own: a link, a socket or a
+// file of another user there is not the program's. False when it cannot be removed (a folder).
+bool removeUnlessOwnFile(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return errno == ENOENT;
+    }
+    return isOwnFile(status) || ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+// Opens the lock file, a file of the user's own, making it when it is missing; -1 when that
+// cannot be done.
+int openLockFile(const std::string& path) {
+    const int lock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0) {
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(lock, &status) != 0 || !isOwnFile(status)) {
+        ::close(lock);
+        return -1;
+    }
+    return lock;
+}
+
+std::string notTheProgramsLine(const std::string& path) {
+    return "wendrel: " + path + " is not the program's and cannot be removed; running on its own";
+}
+
 }  // namespace
 
 std::optional<std::string> InstanceSocket::privateRuntimeFolder() {
@@ -156,7 +189,11 @@ InstanceSocket::~InstanceSocket() {
 }
 
 InstanceSocket::Claim InstanceSocket::claim() {
-    const int lock = ::open(m_lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (!removeUnlessOwnFile(m_lockPath)) {
+        m_problem = notTheProgramsLine(m_lockPath);
+        return Claim::Unavailable;
+    }
+    const int lock = openLockFile(m_lockPath);
     if (lock < 0) {
         return Claim::Unavailable;
     }
@@ -182,8 +219,13 @@ bool InstanceSocket::listen() {
     if (socket < 0) {
         return false;
     }
-    // Under the lock: a socket left behind by a copy that was killed is the only one there.
-    ::unlink(m_socketPath.c_str());
+    // Under the lock: a socket left behind by a copy that was killed, or anything else there, is
+    // not a running copy's.
+    if (::unlink(m_socketPath.c_str()) != 0 && errno != ENOENT) {
+        m_problem = notTheProgramsLine(m_socketPath);
+        ::close(socket);
+        return false;
+    }
     if (::bind(socket, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
         ::chmod(m_socketPath.c_str(), 0600) != 0 || ::listen(socket, SOMAXCONN) != 0) {
         ::close(socket);

@@ -36,7 +36,13 @@ class InstanceSocket {
     InstanceSocket(const InstanceSocket&) = delete;
     InstanceSocket& operator=(const InstanceSocket&) = delete;
 
+    // Takes the lock and listens. A link, a socket or another user's file at the lock's path is
+    // removed first; a folder there, or at the socket's path, makes the claim Unavailable with
+    // the line that says so in problem().
     Claim claim();
+
+    // The line for the user when a path of the program's is taken by something it cannot remove.
+    const std::string& problem() const { return m_problem; }
 
     // Runs for every request to come forward from a process of the same user; a peer of
     // another user is cut off unheard.
@@ -60,6 +66,7 @@ class InstanceSocket {
 
     std::string m_socketPath;
     std::string m_lockPath;
+    std::string m_problem;
     int m_lock = -1;
     int m_listening = -1;
     std::unique_ptr<QSocketNotifier> m_incoming;

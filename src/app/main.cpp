@@ -50,10 +50,12 @@ int setAutostart(const std::string& choice) {
 // Qt's messages while it opens the display: kept back, since a failure to open it ends in
 // qFatal, which aborts, after warnings that say the same in Qt's words.
 QStringList heldBackMessages;
+// The line that says which display could not be opened.
+std::string noDisplayLine;
 
 void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fputs("wendrel: no display to show the window on (is DISPLAY set?)\n", stderr);
+        std::fputs(noDisplayLine.c_str(), stderr);
         std::_Exit(1);
     }
     heldBackMessages.append(message);
@@ -61,7 +63,8 @@ void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& 
 
 // Opens the display; ends the program with one line and status 1, before it touches the
 // store, when there is none.
-std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[]) {
+std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[], const std::string& display) {
+    noDisplayLine = wendrel::noDisplayLine(std::getenv, display);
     const QtMessageHandler earlier = qInstallMessageHandler(holdBackOrRefuse);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(earlier);
@@ -102,7 +105,9 @@ int main(int argc, char* argv[]) {
     // The shut-down save and the debug log then fail quietly under a file size limit.
     wendrel::platform::failWritesPastFileSizeLimit();
 
-    const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
+    const std::unique_ptr<QApplication> application = openDisplay(argc, argv, line.display);
+    // The desktop matches the windows to the desktop entry, and its icon, by the application id.
+    QGuiApplication::setDesktopFileName(wendrel::ApplicationBus::name());
     // Not begun before the display is open: beside the toolkit's loading of its plugins, the
     // reading slows that loading.
     wendrel::FontWarmUp fonts;
@@ -121,6 +126,9 @@ int main(int argc, char* argv[]) {
         case wendrel::SingleInstance::Outcome::FirstCopy:
         case wendrel::SingleInstance::Outcome::Alone:
             break;
+    }
+    if (!instance.problem().empty()) {
+        std::fprintf(stderr, "%s\n", instance.problem().c_str());
     }
     // Started for the desktop's search, a copy that holds no name on the bus has no caller.
     if (forDesktopSearch && instance.bus() == nullptr) {

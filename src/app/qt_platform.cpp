@@ -17,6 +17,11 @@ bool isWaylandSession(const EnvironmentLookup& environment) {
            (session != nullptr && std::string_view(session) == "wayland");
 }
 
+std::string cannotOpen(std::string_view kind, std::string_view display) {
+    return "wendrel: cannot open the " + std::string(kind) + " \"" + std::string(display) +
+           "\" to show the window on\n";
+}
+
 }  // namespace
 
 std::optional<std::string> preferredQtPlatform(const EnvironmentLookup& environment) {
@@ -25,6 +30,25 @@ std::optional<std::string> preferredQtPlatform(const EnvironmentLookup& environm
         return std::nullopt;
     }
     return "xcb";
+}
+
+std::string noDisplayLine(const EnvironmentLookup& environment, const std::string& displayOption) {
+    if (!displayOption.empty()) {
+        return cannotOpen("display", displayOption);
+    }
+    const char* platform = environment("QT_QPA_PLATFORM");
+    const bool waylandAsked =
+        platform != nullptr && std::string_view(platform).starts_with("wayland");
+    if (waylandAsked && isSet(environment, "WAYLAND_DISPLAY")) {
+        return cannotOpen("Wayland display", environment("WAYLAND_DISPLAY"));
+    }
+    if (isSet(environment, "DISPLAY")) {
+        return cannotOpen("display", environment("DISPLAY"));
+    }
+    if (isSet(environment, "WAYLAND_DISPLAY")) {
+        return cannotOpen("Wayland display", environment("WAYLAND_DISPLAY"));
+    }
+    return "wendrel: no display to show the window on (is DISPLAY set?)\n";
 }
 
 }  // namespace wendrel

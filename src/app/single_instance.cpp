@@ -75,6 +75,7 @@ SingleInstance::Outcome SingleInstance::claimRuntimeFolder() {
                 }
                 break;
             case InstanceSocket::Claim::Unavailable:
+                m_problem = m_socket->problem();
                 m_socket.reset();
                 return Outcome::Alone;
         }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace wendrel {
 
@@ -30,6 +31,10 @@ class SingleInstance {
     // may take the focus.
     Outcome claim();
 
+    // For a start that runs Alone because a path of the program's is taken: the line that says
+    // so; empty otherwise.
+    const std::string& problem() const { return m_problem; }
+
     // What runs when a later start, or the desktop, asks this copy to come forward.
     void whenActivated(std::function<void()> action);
 
@@ -43,6 +48,7 @@ class SingleInstance {
     std::unique_ptr<ApplicationBus> m_bus;
     std::unique_ptr<InstanceSocket> m_socket;
     bool m_ownsBus = false;
+    std::string m_problem;
 };
 
 }  // namespace wendrel

@@ -31,7 +31,6 @@ TEST(CommandLine, VersionAndHelpAreAnsweredAndTheToolkitsOptionsRunTheProgram) {
         {{"--help", "--version"}, CommandLineRequest::ShowHelp},
         // A value is the option's, never an option of its own.
         {{"-style", "--version"}, CommandLineRequest::RunProgram},
-        {{"--help", "--bogus"}, CommandLineRequest::ShowHelp},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.arguments));
@@ -57,9 +56,18 @@ TEST(CommandLine, AnUnknownArgumentOrAMissingValueIsRefusedInOneLineNamingIt) {
         {{"-platform"}, "wendrel: a value is missing after \"-platform\" (see wendrel --help)\n"},
         {{"--autostart"},
          "wendrel: a value is missing after \"--autostart\" (see wendrel --help)\n"},
-        {{"--autostart=on"}, "wendrel: unknown option \"--autostart=on\" (see wendrel --help)\n"},
         {{"--gapplication-service=1"},
          "wendrel: unknown option \"--gapplication-service=1\" (see wendrel --help)\n"},
+        {{"--autostart-on"}, "wendrel: unknown option \"--autostart-on\" (see wendrel --help)\n"},
+        // What follows an answered option is read all the same.
+        {{"--help", "--bogus"}, "wendrel: unknown option \"--bogus\" (see wendrel --help)\n"},
+        {{"--version", "--bogus"}, "wendrel: unknown option \"--bogus\" (see wendrel --help)\n"},
+        {{"--help", "extra"}, "wendrel: unexpected argument \"extra\" (see wendrel --help)\n"},
+        {{"--autostart", "on", "x"}, "wendrel: unexpected argument \"x\" (see wendrel --help)\n"},
+        {{"--at-login", "-platform"},
+         "wendrel: a value is missing after \"-platform\" (see wendrel --help)\n"},
+        // Qt's own options keep Qt's spelling.
+        {{"-platform=xcb"}, "wendrel: unknown option \"-platform=xcb\" (see wendrel --help)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(shown(c.arguments));
@@ -78,6 +86,11 @@ TEST(CommandLine, TheStartAtLoginAndTheDesktopSearchStartAreOptionsOfTheirOwn) {
         {{"--autostart", "on"}, CommandLineRequest::SetAutostart, "on"},
         {{"--autostart", "off", "--version"}, CommandLineRequest::SetAutostart, "off"},
         {{"--autostart", "maybe"}, CommandLineRequest::SetAutostart, "maybe"},
+        {{"--autostart=on"}, CommandLineRequest::SetAutostart, "on"},
+        {{"--autostart=off", "--version"}, CommandLineRequest::SetAutostart, "off"},
+        {{"--autostart="}, CommandLineRequest::SetAutostart, ""},
+        {{"--autostart=a=b"}, CommandLineRequest::SetAutostart, "a=b"},
+        {{"--autostart", "--at-login"}, CommandLineRequest::SetAutostart, "--at-login"},
         {{"--at-login"}, CommandLineRequest::RunAtLogin, ""},
         {{"-platform", "xcb", "--at-login"}, CommandLineRequest::RunAtLogin, ""},
         {{"--version", "--autostart", "on"}, CommandLineRequest::ShowVersion, ""},
@@ -95,6 +108,11 @@ TEST(CommandLine, TheStartAtLoginAndTheDesktopSearchStartAreOptionsOfTheirOwn) {
         EXPECT_EQ(read.value, c.value);
         EXPECT_EQ(read.refusal, "");
     }
+}
+
+TEST(CommandLine, TheDisplayOptionIsKeptForTheLineThatNamesIt) {
+    EXPECT_EQ(readCommandLine(std::vector<const char*>{"-display", ":7"}).display, ":7");
+    EXPECT_EQ(readCommandLine(std::vector<const char*>{"--at-login"}).display, "");
 }
 
 TEST(CommandLine, TheAnswersNameTheProgramAndItsVersion) {

@@ -43,5 +43,41 @@ TEST(QtPlatform, AWaylandSessionWithXWaylandUsesXcbUnlessTheUserChoseAPlatform) 
     }
 }
 
+// A display that cannot be opened is named; only a start with none asks whether DISPLAY is set.
+TEST(QtPlatform, TheLineForADisplayThatCannotBeOpenedNamesIt) {
+    using Environment = std::map<std::string, std::string>;
+    const struct {
+        Environment environment;
+        std::string displayOption;
+        std::string line;
+    } cases[] = {
+        {{}, "", "wendrel: no display to show the window on (is DISPLAY set?)\n"},
+        {{{"DISPLAY", ""}}, "", "wendrel: no display to show the window on (is DISPLAY set?)\n"},
+        {{{"DISPLAY", ":9999"}},
+         "",
+         "wendrel: cannot open the display \":9999\" to show the window on\n"},
+        {{{"DISPLAY", ":1"}},
+         ":77",
+         "wendrel: cannot open the display \":77\" to show the window on\n"},
+        {{{"WAYLAND_DISPLAY", "wayland-3"}},
+         "",
+         "wendrel: cannot open the Wayland display \"wayland-3\" to show the window on\n"},
+        {{{"WAYLAND_DISPLAY", "wayland-3"}, {"DISPLAY", ":2"}},
+         "",
+         "wendrel: cannot open the display \":2\" to show the window on\n"},
+        {{{"WAYLAND_DISPLAY", "wayland-3"}, {"DISPLAY", ":2"}, {"QT_QPA_PLATFORM", "wayland"}},
+         "",
+         "wendrel: cannot open the Wayland display \"wayland-3\" to show the window on\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto lookup = [&c](const char* name) -> const char* {
+            const auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second.c_str();
+        };
+        EXPECT_EQ(noDisplayLine(lookup, c.displayOption), c.line);
+    }
+}
+
 }  // namespace
 }  // namespace wendrel

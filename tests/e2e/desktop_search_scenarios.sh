@@ -116,7 +116,22 @@ desktop_search() {
     press Escape Escape
     wait_for 15 not_running || { note "the program did not end"; return 1; }
     forget_process "$app_pid"
+
+    # The desktop entry is D-Bus activatable: the desktop asks the bus for the application id,
+    # as GLib's launcher does, the bus starts a copy, and its Activate shows the window.
+    mkdir -p "$dir/data/applications"
+    cp "$repo/packaging/io.github.wendrel.wendrel.desktop" "$dir/data/applications/"
+    session_command
+    "${session[@]}" XDG_DATA_DIRS="$dir/data" timeout 30 gapplication launch \
+        io.github.wendrel.wendrel >>"$dir/program.log" 2>&1 || { note "the launch failed"; return 1; }
+    adopt_bus_started_copy || return 1
+    wait_for 20 find_main_window || { note "launching the entry showed no window"; return 1; }
+    focus_main_window || return 1
+    press Escape
+    wait_for 15 not_running || { note "the program did not end"; return 1; }
+    forget_process "$app_pid"
 }
+
 
 # The desktop's search files in a package unpacked at ROOT: GNOME's provider names an installed
 # desktop entry and the program's object, the bus starts the installed program without a

@@ -161,11 +161,12 @@ popup_closed() {
 
 # The region around the main window and its open list, for the README's picture.
 save_list_picture() {
-    local x0 y0 x1 y1 id x y w h s left right top bottom
+    local name=$1 x0 y0 x1 y1 id x y w h s left right top bottom
     read -r x y w h s <<<"$(window_geometry "$win")"
     read -r left right top bottom <<<"$(frame_extents "$win")"
     x0=$((x - left)); y0=$((y - top)); x1=$((x + w + right)); y1=$((y + h + bottom))
-    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+    # The drop-down, a window of its own, when it is open.
+    for id in $(popup_shown && xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
         read -r x y w h s <<<"$(window_geometry "$id")"
         [ "$x" -lt "$x0" ] && x0=$x
         [ "$y" -lt "$y0" ] && y0=$y
@@ -173,8 +174,8 @@ save_list_picture() {
         [ $((y + h)) -gt "$y1" ] && y1=$((y + h))
     done
     x0=$((x0 > 12 ? x0 - 12 : 0)); y0=$((y0 > 12 ? y0 - 12 : 0))
-    convert "$output/list.png" -crop "$((x1 - x0 + 24))x$((y1 - y0 + 24))+$x0+$y0" +repage \
-        "$output/list-cropped.png" 2>/dev/null || note "cropping the list picture failed"
+    convert "$output/$name.png" -crop "$((x1 - x0 + 24))x$((y1 - y0 + 24))+$x0+$y0" +repage \
+        "$output/$name-cropped.png" 2>/dev/null || note "cropping the $name picture failed"
 }
 
 result_list() {
@@ -186,6 +187,9 @@ result_list() {
         https://news.ycombinator.com/ https://lwn.net/)
     press minus
     expect_opened 1 "${addresses[0]}" || return 1
+    # The list as Enter leaves it, showing its first entry: the README's picture.
+    screenshot list
+    save_list_picture list
     local i
     for i in 1 2 3; do
         press Down minus
@@ -199,11 +203,11 @@ result_list() {
         { note "the clipboard holds \"$(timeout 5 xclip -o -selection clipboard 2>/dev/null)\""; return 1; }
     program_running || { note "the program ended"; return 1; }
 
-    # Dropped down from its first entry, the list opens below the search bar: the picture.
+    # Dropped down from its first entry, the list opens below the search bar.
     press Home alt+Down
     wait_for 5 popup_shown || { note "the list did not drop down"; return 1; }
-    screenshot list
-    save_list_picture
+    screenshot list-dropped
+    save_list_picture list-dropped
     # Enter in the dropped-down list only picks the entry and closes it.
     press Return
     wait_for 5 popup_closed || { note "the list did not close"; return 1; }
@@ -666,7 +670,7 @@ installed_package() {
     contents=$(dpkg-deb -c "$deb")
     local metainfo=./usr/share/metainfo/io.github.wendrel.wendrel.metainfo.xml
     for path in ./usr/bin/wendrel ./usr/share/applications/io.github.wendrel.wendrel.desktop \
-        ./usr/share/icons/hicolor/scalable/apps/wendrel.svg ./usr/share/doc/wendrel/README.md \
+        ./usr/share/icons/hicolor/scalable/apps/io.github.wendrel.wendrel.svg ./usr/share/doc/wendrel/README.md \
         "$metainfo"; do
         grep -q " $path\$" <<<"$contents" || { note "the package lacks $path"; return 1; }
     done
@@ -676,6 +680,18 @@ installed_package() {
     desktop_search_files_in "$root" || return 1
     desktop-file-validate "$root/usr/share/applications/io.github.wendrel.wendrel.desktop" ||
         { note "the desktop entry does not validate"; return 1; }
+    # Every file names the icon by the application id, and the desktop starts the program on the
+    # bus, which answers org.freedesktop.Application.
+    local named
+    for named in usr/share/applications/io.github.wendrel.wendrel.desktop \
+        usr/share/krunner/dbusplugins/io.github.wendrel.wendrel.desktop; do
+        grep -qx 'Icon=io.github.wendrel.wendrel' "$root/$named" ||
+            { note "/$named names the icon $(sed -n 's/^Icon=//p' "$root/$named")"; return 1; }
+    done
+    grep -qx 'DBusActivatable=true' "$root/usr/share/applications/io.github.wendrel.wendrel.desktop" ||
+        { note "the desktop entry is not D-Bus activatable"; return 1; }
+    grep -q '<icon type="stock">io.github.wendrel.wendrel</icon>' "$root/$metainfo" ||
+        { note "the AppStream description names no icon by the application id"; return 1; }
     local validation
     if ! validation=$(appstreamcli validate --no-net --pedantic "$root/$metainfo" 2>&1) ||
         [ "$(grep -c '^[EWIP]:' <<<"$validation")" -ne 0 ]; then
@@ -979,11 +995,23 @@ command_line_refusals() {
     [ "$run_status" -eq 2 ] || { note "--bogus ended with status $run_status"; return 1; }
     [ "$run_output" = 'wendrel: unknown option "--bogus" (see wendrel --help)' ] ||
         { note "--bogus answered: $run_output"; return 1; }
-    local display
+    # What follows an answered option is refused as well, and --autostart=VALUE is --autostart.
+    local arguments
+    for arguments in '--version --bogus' '--help extra'; do
+        # shellcheck disable=SC2086
+        run_without_window "$exe" $arguments
+        [ "$run_status" -eq 2 ] || { note "$arguments ended with status $run_status"; return 1; }
+    done
+    run_without_window "$exe" --autostart=maybe
+    [ "$run_status" -eq 2 ] && [ "$run_output" = 'wendrel: --autostart takes on or off' ] ||
+        { note "--autostart=maybe answered ($run_status): $run_output"; return 1; }
+    local display expected
     for display in '' ':9999'; do
+        expected='wendrel: no display to show the window on (is DISPLAY set?)'
+        [ -z "$display" ] || expected="wendrel: cannot open the display \"$display\" to show the window on"
         run_without_window ${display:+DISPLAY=$display} "$exe"
         [ "$run_status" -eq 1 ] || { note "display \"$display\": status $run_status"; return 1; }
-        [ "$run_output" = 'wendrel: no display to show the window on (is DISPLAY set?)' ] ||
+        [ "$run_output" = "$expected" ] ||
             { note "display \"$display\" answered: $run_output"; return 1; }
     done
     [ ! -e "$store" ] || { note "a refused start wrote the store"; return 1; }

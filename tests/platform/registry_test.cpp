@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/linux/registry_store.h"
 #include "support/child_process.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
@@ -44,6 +45,10 @@ std::string fileBytes(const fs::path& path) {
 // Every test gets a configuration folder of its own, as the store is looked up at each open.
 class Registry : public ::testing::Test {
   protected:
+    // A held store is waited for as the program does, only for a shorter time.
+    void SetUp() override { registry_store::setBusyTimeout(test::kShortStoreWait); }
+    void TearDown() override { registry_store::setBusyTimeout(registry_store::kBusyTimeout); }
+
     fs::path storeFolder() const { return config.path() / "wendrel"; }
     fs::path storeFile() const { return storeFolder() / "registry.sqlite3"; }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/registry_store.h"
 #include "platform/registry.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
@@ -56,6 +57,10 @@ class OutsideProgram {
 
 class RegistryWriteGroups : public ::testing::Test {
   protected:
+    // A held store is waited for as the program does, only for a shorter time.
+    void SetUp() override { registry_store::setBusyTimeout(test::kShortStoreWait); }
+    void TearDown() override { registry_store::setBusyTimeout(registry_store::kBusyTimeout); }
+
     fs::path storeFile() const { return config.path() / "wendrel" / "registry.sqlite3"; }
 
     static HKEY create(const char* path) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/file_size_limit.h"
+#include "platform/linux/registry_store.h"
 #include "settings/fake_window.h"
 #include "settings/settings_store.h"
 #include "settings/settings_variables.h"
@@ -260,8 +261,14 @@ class StoreHolder {
 
 class StoreFaults : public ::testing::Test {
   protected:
-    void SetUp() override { useConfigFolder(config.path()); }
-    void TearDown() override { test::testSettings = SettingsVariables{}; }
+    void SetUp() override {
+        useConfigFolder(config.path());
+        platform::registry_store::setBusyTimeout(test::kShortStoreWait);
+    }
+    void TearDown() override {
+        test::testSettings = SettingsVariables{};
+        platform::registry_store::setBusyTimeout(platform::registry_store::kBusyTimeout);
+    }
 
     void useConfigFolder(const fs::path& folder) {
         m_configFolder = folder;

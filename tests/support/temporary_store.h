@@ -1,11 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "support/temp_folder.h"
 
 namespace wendrel::test {
+
+// How long the tests let a call wait for a store that another program holds: the program's own
+// wait, shortened, since each such test sits it out in full.
+inline constexpr std::chrono::milliseconds kShortStoreWait{200};
 
 // A registry of the test's own, and the settings variables starting and ending as a program's
 // do. On Linux the store is looked up in XDG_CONFIG_HOME at each open, so while this lives every

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QLocalSocket>
@@ -89,7 +93,8 @@ TEST(ApplicationBus, TheFirstCopyHoldsTheNameAndEveryApplicationMethodBringsItFo
     EXPECT_TRUE(whileAnswering(
         [&] { return ApplicationBus::activateRunningCopy(second.connection(), {}); }));
     int activations = 0;
-    QTest::qWait(100);
+    // The call is answered on this thread, which posts the activation as it answers.
+    QCoreApplication::sendPostedEvents();
     // Asked before it knew what to do: done once it knows.
     first->whenActivated([&activations] { ++activations; });
     EXPECT_EQ(activations, 1);
@@ -104,7 +109,7 @@ TEST(ApplicationBus, TheFirstCopyHoldsTheNameAndEveryApplicationMethodBringsItFo
     EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 3; }, 5000)) << activations;
     EXPECT_EQ(callApplication(second.connection(), QStringLiteral("Quit"), {}),
               QDBusMessage::ErrorMessage);
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(activations, 3);
 
     const QString held = first->connection().name();
@@ -137,7 +142,8 @@ TEST(InstanceSocket, TheLockDecidesAndOnlyTheRequestLineBringsTheCopyForward) {
     stranger.flush();
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 5000));
-    QTest::qWait(100);
+    // Cut off after its line was read, on this thread: an activation would be posted by now.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(activations, 1);
 }
 
@@ -163,7 +169,14 @@ TEST(InstanceSocket, SilentPeersStopNoHandOverAndTheSocketGoesWithTheCopy) {
         silent.back()->connectToServer(QString::fromStdString(socketPath));
         ASSERT_TRUE(silent.back()->waitForConnected(5000));
     }
-    QTest::qWait(100);
+    // Once the copy has taken them all, the oldest past its bound are cut off.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::count_if(silent.begin(), silent.end(), [](const auto& peer) {
+                       return peer->state() == QLocalSocket::UnconnectedState;
+                   }) >= 24;
+        },
+        5000));
     InstanceSocket second(runtime);
     EXPECT_EQ(second.claim(), InstanceSocket::Claim::HeldByAnother);
     EXPECT_TRUE(whileAnswering([&second] { return second.activateRunningCopy(); }));
@@ -172,6 +185,72 @@ TEST(InstanceSocket, SilentPeersStopNoHandOverAndTheSocketGoesWithTheCopy) {
     first.reset();
     EXPECT_NE(::stat(socketPath.c_str(), &status), 0);
     EXPECT_EQ(second.claim(), InstanceSocket::Claim::Owned);
+}
+
+// What sits at the lock's or the socket's path and is not the program's is removed, never
+// followed, and the lock is taken: one copy runs and the next hands over. A folder there cannot be
+// removed: the start says so in one line and runs on its own.
+TEST(InstanceSocket, APathThatIsNotTheProgramsIsRemovedOrToldInOneLine) {
+    const struct {
+        const char* label;
+        const char* name;  // the lock or the socket
+        const char* planted;
+        bool removable;
+    } cases[] = {
+        {"a link at the lock to a file", "lock", "link", true},
+        {"a dangling link at the lock", "lock", "dangling", true},
+        {"another user's file at the lock", "lock", "stranger", true},
+        {"a folder at the lock", "lock", "folder", false},
+        {"a link at the socket to a file", "socket", "link", true},
+        {"another user's file at the socket", "socket", "stranger", true},
+        {"a folder at the socket", "socket", "folder", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder folder;
+        const std::string runtime = (folder.path() / "runtime").string();
+        ::mkdir(runtime.c_str(), 0700);
+        const std::string path = runtime + "/io.github.wendrel.wendrel." + c.name;
+        const std::filesystem::path target = folder.write("target", "kept");
+        const std::string planted = c.planted;
+        if (planted == "link") {
+            std::filesystem::create_symlink(target, path);
+        } else if (planted == "dangling") {
+            std::filesystem::create_symlink(folder.path() / "missing", path);
+        } else if (planted == "stranger") {
+            if (::getuid() != 0) {
+                continue;  // only the superuser gives a file away
+            }
+            folder.write("runtime/io.github.wendrel.wendrel." + std::string(c.name), "theirs");
+            ASSERT_EQ(::chown(path.c_str(), ::getuid() + 1, ::getgid() + 1), 0);
+        } else {
+            std::filesystem::create_directories(std::filesystem::path(path) / "inside");
+        }
+
+        InstanceSocket first(runtime);
+        if (!c.removable) {
+            EXPECT_EQ(first.claim(), InstanceSocket::Claim::Unavailable);
+            EXPECT_EQ(first.problem(), "wendrel: " + path +
+                                           " is not the program's and cannot be removed; "
+                                           "running on its own");
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(path) / "inside"));
+            continue;
+        }
+        ASSERT_EQ(first.claim(), InstanceSocket::Claim::Owned);
+        EXPECT_EQ(first.problem(), "");
+        int activations = 0;
+        first.whenActivated([&activations] { ++activations; });
+        InstanceSocket second(runtime);
+        EXPECT_EQ(second.claim(), InstanceSocket::Claim::HeldByAnother);
+        EXPECT_TRUE(whileAnswering([&second] { return second.activateRunningCopy(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return activations == 1; }, 5000));
+        EXPECT_EQ(std::filesystem::file_size(target), 4u);
+        EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+        struct stat status {};
+        ASSERT_EQ(::lstat((runtime + "/io.github.wendrel.wendrel.lock").c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode));
+        EXPECT_EQ(status.st_uid, ::getuid());
+    }
 }
 
 TEST(InstanceSocket, OnlyARuntimeFolderOfTheUsersOwnThatNobodyElseMayEnterServes) {

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <climits>
 #include <functional>
 #include <initializer_list>
@@ -45,8 +46,7 @@ constexpr const char* kDeleteValue =
     "DELETE FROM reg_values WHERE root = ?1 AND path = ?2 AND name = ?3";
 constexpr const char* kDeleteKeyValues = "DELETE FROM reg_values WHERE root = ?1 AND path = ?2";
 
-// Long enough for another copy's short transaction, short enough not to hang a shut-down.
-constexpr int kBusyTimeoutMs = 2000;
+std::atomic<std::chrono::milliseconds::rep> busyTimeoutMs{kBusyTimeout.count()};
 
 // Internal outcomes that never leave this file.
 constexpr LONG kNoStore = -100;  // there is no store file yet
@@ -178,7 +178,7 @@ class Connection {
         if (rc != SQLITE_OK) {
             return statusOf(rc);
         }
-        sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(m_db, static_cast<int>(busyTimeoutMs.load()));
         // SQLite falls back to reading alone when the file is write-protected.
         if (access != Access::Read && sqlite3_db_readonly(m_db, "main") == 1) {
             return ERROR_ACCESS_DENIED;
@@ -352,6 +352,10 @@ LONG storedKeyPath(Connection& connection, HKEY root, const std::string& path,
 }
 
 }  // namespace
+
+void setBusyTimeout(std::chrono::milliseconds timeout) {
+    busyTimeoutMs = timeout.count();
+}
 
 LONG keyExists(const std::string& file, HKEY root, const std::string& path) {
     if (path.empty()) {

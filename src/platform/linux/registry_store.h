@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@
 // file. Paths and names are in the system code page; key paths have no leading or trailing
 // backslash, and the empty path is the root itself.
 namespace wendrel::platform::registry_store {
+
+// How long a call waits for a file that another program holds: long enough for another copy's
+// short transaction, short enough not to hang a shut-down.
+inline constexpr std::chrono::milliseconds kBusyTimeout{2000};
+
+// Sets that wait for the calls from now on (kBusyTimeout unless set); tests set it shorter.
+void setBusyTimeout(std::chrono::milliseconds timeout);
 
 // A value as stored: its type number and exactly its bytes.
 struct StoredValue {
