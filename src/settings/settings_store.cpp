@@ -124,6 +124,10 @@ void useChosenDefaults() {
         modMain.*setting.text = std::u16string(setting.fallback);
         modMain.*setting.chosen = false;
     }
+    for (const ChosenOption& setting : kChosenOptions) {
+        modMain.*setting.option = setting.fallback;
+        modMain.*setting.chosen = false;
+    }
 }
 
 // Stored at all only once chosen: read back, it counts as chosen again.
@@ -131,6 +135,15 @@ void loadChosen(HKEY key, RegValue& value) {
     for (const ChosenSetting& setting : kChosenSettings) {
         if (fnQueryValueEx(key, setting.name, value) == platform::ERROR_SUCCESS) {
             modMain.*setting.text = toText(value);
+            modMain.*setting.chosen = true;
+        }
+    }
+    for (const ChosenOption& setting : kChosenOptions) {
+        if (fnQueryValueEx(key, setting.name, value) != platform::ERROR_SUCCESS) {
+            continue;
+        }
+        if (const std::optional<int16_t> read = toInt16(value)) {
+            modMain.*setting.option = *read;
             modMain.*setting.chosen = true;
         }
     }
@@ -328,6 +341,13 @@ void saveSettingsAtShutdown(const WindowPlacement& window) {
                            RegValue(modMain.*setting.text), platform::REG_SZ);
         }
     }
+    // Once changed from its default an option stays stored, even when it is changed back.
+    for (const ChosenOption& setting : kChosenOptions) {
+        if (modMain.*setting.chosen || modMain.*setting.option != setting.fallback) {
+            subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name,
+                           RegValue(modMain.*setting.option), platform::REG_DWORD);
+        }
+    }
     if (!window.isMinimized()) {
         saveWindowPlace(window);
     }
@@ -341,6 +361,9 @@ void subDeleteSettings() {
         platform::RegDeleteValueA(key, platform::toUtf8(setting.name).c_str());
     }
     for (const ChosenSetting& setting : kChosenSettings) {
+        platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
+    }
+    for (const ChosenOption& setting : kChosenOptions) {
         platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
     }
     platform::RegCloseKey(key);

@@ -92,4 +92,17 @@ inline constexpr ChosenSetting kChosenSettings[] = {
      u"ctrl+alt+b"},
 };
 
+// An option newer than the nineteen, a REG_DWORD stored on the same terms.
+struct ChosenOption {
+    std::u16string_view name;
+    int16_t SettingsVariables::*option;
+    bool SettingsVariables::*chosen;
+    int16_t fallback;
+};
+
+inline constexpr ChosenOption kChosenOptions[] = {
+    {u"OpenInSource", &SettingsVariables::OpenInSource, &SettingsVariables::OpenInSourceChosen,
+     OPT_NO},
+};
+
 }  // namespace wendrel
