@@ -486,6 +486,54 @@ TEST_F(SettingsStore, TheGlobalKeyIsStoredOnlyOnceChosen) {
     EXPECT_FALSE(store.hasKey());
 }
 
+// Opening in the bookmark's own browser is off and unstored until it is changed: a first run,
+// and every run that keeps it off, store the nineteen values alone; once on it is stored, and
+// turned off again it stays stored as off; the reset takes it away with the rest.
+TEST_F(SettingsStore, OpenInSourceIsStoredOnlyOnceChanged) {
+    startUp(kNotFound);
+    modMain.OpenInSource = 99;
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(window);
+    EXPECT_EQ(modMain.OpenInSource, OPT_NO);
+    saveSettingsAtShutdown(window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    for (const int16_t chosen : {OPT_YES, OPT_NO}) {
+        SCOPED_TRACE(chosen);
+        modMain.OpenInSource = chosen;
+        saveSettingsAtShutdown(window);
+        const std::vector<Row> rows = store.rows();
+        ASSERT_EQ(rows.size(), 20u);
+        EXPECT_EQ(rows.back(), number("OpenInSource", static_cast<uint32_t>(chosen)));
+
+        startUp(kNotFound);
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.OpenInSource, chosen);
+        EXPECT_TRUE(modMain.OpenInSourceChosen);
+    }
+
+    // Deleted by hand, or holding no number, it is off again and not written back.
+    for (const std::optional<Row>& stored :
+         {std::optional<Row>(), std::optional<Row>(words("OpenInSource", "on"))}) {
+        store.edit("OpenInSource", stored);
+        startUp(kNotFound);
+        modMain.OpenInSource = OPT_YES;
+        subLoadSettings(window);
+        EXPECT_EQ(modMain.OpenInSource, OPT_NO);
+        EXPECT_FALSE(modMain.OpenInSourceChosen);
+    }
+    store.edit("OpenInSource", std::nullopt);
+    saveSettingsAtShutdown(window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    modMain.OpenInSource = OPT_YES;
+    saveSettingsAtShutdown(window);
+    modMain.SearchMode = OPT_RESET;
+    subDeleteSettings();
+    EXPECT_TRUE(store.rows().empty());
+    EXPECT_FALSE(store.hasKey());
+}
+
 // The reset code belongs to the run that deleted the settings; found in the store (written by
 // hand, or by another copy), it must not keep every later shut-down from saving.
 TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {
