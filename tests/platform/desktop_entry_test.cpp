@@ -34,7 +34,8 @@ TEST(DesktopEntry, ExecIsReadAsAnArgumentVector) {
         {"[Desktop Entry]\nExec = chromium %U\n", "[chromium]"},
         {"[Desktop Entry]\nExec=browser %f %F %u %U %d %D %n %N %i %c %k %v %m\n", "[browser]"},
         {"[Desktop Entry]\nExec=browser --name=%c 100%% %\n", "[browser][--name=][100%][%]"},
-        {"[Desktop Entry]\nExec=\"/opt/my browser/run\" \"a \\\"b\\\" \\$c \\`d\\` \\\\\\\\e\" %u\n",
+        {"[Desktop Entry]\nExec=\"/opt/my browser/run\" \"a \\\"b\\\" \\$c \\`d\\` \\\\\\\\e\" "
+         "%u\n",
          "[/opt/my browser/run][a \"b\" $c `d` \\e]"},
         {"[Desktop Entry]\nExec=env A=1 /snap/bin/firefox\\s-new-window %u\n",
          "[env][A=1][/snap/bin/firefox][-new-window]"},
@@ -64,9 +65,8 @@ TEST(DesktopEntry, TheFirstEntryFoundWins) {
     test::TempFolder folder;
     test::ScopedVariables variables;
     variables.set("XDG_DATA_HOME", (folder.path() / "home").string());
-    variables.set("XDG_DATA_DIRS",
-                  "relative:" + (folder.path() / "one").string() + ":" +
-                      (folder.path() / "two").string());
+    variables.set("XDG_DATA_DIRS", "relative:" + (folder.path() / "one").string() + ":" +
+                                       (folder.path() / "two").string());
     const auto write = [&](const std::string& where, const std::string& exec) {
         folder.write(where, "[Desktop Entry]\nType=Application\n" + exec + "\n");
     };
