@@ -23,10 +23,11 @@ std::wstring wide(std::u16string_view text) {
     return std::wstring(text.begin(), text.end());
 }
 
-// A text value (REG_SZ, or REG_EXPAND_SZ expanded); an empty optional when it cannot be read.
+// A text value (REG_SZ, or REG_EXPAND_SZ, which RegGetValueW expands and counts as REG_SZ); an
+// empty optional when it cannot be read.
 std::optional<std::wstring> textValue(HKEY root, const std::wstring& key, const wchar_t* name) {
     DWORD size = 0;
-    constexpr DWORD kTexts = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    constexpr DWORD kTexts = RRF_RT_REG_SZ;
     if (RegGetValueW(root, key.c_str(), name, kTexts, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         size < sizeof(wchar_t)) {
         return std::nullopt;
