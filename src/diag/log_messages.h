@@ -54,6 +54,8 @@ inline constexpr std::u16string_view kMatchesFound = u" match[es] found!";
 inline constexpr std::u16string_view kLaunching = u"Launching: ";
 inline constexpr std::u16string_view kMinimizing = u"...minimizing";
 inline constexpr std::u16string_view kQuitting = u"...quitting";
+// A bookmark's own browser that could not be started, then its name; the desktop opens it.
+inline constexpr std::u16string_view kBrowserNotStarted = u"Browser not started: ";
 
 inline constexpr std::u16string_view kKeyNotHeld = u"Global key not held: ";
 inline constexpr std::u16string_view kKeyTaken = u" is held by another program";

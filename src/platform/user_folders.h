@@ -36,4 +36,9 @@ std::u16string stateFolder();
 // which keeps its choice in the registry.
 std::vector<std::u16string> mimeAppsLists();
 
+// The folders that hold the desktop's application entries, in the order the desktop looks:
+// the data folder's (XDG_DATA_HOME, else "~/.local/share") "applications", then those of
+// XDG_DATA_DIRS. Empty on Windows.
+std::vector<std::u16string> applicationsFolders();
+
 }  // namespace wendrel::platform

@@ -345,8 +345,9 @@ void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlace
                            RegValue(settings.*setting.text), platform::REG_SZ);
         }
     }
+    // Once changed from its default an option stays stored, even when it is changed back.
     for (const ChosenOption& setting : kChosenOptions) {
-        if (settings.*setting.chosen) {
+        if (settings.*setting.chosen || settings.*setting.option != setting.fallback) {
             subSaveSetting(HKEY_CURRENT_USER, kSettingsKey, setting.name,
                            RegValue(settings.*setting.option), platform::REG_DWORD);
         }
@@ -367,7 +368,7 @@ void subDeleteSettings() {
         platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
     }
     for (const ChosenOption& setting : kChosenOptions) {
-        platform::RegDeleteValueA(key, platform::toUtf8(setting.name).c_str());
+        platform::RegDeleteValueA(key, platform::toCodePage(setting.name).c_str());
     }
     platform::RegCloseKey(key);
     // A key that still has a subkey cannot be deleted.

@@ -92,7 +92,7 @@ inline constexpr ChosenSetting kChosenSettings[] = {
      u"ctrl+alt+b"},
 };
 
-// An option newer than the nineteen, a REG_DWORD stored alike only once the user has changed it.
+// An option newer than the nineteen, a REG_DWORD stored on the same terms.
 struct ChosenOption {
     std::u16string_view name;
     int16_t SettingsVariables::*option;
@@ -102,6 +102,8 @@ struct ChosenOption {
 
 inline constexpr ChosenOption kChosenOptions[] = {
     {u"DoBrowsers", &SettingsVariables::DoBrowsers, &SettingsVariables::DoBrowsersChosen, OPT_YES},
+    {u"OpenInSource", &SettingsVariables::OpenInSource, &SettingsVariables::OpenInSourceChosen,
+     OPT_NO},
 };
 
 }  // namespace wendrel

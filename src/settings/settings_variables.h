@@ -38,6 +38,12 @@ struct SettingsVariables {
     // when the user turned it off. Stored only once the user has chosen it (GlobalKeyChosen).
     std::u16string GlobalKey{};
     bool GlobalKeyChosen = false;
+
+    // Whether a browser store's bookmark opens in its own browser and profile (OPT_YES) or,
+    // as always, through the desktop (OPT_NO). Stored only once changed from OPT_NO, and from
+    // then on (OpenInSourceChosen).
+    int16_t OpenInSource = OPT_NO;
+    bool OpenInSourceChosen = false;
 };
 
 // What discovery found for a first run to fill in, where the registry names no Netscape user:

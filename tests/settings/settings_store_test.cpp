@@ -547,6 +547,54 @@ TEST_F(SettingsStore, TheBrowsersStepIsStoredOnlyOnceChanged) {
     EXPECT_FALSE(store.hasKey());
 }
 
+// Opening in the bookmark's own browser is off and unstored until it is changed: a first run,
+// and every run that keeps it off, store the nineteen values alone; once on it is stored, and
+// turned off again it stays stored as off; the reset takes it away with the rest.
+TEST_F(SettingsStore, OpenInSourceIsStoredOnlyOnceChanged) {
+    startUp(kNotFound);
+    test::testSettings.OpenInSource = 99;
+    FakeWindow window(10, 20, 30);
+    subLoadSettings(test::testSettings, test::testFirstRun, window);
+    EXPECT_EQ(test::testSettings.OpenInSource, OPT_NO);
+    saveSettingsAtShutdown(test::testSettings, window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    for (const int16_t chosen : {OPT_YES, OPT_NO}) {
+        SCOPED_TRACE(chosen);
+        test::testSettings.OpenInSource = chosen;
+        saveSettingsAtShutdown(test::testSettings, window);
+        const std::vector<Row> rows = store.rows();
+        ASSERT_EQ(rows.size(), 20u);
+        EXPECT_EQ(rows.back(), number("OpenInSource", static_cast<uint32_t>(chosen)));
+
+        startUp(kNotFound);
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.OpenInSource, chosen);
+        EXPECT_TRUE(test::testSettings.OpenInSourceChosen);
+    }
+
+    // Deleted by hand, or holding no number, it is off again and not written back.
+    for (const std::optional<Row>& stored :
+         {std::optional<Row>(), std::optional<Row>(words("OpenInSource", "on"))}) {
+        store.edit("OpenInSource", stored);
+        startUp(kNotFound);
+        test::testSettings.OpenInSource = OPT_YES;
+        subLoadSettings(test::testSettings, test::testFirstRun, window);
+        EXPECT_EQ(test::testSettings.OpenInSource, OPT_NO);
+        EXPECT_FALSE(test::testSettings.OpenInSourceChosen);
+    }
+    store.edit("OpenInSource", std::nullopt);
+    saveSettingsAtShutdown(test::testSettings, window);
+    EXPECT_EQ(store.rows().size(), 19u);
+
+    test::testSettings.OpenInSource = OPT_YES;
+    saveSettingsAtShutdown(test::testSettings, window);
+    test::testSettings.SearchMode = OPT_RESET;
+    subDeleteSettings();
+    EXPECT_TRUE(store.rows().empty());
+    EXPECT_FALSE(store.hasKey());
+}
+
 // The reset code belongs to the run that deleted the settings; found in the store (written by
 // hand, or by another copy), it must not keep every later shut-down from saving.
 TEST_F(SettingsStore, AStoredResetCodeLoadsAsNotReadAndTheShutDownStillSaves) {

@@ -87,12 +87,8 @@ std::vector<std::u16string> mimeAppsLists() {
     for (std::u16string& folder : folderList("XDG_CONFIG_DIRS", "/etc/xdg")) {
         folders.push_back(std::move(folder));
     }
-    if (const std::u16string data = dataFolder(); !data.empty()) {
-        folders.push_back(data + u"\\applications");
-    }
-    for (const std::u16string& folder :
-         folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
-        folders.push_back(folder + u"\\applications");
+    for (std::u16string& folder : applicationsFolders()) {
+        folders.push_back(std::move(folder));
     }
     const std::vector<std::u16string> desktops = desktopNames();
     std::vector<std::u16string> lists;
@@ -103,6 +99,18 @@ std::vector<std::u16string> mimeAppsLists() {
         lists.push_back(folder + u"\\mimeapps.list");
     }
     return lists;
+}
+
+std::vector<std::u16string> applicationsFolders() {
+    std::vector<std::u16string> folders;
+    if (const std::u16string data = dataFolder(); !data.empty()) {
+        folders.push_back(data + u"\\applications");
+    }
+    for (const std::u16string& folder :
+         folderList("XDG_DATA_DIRS", "/usr/local/share:/usr/share")) {
+        folders.push_back(folder + u"\\applications");
+    }
+    return folders;
 }
 
 std::u16string homeFolder() {

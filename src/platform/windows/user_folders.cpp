@@ -34,6 +34,10 @@ std::vector<std::u16string> mimeAppsLists() {
     return {};
 }
 
+std::vector<std::u16string> applicationsFolders() {
+    return {};
+}
+
 std::u16string homeFolder() {
     return knownFolder(FOLDERID_Profile);
 }
