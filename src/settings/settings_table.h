@@ -104,6 +104,10 @@ inline constexpr ChosenOption kChosenOptions[] = {
     {u"DoBrowsers", &SettingsVariables::DoBrowsers, &SettingsVariables::DoBrowsersChosen, OPT_YES},
     {u"OpenInSource", &SettingsVariables::OpenInSource, &SettingsVariables::OpenInSourceChosen,
      OPT_NO},
+    {u"ShowIcons", &SettingsVariables::ShowIcons, &SettingsVariables::ShowIconsChosen, OPT_YES},
+    {u"EveryWord", &SettingsVariables::EveryWord, &SettingsVariables::EveryWordChosen, OPT_NO},
+    {u"SearchAsYouType", &SettingsVariables::SearchAsYouType,
+     &SettingsVariables::SearchAsYouTypeChosen, OPT_NO},
 };
 
 }  // namespace wendrel

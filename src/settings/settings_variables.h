@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "settings/option_codes.h"
+#include "settings/store_switches.h"
 
 namespace wendrel {
 
@@ -44,6 +46,27 @@ struct SettingsVariables {
     // then on (OpenInSourceChosen).
     int16_t OpenInSource = OPT_NO;
     bool OpenInSourceChosen = false;
+
+    // The browsers' stores the user switched in Preferences, by path; a store not named is on.
+    // Kept below Software\Wendrel\Browsers, written only for the stores named here.
+    StoreSwitches BrowserSwitches{};
+
+    // The sites' icons beside the results (OPT_YES, the default) or none (OPT_NO).
+    int16_t ShowIcons = OPT_YES;
+    bool ShowIconsChosen = false;
+    // Enter matches every word of the text separately (OPT_YES) or, as always, the whole text
+    // as one fragment (OPT_NO, the default).
+    int16_t EveryWord = OPT_NO;
+    bool EveryWordChosen = false;
+    // The list follows the text after every key (OPT_YES) or, as always, drops down on Enter
+    // (OPT_NO, the default).
+    int16_t SearchAsYouType = OPT_NO;
+    bool SearchAsYouTypeChosen = false;
+
+    // The folder names and paths whose bookmarks no search shows, one a line as typed in
+    // Preferences; stored below Software\Wendrel\LeftOut only once set (LeftOutChosen).
+    std::vector<std::u16string> LeftOut{};
+    bool LeftOutChosen = false;
 };
 
 // What discovery found for a first run to fill in, where the registry names no Netscape user:
