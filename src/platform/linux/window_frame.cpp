@@ -56,13 +56,17 @@ std::optional<int> frameExtentsHeight(const QWidget& window) {
 
 }  // namespace
 
+// Qt's frame, in its scaled pixels, says whether the window has one; the window manager's
+// extents give its exact pixels where they agree with it. While the window is shown again the
+// extents may still read none, or another frame's, though Qt's frame stays.
 int frameHeightInDevicePixels(const QWidget& window) {
-    if (const std::optional<int> height = frameExtentsHeight(window)) {
-        return *height;
-    }
-    // Elsewhere only Qt's own frame is known, in its scaled pixels.
+    const qreal ratio = window.devicePixelRatioF();
     const int logical = window.frameGeometry().height() - window.height();
-    return static_cast<int>(std::lround(logical * window.devicePixelRatioF()));
+    const std::optional<int> extents = frameExtentsHeight(window);
+    if (extents && std::abs(*extents / ratio - logical) <= 1.0) {
+        return *extents;
+    }
+    return static_cast<int>(std::lround(logical * ratio));
 }
 
 }  // namespace wendrel::platform
