@@ -306,6 +306,17 @@ std::optional<char32_t> namedCharacter(std::u16string_view name) {
     return found->character;
 }
 
+// Numbers 128 to 159 stand for what those bytes are in Windows-1252, as browsers read them; the
+// five that code page leaves undefined stay as their own code points.
+// clang-format off
+constexpr char16_t kWindows1252From128[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+// clang-format on
+
 // The digits of "&#...;" or "&#x...;" as a character; none for no digits, another unit among
 // them, 0, a surrogate or a number beyond Unicode.
 std::optional<char32_t> numericCharacter(std::u16string_view digits) {
@@ -329,6 +340,9 @@ std::optional<char32_t> numericCharacter(std::u16string_view digits) {
     }
     if (value == 0 || (value >= 0xD800 && value <= 0xDFFF)) {
         return std::nullopt;
+    }
+    if (value >= 0x80 && value <= 0x9F) {
+        return kWindows1252From128[value - 0x80];
     }
     return static_cast<char32_t>(value);
 }

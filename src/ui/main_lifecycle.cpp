@@ -10,6 +10,7 @@
 
 #include "bookmarks/step_guard.h"
 #include "platform/twips.h"
+#include "platform/window_frame.h"
 #include "ui/main_window.h"
 #include "window/main_layout.h"
 
@@ -111,14 +112,24 @@ MainView::WindowState frmMain::currentWindowState() const {
     return WindowState::Normal;
 }
 
-void frmMain::applyLayout(float outerHeight, const MainLayout& layout) {
+// The window manager draws its frame in the screen's own pixels whatever Qt's scale, as at
+// 96 dpi.
+WindowFrameHeight frmMain::frameHeight() const {
+    return WindowFrameHeight{
+        .pixelsAt96Dpi = static_cast<float>(platform::frameHeightInDevicePixels(*this)),
+        .twips = platform::pixelsToTwips(frameExtraHeight()),
+    };
+}
+
+void frmMain::applyLayout(const NormalHeight& height, const MainLayout& layout) {
     m_laidOutFrameExtra = frameExtraHeight();
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     m_normalFrameMargins = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
                                     outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const int innerHeight = std::max(1, platform::twipsToPixels(outerHeight) - m_laidOutFrameExtra);
-    // A fixed height: dragging an edge up or down always ends at 825 twips.
+    // The frame is the window manager's: the inside alone is held, and the outside follows.
+    const int innerHeight = std::max(1, platform::twipsToPixels(height.client));
+    // A fixed height: dragging an edge up or down always ends at the normal height.
     if (minimumHeight() != innerHeight || maximumHeight() != innerHeight) {
         setFixedHeight(innerHeight);
     }

@@ -89,7 +89,8 @@ class frmMain : public QWidget, public MainView {
 
     void setCaption(const std::u16string& caption) override;
     WindowState currentWindowState() const override;
-    void applyLayout(float outerHeight, const MainLayout& layout) override;
+    WindowFrameHeight frameHeight() const override;
+    void applyLayout(const NormalHeight& height, const MainLayout& layout) override;
     bool isResultListShown() const override;
     int selectedResultEntry() const override;
     void setResultToolTip(const std::u16string& text) override;

@@ -197,14 +197,6 @@ void frmPreferences::buildSourceRows() {
         place(*m_chkAlternate[i], row.check);
         m_chkAlternate[i]->raise();
     }
-    // The boxes that lie on the dialog over the frame line up with those inside it, whose
-    // places count from the frame's edge.
-    for (int i = 0; i < kPreferencesRowCount; ++i) {
-        if (kSourceRowDesigns[i].checkOnDialog) {
-            m_chkAlternate[i]->move(m_chkAlternate[0]->mapTo(this, QPoint(0, 0)).x(),
-                                    m_chkAlternate[i]->y());
-        }
-    }
     // The main Favorites folder is found at every start and cannot be typed in.
     m_txtAlternate[0]->setEnabled(false);
 }

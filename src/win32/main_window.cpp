@@ -432,10 +432,21 @@ MainView::WindowState MainWindow::currentWindowState() const {
     return WindowState::Normal;
 }
 
-void MainWindow::applyLayout(float outerHeight, const MainLayout& layout) {
+// Windows scales the frame with the screen: as at 96 dpi it has its twips over 15 pixels, and
+// the window stays 825 twips high at every scale.
+WindowFrameHeight MainWindow::frameHeight() const {
+    RECT outer{};
+    RECT client{};
+    GetWindowRect(m_window, &outer);
+    GetClientRect(m_window, &client);
+    const float twips = platform::pixelsToTwips((outer.bottom - outer.top) - client.bottom);
+    return WindowFrameHeight{.pixelsAt96Dpi = twips / kFrameTwipsPerPixel, .twips = twips};
+}
+
+void MainWindow::applyLayout(const NormalHeight& normalHeight, const MainLayout& layout) {
     RECT outer{};
     GetWindowRect(m_window, &outer);
-    const int height = platform::twipsToPixels(outerHeight);
+    const int height = platform::twipsToPixels(normalHeight.outer);
     if (outer.bottom - outer.top != height) {
         SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, height,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

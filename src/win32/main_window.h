@@ -53,7 +53,8 @@ class MainWindow : public MainView {
 
     void setCaption(const std::u16string& caption) override;
     WindowState currentWindowState() const override;
-    void applyLayout(float outerHeight, const MainLayout& layout) override;
+    WindowFrameHeight frameHeight() const override;
+    void applyLayout(const NormalHeight& normalHeight, const MainLayout& layout) override;
     bool isResultListShown() const override;
     int selectedResultEntry() const override;
     void setResultToolTip(const std::u16string& text) override;

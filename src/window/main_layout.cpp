@@ -2,6 +2,14 @@
 
 namespace wendrel {
 
+NormalHeight normalHeightFor(const WindowFrameHeight& frame) {
+    const double client = kNormalHeight - double{kFrameTwipsPerPixel} * frame.pixelsAt96Dpi;
+    return NormalHeight{
+        .client = static_cast<float>(client),
+        .outer = static_cast<float>(client + frame.twips),
+    };
+}
+
 MainLayout layoutForWidth(float windowWidth) {
     // Worked out in double and handed over as float, so whole twips stay exact.
     const double width = windowWidth;

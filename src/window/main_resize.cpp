@@ -21,7 +21,8 @@ void MainWindowLogic::formResize() {
     }
     // Giving the window its height and widths reports a resize of its own.
     m_inLayout = true;
-    m_view.applyLayout(kNormalHeight, layoutForWidth(m_view.placement().width()));
+    m_view.applyLayout(normalHeightFor(m_view.frameHeight()),
+                       layoutForWidth(m_view.placement().width()));
     m_inLayout = false;
 }
 

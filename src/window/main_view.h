@@ -18,9 +18,12 @@ class MainView : public virtual SearchView {
 
     virtual void setCaption(const std::u16string& caption) = 0;
     virtual WindowState currentWindowState() const = 0;
-    // Gives the window its outer height, and the frame, the Pref button, the search bar and
-    // the result list the widths and the place of the layout, all in twips.
-    virtual void applyLayout(float outerHeight, const MainLayout& layout) = 0;
+    // The window manager's frame around the window, top and bottom together; none while the
+    // window has no frame yet.
+    virtual WindowFrameHeight frameHeight() const = 0;
+    // Gives the window its heights, and the frame, the Pref button, the search bar and the
+    // result list the widths and the place of the layout, all in twips.
+    virtual void applyLayout(const NormalHeight& height, const MainLayout& layout) = 0;
 
     // True while the result list covers the search bar.
     virtual bool isResultListShown() const = 0;

@@ -153,6 +153,7 @@ opened=''
 app_pid=''
 win=''
 program_limits=()
+program_env=()
 bus_address=''
 bus_pid=''
 
@@ -167,6 +168,7 @@ new_scenario() {
     opened="$dir/opened"
     : >"$opened"
     program_limits=()
+    program_env=()
     bus_address=''
     bus_pid=''
     cat >"$dir/fakebin/xdg-open" <<EOF
@@ -178,15 +180,16 @@ EOF
 }
 
 # Sets session to the command that runs a program in the scenario's session: its HOME,
-# settings, runtime folder, display and, when it has one, its session bus. Run through env,
-# which becomes the program, so that a program started in the background has the id in $!.
+# settings, runtime folder, display, when it has one its session bus, and what a scenario puts
+# in program_env (NAME=VALUE words). Run through env, which becomes the program, so that a
+# program started in the background has the id in $!.
 session_command() {
     # Leaks are the sanitizer build's unit tests' business; here only behaviour counts.
     session=(env -i PATH="$dir/fakebin:/usr/local/bin:/usr/bin:/bin" HOME="$dir/home"
         XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" DISPLAY="$DISPLAY"
         LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ${bus_address:+DBUS_SESSION_BUS_ADDRESS="$bus_address"}
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}")
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" "${program_env[@]}")
 }
 
 # Starts the program (the scenario's copy, or the one given) and waits for its window; under
@@ -423,6 +426,7 @@ scenarios=(
     desktop_search "the session bus starts a copy for the desktop's search with no window; it answers in the list's order, opens through xdg-open, ends after a minute; LaunchSearch shows the list, which a later question leaves as it was"
     escape_in_drop_down "Escape in the dropped-down list closes the drop-down alone; the next Escape leaves the list"
     enter_on_button "Enter on the focused Pref button opens the Preferences dialog"
+    scaled_bar "at one and a half and twice Qt's scale, and at 144 and 192 dpi of fonts, the window ends at the bar's bottom with the search bar whole"
     move_after_restore "a drag right after a restore from the tray stays, and the shut-down save stores it"
     maximize_not_stored "a maximized window stores the place and width it had before"
     command_line_refusals "an unknown option, and a start without a display, end with one line and their status"

@@ -846,6 +846,58 @@ enter_on_button() {
     expect_program_end
 }
 
+# "INSIDE BOTTOM BAR_END" in the window's pixels, read from a picture of its inside, in the
+# column a quarter of its width in: the inside's height, the row below the bar's lowest drawn
+# line, and the row below the search bar's white. The bottom right corner, which the frame
+# leaves free, shows the window's background.
+bar_rows() {
+    local shot="$dir/inside.png" w h background
+    read -r _ _ w h _ <<<"$(window_geometry "$win")"
+    import -window "$win" "$shot" 2>/dev/null || return 1
+    background=$(convert "$shot" -crop "1x1+$((w - 1))+$((h - 1))" +repage txt:- 2>/dev/null |
+        awk 'NR == 2 {print $3}')
+    convert "$shot" -crop "1x${h}+$((w / 4))+0" +repage txt:- 2>/dev/null |
+        awk -v background="$background" -v h="$h" '
+            NR > 1 && $3 != background {bottom = NR - 1}
+            NR > 1 && $3 == "#FFFFFF" {white = NR - 1}
+            END {print h, bottom + 0, white + 0}'
+}
+
+# True when the window's inside ends at the bar's bottom, within one of Qt's pixels (SCALE of
+# the screen's), and the search bar's lower edge is inside the bar.
+bar_fills_window() {
+    local h bottom white
+    read -r h bottom white <<<"$(bar_rows)"
+    [ "${white:-0}" -gt 0 ] && [ "$white" -lt $((bottom - 1)) ] &&
+        awk -v band=$((h - bottom)) -v scale="$1" 'BEGIN {exit !(band >= 0 && band <= scale)}'
+}
+
+# Scaled by Qt, the window manager's frame keeps its pixels: the window's inside is as high as
+# at 1x in Qt's pixels, with no empty band under the search bar.
+scaled_bar() {
+    local setting scale
+    for setting in QT_SCALE_FACTOR=1 QT_SCALE_FACTOR=1.5 QT_SCALE_FACTOR=2 QT_FONT_DPI=144 \
+        QT_FONT_DPI=192; do
+        case $setting in
+            QT_FONT_DPI=*) scale=$(awk -v dpi="${setting#*=}" 'BEGIN {print dpi / 96}') ;;
+            *) scale=${setting#*=} ;;
+        esac
+        # A first run each time: a place stored at another scale may lie off the screen.
+        rm -f "$store" "$store-journal" "$store-wal" "$store-shm"
+        program_env=("$setting")
+        start_program || return 1
+        if ! wait_for 10 bar_fills_window "$scale"; then
+            note "with $setting the inside's height, the bar's bottom and the search bar's end" \
+                "are $(bar_rows)"
+            cp "$dir/inside.png" "$output/scaled-bar-$setting.png" 2>/dev/null
+            return 1
+        fi
+        screenshot "search-bar-$setting"
+        press Escape
+        expect_program_end || return 1
+    done
+}
+
 # A point on the main window's title bar: "X Y".
 title_bar_point() {
     local x y w h s left right top bottom

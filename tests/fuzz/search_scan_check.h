@@ -26,7 +26,8 @@ using Entries = test::ScannedEntries;
 // offer(bytes, pieceSize, collector) is the reader's search scan.
 template <typename Offer>
 bool searchScanAgrees(std::string_view bytes, const Entries& fullScan, Offer offer) {
-    static const char16_t* const kQueries[] = {u"a", u"url", u"zephyr", u"ki", u"<", u"\u00E9"};
+    static const char16_t* const kQueries[] = {u"a", u"url",    u"zephyr", u"ki",
+                                               u"<", u"\u00E9", u"&",      u"q&a"};
     const auto choice = [&](size_t at) {
         return bytes.empty() ? 0u : static_cast<unsigned char>(bytes[at % bytes.size()]);
     };

@@ -109,6 +109,12 @@ TEST(NetscapeScan, CharacterReferencesInTitleAndAddressAreDecoded) {
          "caf\u00E9 \u00C9\u00A0\u00A9 \u20AC\u2026"},
         {"&#xE9;&#233;&#x4E2D;&#128512;&#x10FFFF;", "\u00E9\u00E9\u4E2D\U0001F600\U0010FFFF"},
         {"&amp;amp; &#38;lt;", "&amp; &lt;"},
+        // 128 to 159 as Windows-1252, in decimal and hexadecimal, at both ends of the range;
+        // the five it leaves undefined stay their own code points.
+        {"&#128; &#x80; &#130; &#150;&#151; &#x93;q&#x94; &#153; &#156; &#159; &#x9F;",
+         "\u20AC \u20AC \u201A \u2013\u2014 \u201Cq\u201D \u2122 \u0153 \u0178 \u0178"},
+        {"&#129; &#141; &#143; &#144; &#157;", "\u0081 \u008D \u008F \u0090 \u009D"},
+        {"&#127; &#160; &#x7F; &#xA0;", "\u007F \u00A0 \u007F \u00A0"},
         // Unknown, malformed or out of range: kept as written.
         {"AT&T & co &unknown; &AMP; &amp &#; &#x; &#12a; &#xG; &;",
          "AT&T & co &unknown; &AMP; &amp &#; &#x; &#12a; &#xG; &;"},

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +87,6 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
         const char* caption;
         QRect twips;
     } cases[] = {
-        // The Opera rows' boxes lie on the dialog, in line with the others inside the frame.
         {"fraAlternates", "frmPreferences", "Alternates", {45, 0, 6405, 2445}},
         {"lblAlternate_0", "fraAlternates", "MSIE Main", {90, 270, 960, 240}},
         {"txtAlternate_0", "fraAlternates", "", {1260, 225, 4290, 285}},
@@ -101,10 +102,10 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
         {"chkAlternate_3", "fraAlternates", "Use", {5715, 1305, 600, 195}},
         {"lblAlternate_4", "fraAlternates", "Opera Main", {90, 1755, 1095, 240}},
         {"txtAlternate_4", "fraAlternates", "", {1260, 1710, 4290, 285}},
-        {"chkAlternate_4", "frmPreferences", "Use", {5760, 1755, 600, 195}},
+        {"chkAlternate_4", "frmPreferences", "Use", {5715, 1755, 600, 195}},
         {"lblAlternate_5", "fraAlternates", "Opera Alt", {90, 2025, 1095, 240}},
         {"txtAlternate_5", "fraAlternates", "", {1260, 2025, 4290, 285}},
-        {"chkAlternate_5", "frmPreferences", "Use", {5760, 2070, 600, 195}},
+        {"chkAlternate_5", "frmPreferences", "Use", {5715, 2070, 600, 195}},
         {"frmSearch", "frmPreferences", "Search...", {45, 2520, 1500, 915}},
         {"optSearch_0", "frmSearch", "...by Name", {90, 225, 1275, 195}},
         {"optSearch_1", "frmSearch", "...by URL", {90, 450, 1095, 195}},
@@ -165,14 +166,45 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
               control<QWidget>("chkAlternate", 4));
 }
 
-// The six "Use" boxes stand in one column, whether they lie in the frame or over it; the test
-// runs again at the scales CTest gives it.
-TEST_F(PreferencesDialogTest, TheUseBoxesStandInOneColumnAtEveryScale) {
+// The first column, in the picture's pixels, where the control's box is drawn: the first that
+// differs from the background at the control's right end, which its short caption leaves free.
+int drawnLeft(const QImage& picture, const QWidget& dialog, const QWidget& control) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect at(control.mapTo(&dialog, QPoint(0, 0)), control.size());
+    const int top = static_cast<int>(std::ceil(at.top() * ratio));
+    const int bottom = static_cast<int>(std::floor((at.bottom() + 1) * ratio)) - 1;
+    const int right = static_cast<int>(std::floor((at.right() + 1) * ratio)) - 1;
+    const QRgb background = picture.pixel(right, (top + bottom) / 2);
+    for (int x = static_cast<int>(std::floor(at.left() * ratio)); x < right; ++x) {
+        for (int y = top; y <= bottom; ++y) {
+            if (picture.pixel(x, y) != background) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+// The Opera rows' "Use" boxes lie on the dialog at 5715 twips, the others in the frame at 5715
+// from its edge at 45: the Opera boxes stand 45 twips left of the others, placed and drawn, and
+// no more; the test runs again at the scales CTest gives it.
+TEST_F(PreferencesDialogTest, TheOperaUseBoxesStandTheFramesEdgeLeftOfTheOthersAtEveryScale) {
     frmPreferences& dialog = open();
-    const int column = control<QWidget>("chkAlternate", 0)->mapTo(&dialog, QPoint(0, 0)).x();
+    const QImage picture = dialog.grab().toImage();
+    const int placed = control<QWidget>("chkAlternate", 0)->mapTo(&dialog, QPoint(0, 0)).x();
+    const int drawn = drawnLeft(picture, dialog, *control<QWidget>("chkAlternate", 0));
+    ASSERT_GE(drawn, 0);
+    const int frameEdge = platform::twipsToPixels(45.0F);
+    const qreal drawnFrameEdge = frameEdge * picture.devicePixelRatio();
     for (int i = 1; i < 6; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(control<QWidget>("chkAlternate", i)->mapTo(&dialog, QPoint(0, 0)).x(), column);
+        const bool opera = i >= 4;
+        QWidget* box = control<QWidget>("chkAlternate", i);
+        EXPECT_EQ(box->mapTo(&dialog, QPoint(0, 0)).x(), opera ? placed - frameEdge : placed);
+        // Drawn, a place between two of the picture's pixels may go either way.
+        EXPECT_LE(
+            std::abs(drawnLeft(picture, dialog, *box) - (drawn - (opera ? drawnFrameEdge : 0))),
+            opera ? 1.0 : 0.0);
     }
 }
 

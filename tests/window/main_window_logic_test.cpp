@@ -226,7 +226,8 @@ TEST_F(MainWindowLogicTest, TheLayoutFollowsTheOuterWidthInTwips) {
         m_view.place.widthTwips = c.width;
         m_logic.formResize();
         EXPECT_EQ(m_view.calls, Calls{"layout"});
-        EXPECT_EQ(m_view.outerHeight, 825.0F);
+        EXPECT_EQ(m_view.height.client, 825.0F);
+        EXPECT_EQ(m_view.height.outer, 825.0F);
         EXPECT_EQ(m_view.layout.frameWidth, c.layout.frameWidth);
         EXPECT_EQ(m_view.layout.preferencesLeft, c.layout.preferencesLeft);
         EXPECT_EQ(m_view.layout.inputWidth, c.layout.inputWidth);
@@ -241,6 +242,32 @@ TEST_F(MainWindowLogicTest, TheLayoutFollowsTheOuterWidthInTwips) {
         m_logic.formResize();
     }
     EXPECT_EQ(m_view.calls, Calls{});
+}
+
+// The frame is counted as at 96 dpi, 15 twips to its pixel: a window manager's frame that keeps
+// its pixels while the toolkit scales the inside leaves the inside as high as at 1x, and a
+// frame that scales with the screen (Windows) leaves the window 825 twips high.
+TEST_F(MainWindowLogicTest, TheHeightCountsTheFrameAsAt96Dpi) {
+    const struct {
+        const char* screen;
+        WindowFrameHeight frame;
+        NormalHeight height;
+    } cases[] = {
+        {"no frame yet", {0.0F, 0.0F}, {825.0F, 825.0F}},
+        {"25 px of frame at 1x", {25.0F, 375.0F}, {450.0F, 825.0F}},
+        {"the same frame at 1.5x: 16 logical px", {25.0F, 240.0F}, {450.0F, 690.0F}},
+        {"the same frame at 2x: 13 logical px", {25.0F, 195.0F}, {450.0F, 645.0F}},
+        {"Windows at 144 dpi: 45 px, 10 twips each", {30.0F, 450.0F}, {375.0F, 825.0F}},
+        {"Windows at 120 dpi: 37 px, 12 twips each", {29.6F, 444.0F}, {381.0F, 825.0F}},
+        {"a frame taller than the window", {60.0F, 900.0F}, {-75.0F, 825.0F}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        m_view.frame = c.frame;
+        m_logic.formResize();
+        EXPECT_FLOAT_EQ(m_view.height.client, c.height.client);
+        EXPECT_FLOAT_EQ(m_view.height.outer, c.height.outer);
+    }
 }
 
 TEST_F(MainWindowLogicTest, AMinimizeWithTheTraySettingHidesTheWindowUntilADoubleClick) {

@@ -66,7 +66,8 @@ class RecordingMainView : public RecordingView, public MainView {
     bool active = false;
     std::u16string caption;
     std::u16string toolTip;
-    float outerHeight = 0.0F;
+    WindowFrameHeight frame{0.0F, 0.0F};
+    NormalHeight height{};
     MainLayout layout{};
 
     void setCaption(const std::u16string& title) override {
@@ -74,8 +75,9 @@ class RecordingMainView : public RecordingView, public MainView {
         calls.push_back("caption");
     }
     WindowState currentWindowState() const override { return state; }
-    void applyLayout(float height, const MainLayout& widths) override {
-        outerHeight = height;
+    WindowFrameHeight frameHeight() const override { return frame; }
+    void applyLayout(const NormalHeight& heights, const MainLayout& widths) override {
+        height = heights;
         layout = widths;
         calls.push_back("layout");
         // Like a real window, giving it its height reports a resize.
