@@ -11,14 +11,13 @@
 #include <mutex>
 #include <optional>
 
+#include "sources/sqlite_headers.h"
+
 namespace wendrel {
 
 namespace {
 
 constexpr const char* kVfsName = "wendrel-snapshot";
-// The database header's write and read versions: 2 is WAL mode, 1 a rollback journal.
-constexpr int64_t kWriteVersionAt = 18;
-constexpr int64_t kReadVersionAt = 19;
 
 // The snapshot whose connection is being opened on this thread, for the file layer's open.
 thread_local const DatabaseSnapshot* t_opening = nullptr;
@@ -78,7 +77,8 @@ int readDatabase(const DatabaseSnapshot& source, char* into, int amount, sqlite3
 
 // The database opens as one with a rollback journal, so SQLite looks for no WAL of its own.
 void markRollbackJournal(char* into, int amount, sqlite3_int64 offset) {
-    for (const int64_t at : {kWriteVersionAt, kReadVersionAt}) {
+    for (const auto at : {static_cast<sqlite3_int64>(kWriteVersionAt),
+                          static_cast<sqlite3_int64>(kReadVersionAt)}) {
         if (offset <= at && at < offset + amount && into[at - offset] == 2) {
             into[at - offset] = 1;
         }
