@@ -14,7 +14,7 @@
 
 #include "bookmarks/folded_key.h"
 #include "bookmarks/step_guard.h"
-#include "bookmarks/stretches.h"
+#include "bookmarks/joined_threads.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/processors.h"
@@ -48,7 +48,7 @@ constexpr size_t kKeysPerStretch = 50000;
 constexpr size_t kMostStretches = 8;
 
 size_t stretchesFor(size_t count) {
-    return stretchCount(count, kKeysPerStretch, kMostStretches);
+    return partsWorth(count, kKeysPerStretch, kMostStretches);
 }
 
 // The bytes that every key of the range begins with: they decide nothing, so the inline bytes
@@ -60,7 +60,7 @@ size_t sharedPrefixLength(const OrderedKeyList& keys) {
     const std::string_view first = keys[0];
     const size_t stretches = stretchesFor(keys.size());
     std::vector<size_t> shared(stretches, first.size());
-    inStretches(keys.size(), stretches, [&](size_t stretch, size_t from, size_t to) {
+    runOverRanges(keys.size(), stretches, [&](size_t stretch, size_t from, size_t to) {
         size_t& length = shared[stretch];
         for (size_t k = from; k < to && length > 0; ++k) {
             const std::string_view key = keys[k].substr(0, length);
@@ -301,7 +301,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     // A list as long as the last search's is written over in place.
     sorter.items.resize(count);
     const size_t stretches = stretchesFor(count);
-    inStretches(count, stretches, [&](size_t, size_t first, size_t end) {
+    runOverRanges(count, stretches, [&](size_t, size_t first, size_t end) {
         for (size_t k = first; k < end; ++k) {
             sorter.items[k] = sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k));
         }
@@ -309,7 +309,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
     std::vector<size_t>& from = sorted.order;
     from.resize(count);
-    inStretches(count, stretches, [&](size_t, size_t first, size_t end) {
+    runOverRanges(count, stretches, [&](size_t, size_t first, size_t end) {
         for (size_t p = first; p < end; ++p) {
             from[p] = sorter.items[p].key;
         }

@@ -45,10 +45,10 @@ void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
 void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                 CandidateCollector& collector);
 
-// The same search's scan, the bytes cut into stretches of about the given size that the given
+// The same search's scan, the bytes cut into chunks of about the given size that the given
 // number of threads scan at once, as a large file is read: it offers exactly what
 // offerNetscapeBytesInPieces offers, in the same order.
-void offerNetscapeBytesInStretches(std::string_view bytes, size_t stretchBytes, unsigned threads,
-                                   CandidateCollector& collector);
+void offerNetscapeBytesInChunks(std::string_view bytes, size_t chunkBytes, unsigned threads,
+                                CandidateCollector& collector);
 
 }  // namespace wendrel

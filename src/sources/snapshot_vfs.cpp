@@ -1,10 +1,5 @@
 #include "sources/snapshot_vfs.h"
 
-// Every page read from the database is hashed: XXH3, inlined, hashes many times faster than
-// std::hash.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -44,18 +39,10 @@ void notePagesRead(PagesRead& pages, uint32_t pageSize, uint64_t offset, std::st
     for (uint64_t page = first; page <= last; ++page) {
         const auto number = static_cast<uint32_t>(page + 1);
         if (offset % pageSize != 0 || wanted != pageSize || bytes.size() != pageSize) {
-            pages.hashes.try_emplace(number, 0);
+            pages.note(number, 0);
             continue;
         }
-        const uint64_t hash = pageHash(bytes);
-        const auto [noted, added] = pages.hashes.try_emplace(number, hash);
-        if (!added) {
-            if (noted->second == 0) {
-                noted->second = hash;
-            } else if (noted->second != hash) {
-                pages.changed = true;
-            }
-        }
+        pages.note(number, pageHash(bytes));
     }
 }
 
@@ -269,11 +256,6 @@ sqlite3_vfs* snapshotVfs() {
 }
 
 }  // namespace
-
-uint64_t pageHash(std::string_view bytes) {
-    // Never 0, which stands for a page not yet read whole.
-    return XXH3_64bits(bytes.data(), bytes.size()) | 1;
-}
 
 Connection openSnapshot(const DatabaseSnapshot& snapshot) {
     sqlite3_vfs* vfs = snapshotVfs();

@@ -176,7 +176,7 @@ TEST(NetscapeScan, LinkThatCannotBeTakenCostsOnlyItself) {
               (std::vector<std::u16string>{u"A", u"C"}));
 }
 
-// A file of several megabytes is scanned in stretches on several threads: the matches, their
+// A file of several megabytes is scanned in chunks on several threads: the matches, their
 // order and the log lines are those of one scan in the system code page; a file that declares
 // a charset of its own is decoded by it all the same.
 TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {
