@@ -7,6 +7,7 @@
 
 #include "platform/input_file.h"
 #include "sources/sqlite_headers.h"
+#include "sources/view_check.h"
 
 namespace wendrel {
 
@@ -138,11 +139,8 @@ CopyTaken StoreCopy::take(std::u16string_view path) {
     if (*databaseSize > kMaxCopiedDatabaseBytes) {
         return CopyTaken::TooLarge;
     }
-    // A writer with a rollback journal changes the database file only while its journal is
-    // hot, and raises the change counter read first before it ends.
-    const bool rollbackJournal = !opensWithWal(header);
-    const std::u16string journalPath = databasePath + u"-journal";
-    if (rollbackJournal && hotJournal(journalPath)) {
+    ViewBasis basis{header, opensWithWal(header), false};
+    if (writerMidTransaction(path, basis)) {
         return CopyTaken::Changed;
     }
     const std::u16string walPath = databasePath + u"-wal";
@@ -167,13 +165,6 @@ CopyTaken StoreCopy::take(std::u16string_view path) {
     if (const CopyTaken wal = copyWal(walPath, *walHeaderBefore); wal != CopyTaken::Whole) {
         return wal;
     }
-    if (rollbackJournal) {
-        DatabaseHeader after{};
-        if (!database.readExactly(0, after.data(), after.size()) ||
-            changeCounterOf(after) != changeCounterOf(header) || hotJournal(journalPath)) {
-            return CopyTaken::Changed;
-        }
-    }
     // The database file's own header, as copied, is the one the copy is read by.
     DatabaseHeader copied{};
     if (m_database.view().size() < copied.size()) {
@@ -188,16 +179,13 @@ CopyTaken StoreCopy::take(std::u16string_view path) {
     if (indexWal(StoreBytes(m_wal.view()), m_walIndex) != WalScan::Indexed) {
         return CopyTaken::CannotOpen;
     }
-    // Without a commit in the WAL, a writer may have committed into a WAL made anew during the
-    // copy, checkpointed it and emptied it again, leaving nothing in the WAL to tell it by. A
-    // checkpoint under way still has its frames in the WAL, so none was when it was copied, and
-    // every change to the database file since it was copied shows when it is compared now; a
-    // writer that has just gone over to a rollback journal has it hot while it writes.
-    if (!rollbackJournal && !m_walIndex.hasCommit() &&
-        (!m_database.heldBy(database) || hotJournal(journalPath))) {
-        return CopyTaken::Changed;
-    }
-    return CopyTaken::Whole;
+    // The WAL was found to hold the frames the copy rests on when it was copied. A checkpoint
+    // under way still has its frames in the WAL, so without a commit none was, and every change
+    // to the database file since it was copied shows when it is compared now.
+    basis.walHasCommit = m_walIndex.hasCommit();
+    const bool holds = viewStillHolds(
+        path, database, basis, [] { return true; }, [&] { return m_database.heldBy(database); });
+    return holds ? CopyTaken::Whole : CopyTaken::Changed;
 }
 
 // Copies the WAL, opened again by its path after the database file was copied: a checkpoint

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/busy_verdicts.h"
 #include "sources/places_links.h"
 #include "sources/store_copy.h"
 #include "support/child_process.h"
@@ -306,12 +307,20 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
         << "the journal is not hot: the transaction never reached the database file";
 
     const auto before = folderState(folder.path());
-    for (int search = 0; search < 2; ++search) {
-        EXPECT_EQ(readPlacesFile(test::toProgramPath(file),
-                                 [](std::string_view, std::string_view) {
-                                     ADD_FAILURE() << "a bookmark of a half written store";
-                                 }),
+    // The first search waits out its budget; the next ones, with none of the store's files
+    // changed, pass it over without looking at it again.
+    BusyVerdicts verdicts;
+    const StoreReading reading{std::chrono::milliseconds(200), &verdicts};
+    for (int search = 0; search < 3; ++search) {
+        bool looked = false;
+        EXPECT_EQ(readPlacesFile(
+                      test::toProgramPath(file),
+                      [](std::string_view, std::string_view) {
+                          ADD_FAILURE() << "a bookmark of a half written store";
+                      },
+                      [&] { looked = true; }, {}, {}, reading),
                   PlacesRead::Busy);
+        EXPECT_EQ(looked, search == 0) << "search " << search;
     }
     StoreCopy copy;
     EXPECT_EQ(copy.take(test::toProgramPath(file)), CopyTaken::Changed);
@@ -324,10 +333,17 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
         sqlite3_exec(browser, "SELECT count(*) FROM moz_bookmarks", nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(browser);
-    const std::optional<Links> links = readPlaces(file);
-    ASSERT_TRUE(links);
-    ASSERT_EQ(links->size(), size_t{kGenerationSize});
-    for (const auto& link : *links) {
+    // Its journal changed: the verdict is forgotten, and the store read whole again.
+    Links links;
+    ASSERT_EQ(readPlacesFile(
+                  test::toProgramPath(file),
+                  [&](std::string_view title, std::string_view address) {
+                      links.emplace_back(title, address);
+                  },
+                  {}, {}, {}, reading),
+              PlacesRead::Whole);
+    ASSERT_EQ(links.size(), size_t{kGenerationSize});
+    for (const auto& link : links) {
         ASSERT_EQ(link.first, generationTitle(0));
     }
 }
