@@ -44,6 +44,7 @@ class JoinedThreads {
 void runJoined(size_t count, const std::function<void(size_t task)>& task);
 
 // The same, each task giving a result: the results in the tasks' order.
+// For tests.
 template <typename Result>
 std::vector<Result> runJoinedFor(size_t count, const std::function<Result(size_t task)>& task) {
     std::vector<Result> results(count);

@@ -4,17 +4,14 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <list>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "bookmarks/folded_key.h"
-#include "bookmarks/step_guard.h"
 #include "bookmarks/joined_threads.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/processors.h"
@@ -160,7 +157,7 @@ struct Sorter {
     // For the same reason a large part may be sorted on a helper thread while this one goes on
     // with the other: the result is the same Bookmark by Bookmark.
     void sort(int64_t lo, int64_t hi, int depthLeft) {
-        std::list<PartOnHelper> helped;
+        std::list<JoinedThreads> helped;
         while (lo < hi) {
             if (depthLeft == 0 && hi - lo + 1 > kPartitionedToTheEnd) {
                 finishStably(lo, hi);
@@ -184,49 +181,17 @@ struct Sorter {
                 break;
             }
         }
-        for (PartOnHelper& part : helped) {
+        for (JoinedThreads& part : helped) {
             part.join();
         }
     }
 
-    // A part sorted on a helper thread, joined before its range is looked at again; a failure
-    // there reaches the sort that handed it out.
-    class PartOnHelper {
-      public:
-        PartOnHelper(Sorter& sorter, int64_t lo, int64_t hi, int depthLeft)
-            : m_thread([this, &sorter, lo, hi, depthLeft] {
-                  try {
-                      sorter.sort(lo, hi, depthLeft);
-                  } catch (...) {
-                      m_failure = std::current_exception();
-                  }
-              }) {}
-        PartOnHelper(PartOnHelper&& other) noexcept = delete;
-        ~PartOnHelper() {
-            if (m_thread.joinable()) {
-                m_thread.join();
-            }
-        }
-        void join() {
-            m_thread.join();
-            if (m_failure) {
-                std::rethrow_exception(m_failure);
-            }
-        }
-
-      private:
-        std::exception_ptr m_failure;
-        std::thread m_thread;
-    };
-
-    void sortPart(int64_t lo, int64_t hi, int depthLeft, std::list<PartOnHelper>& helped) {
+    // A part sorted on a helper thread is joined before its range is looked at again; a
+    // failure there reaches the sort that handed it out.
+    void sortPart(int64_t lo, int64_t hi, int depthLeft, std::list<JoinedThreads>& helped) {
         if (hi - lo + 1 >= kPartForHelper && takeHelper()) {
-            try {
-                helped.emplace_back(*this, lo, hi, depthLeft);
-                return;
-            } catch (const std::system_error&) {
-                // No thread to be had: this one sorts the part itself.
-            }
+            helped.emplace_back(1, [this, lo, hi, depthLeft](size_t) { sort(lo, hi, depthLeft); });
+            return;
         }
         sort(lo, hi, depthLeft);
     }

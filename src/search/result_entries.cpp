@@ -5,8 +5,8 @@
 
 #include "bookmarks/display_name.h"
 #include "bookmarks/folded_key.h"
-#include "bookmarks/step_guard.h"
 #include "bookmarks/joined_threads.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "settings/settings_variables.h"

@@ -24,14 +24,10 @@ struct StoreReading {
     BusyVerdicts* busyVerdicts = nullptr;  // none: every read tries anew
 };
 
-// Hands the visitor each bookmark of the store at the path, title and address, in the order an
-// HTML export lists them (tags left out, a NULL title empty), from one consistent view of the
-// database and its WAL, taking no lock and leaving no file behind; see docs/robustness.md. The
-// visitor is called on the caller's thread once the read is whole; scanBegins, when given,
-// before the bookmarks are first looked for. titleMayMatch and linkMayMatch, when given, leave
-// out the bookmarks they turn down before they are held; SQLite asks them, maybe on several
-// threads at once, and they must not throw but std::bad_alloc. A store remembered busy is passed
-// over at once.
+// Hands the visitor, on this thread, each bookmark of the store (title, address) in HTML export
+// order, from one consistent view of database and WAL, taking no lock (docs/robustness.md).
+// scanBegins is called before the bookmarks are looked for; the tests, asked inside SQLite and
+// maybe on several threads, leave out what they turn down and throw nothing but bad_alloc.
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins = {},
                           const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {},

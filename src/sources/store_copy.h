@@ -28,18 +28,13 @@ enum class CopyTaken {
     Damaged,     // the database file is too short to be one
 };
 
-// A store's database file and WAL file, each copied into memory whole in one read, so that a
-// writer has only the moment of the copy, not the whole of a query, to change the store under
-// the reader. Like the read in place it takes no lock and creates or writes no file.
+// A store's database file and WAL copied into memory, so that a writer has only the moment of
+// the copy, not the whole of a query, to spoil the read. It takes no lock and writes no file.
 class StoreCopy {
   public:
     // Copies the store at the path, the database file first, then its WAL, and checks that the
-    // copy holds one state of the store. With a WAL: it did not begin anew from before the
-    // database file was copied until after it was copied itself, so that every frame a
-    // checkpoint copied into the database file meanwhile is in the copy; without a commit in it,
-    // the database file also still holds the bytes copied. With a rollback journal: no
-    // transaction was under way before or after, and the change counter stood still. Throws
-    // std::bad_alloc when memory runs out.
+    // copy holds one state of the store (viewStillHolds, and the WAL not begun anew meanwhile).
+    // Throws std::bad_alloc when memory runs out.
     CopyTaken take(std::u16string_view path);
 
     // The copy as a snapshot to read, valid until the next copy is taken.

@@ -104,7 +104,7 @@ struct BusyWriter {
     const char* label;
     const char* setup;        // how the writer opens the store
     const char* afterCommit;  // what it runs after each commit, if anything
-    // Whether the store holds many rows besides, so that the reader reads the table in stretches
+    // Whether the store holds many rows besides, so that the reader reads the table in ranges
     // of ids, on connections of their own, which must still see one generation together; its
     // read takes longer, and the writer pauses as much longer.
     bool manyRows = false;
@@ -134,7 +134,7 @@ void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = fal
                           generationTitle(0), "https://first.example/" + std::to_string(i));
     }
     if (manyRows) {
-        // The generation's bookmarks spread over every stretch, the many rows after them.
+        // The generation's bookmarks spread over every range, the many rows after them.
         store.exec("UPDATE moz_bookmarks SET id = id * 1000 WHERE type = 1");
         test::addManyRows(store, PlacesStore::kToolbar);
     }
