@@ -26,7 +26,9 @@ JoinedThreads::JoinedThreads(size_t count, std::function<void(size_t task)> task
 
 JoinedThreads::~JoinedThreads() {
     if (!m_joined) {
-        joinAll();
+        for (std::thread& thread : m_threads) {
+            thread.join();
+        }
     }
 }
 

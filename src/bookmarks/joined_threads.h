@@ -20,7 +20,7 @@ class JoinedThreads {
     JoinedThreads(size_t count, std::function<void(size_t task)> task);
     JoinedThreads(const JoinedThreads&) = delete;
     JoinedThreads& operator=(const JoinedThreads&) = delete;
-    // Joins them as join() does, but drops their failures.
+    // Without join(), waits for the tasks a thread took, runs none other and drops failures.
     ~JoinedThreads();
 
     // How many tasks a thread took.

@@ -68,7 +68,8 @@ bool StoreCopy::CopiedFile::copy(const StoreBytes& file, uint64_t size,
     return true;
 }
 
-CopyTaken StoreCopy::CopiedFile::copyFrames(const StoreBytes& wal, uint64_t bound) {
+CopyTaken StoreCopy::CopiedFile::copyFrames(const StoreBytes& wal, uint64_t fileSize,
+                                            uint64_t bound) {
     m_size = 0;
     const std::optional<size_t> got = readAt(wal, kWalHeaderSize);
     if (!got) {
@@ -80,6 +81,8 @@ CopyTaken StoreCopy::CopiedFile::copyFrames(const StoreBytes& wal, uint64_t boun
     }
     const size_t frameSize = kWalFrameHeaderSize + pageSize;
     const size_t framesAtATime = std::max<size_t>(1, kCopiedAtATime / frameSize);
+    // Room for the whole file at once, so that the frames are never moved to grow it.
+    reserve(static_cast<size_t>(std::min(fileSize, bound)) + framesAtATime * frameSize);
     for (;;) {
         const size_t from = m_size;
         const std::optional<size_t> read = readAt(wal, framesAtATime * frameSize);
@@ -206,7 +209,7 @@ CopyTaken StoreCopy::copyWal(std::u16string_view walPath, std::string_view heade
     if (*size > kMaxCopiedWalBytes) {
         return CopyTaken::TooLarge;
     }
-    if (const CopyTaken copied = m_wal.copyFrames(wal, kMaxCopiedWalBytes);
+    if (const CopyTaken copied = m_wal.copyFrames(wal, *size, kMaxCopiedWalBytes);
         copied != CopyTaken::Whole) {
         return copied;
     }

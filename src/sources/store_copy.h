@@ -49,8 +49,9 @@ class StoreCopy {
         // said no.
         bool copy(const StoreBytes& file, uint64_t size, const std::function<bool()>& stillWorth);
         // Copies the WAL's header and the frames of its generation, up to the first frame of
-        // another or the end; TooLarge past the bound, CannotOpen when a read failed.
-        CopyTaken copyFrames(const StoreBytes& wal, uint64_t bound);
+        // another or the end of the file (of about fileSize bytes); TooLarge past the bound,
+        // CannotOpen when a read failed.
+        CopyTaken copyFrames(const StoreBytes& wal, uint64_t fileSize, uint64_t bound);
         // Whether the file holds the copy's bytes now, and no more.
         bool heldBy(const StoreBytes& file) const;
         // Holds no bytes again, keeping its memory.
