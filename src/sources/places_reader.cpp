@@ -1,7 +1,6 @@
 #include "sources/places_reader.h"
 
 #include <new>
-#include <optional>
 #include <string>
 
 #include "bookmarks/step_guard.h"

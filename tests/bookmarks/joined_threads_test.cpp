@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -81,9 +82,11 @@ TEST(JoinedThreads, TasksRunBesideTheCallerUntilJoined) {
         }
     });
     // Only the tasks a thread took can be waited for here; the others run at the join.
-    while (waiting < threads.started()) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waiting < threads.started() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
+    EXPECT_EQ(waiting, threads.started()) << "the threads did not all start";
     stop = true;
     threads.join();
     EXPECT_EQ(waiting, 3u);
