@@ -7,6 +7,7 @@
 //   wendrel-gen chromium FILE BOOKMARKS [SEED]
 //   wendrel-gen places FILE BOOKMARKS HISTORY [SEED]
 //   wendrel-gen places-writer FILE
+//   wendrel-gen places-busy FILE PASSIVE|RESTART|TRUNCATE [SHARE]
 //   wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]
 //   wendrel-gen places-hostile SHAPE FILE
 //   wendrel-gen favorites DIR FILES FOLDERS [SEED]
@@ -33,6 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -234,6 +236,7 @@ int usage() {
                  "       wendrel-gen chromium FILE BOOKMARKS [SEED]\n"
                  "       wendrel-gen places FILE BOOKMARKS HISTORY [SEED]\n"
                  "       wendrel-gen places-writer FILE\n"
+                 "       wendrel-gen places-busy FILE PASSIVE|RESTART|TRUNCATE [SHARE]\n"
                  "       wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]\n"
                  "       wendrel-gen places-hostile SHAPE FILE\n"
                  "       wendrel-gen favorites DIR FILES FOLDERS [SEED]\n"
@@ -248,6 +251,11 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "places-writer") {
         return wendrel::bench::holdPlacesAsFirefox(argv[2]);
+    }
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "places-busy") {
+        const int64_t share = argc == 5 ? std::max(1LL, std::atoll(argv[4])) : 5;
+        const int written = wendrel::bench::writePlacesBusily(argv[2], argv[3], share);
+        return written == 2 ? usage() : written;
     }
     if (argc == 4 && std::string(argv[1]) == "places-hostile") {
         const int written = wendrel::bench::writeHostilePlaces(argv[2], argv[3]);

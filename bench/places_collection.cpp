@@ -274,6 +274,34 @@ int holdPlacesAsFirefox(const char* file) {
     }
 }
 
+int writePlacesBusily(const char* file, const char* checkpoint, int64_t share) {
+    const std::string mode = checkpoint;
+    if (mode != "PASSIVE" && mode != "RESTART" && mode != "TRUNCATE") {
+        return 2;
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file, &db) != SQLITE_OK ||
+        !run(db,
+             "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+             "PRAGMA wal_autocheckpoint = 0")) {
+        sqlite3_close(db);
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int64_t commit = 0;; ++commit) {
+        // One bookmark in share each commit, another each time.
+        const std::string sql =
+            "UPDATE moz_bookmarks SET lastModified = lastModified + 1 WHERE type = 1 AND id % " +
+            std::to_string(share) + " = " + std::to_string(commit % share) +
+            (commit % 5 == 4 ? "; PRAGMA wal_checkpoint(" + mode + ")" : "");
+        if (!run(db, sql.c_str())) {
+            sqlite3_close(db);
+            return 1;
+        }
+    }
+}
+
 int writeHostilePlaces(const char* shape, const char* file) {
     const std::string kind = shape;
     if (kind != "computed-title" && kind != "shared-ids" && kind != "deep-folders" &&

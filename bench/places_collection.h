@@ -4,6 +4,7 @@
 // as the running browser holds it.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "collection_generator.h"
 
@@ -26,6 +27,12 @@ int growPlaces(const char* file, size_t bookmarks, size_t folders, size_t pages,
 // thousand pages a new visit), prints "ready" and keeps the lock until a signal ends it.
 // Returns the exit code when it cannot.
 int holdPlacesAsFirefox(const char* file);
+
+// Writes the store without a pause, as a busy browser might: each commit changes one bookmark in
+// share, another each time, and every fifth commit is followed by a checkpoint of the mode given
+// (PASSIVE, RESTART or TRUNCATE). Prints "ready" once it holds the store; runs until a signal ends
+// it. Returns the exit code when it cannot; 2 for an unknown mode.
+int writePlacesBusily(const char* file, const char* checkpoint, int64_t share);
 
 // Writes a store of one of the shapes a damaged or planted places.sqlite may take, each of them
 // matching the query "deep" where it can be read:

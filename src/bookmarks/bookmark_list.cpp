@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "bookmarks/stretches.h"
+#include "bookmarks/joined_threads.h"
 #include "platform/ascii.h"
 
 namespace wendrel {
@@ -228,23 +228,23 @@ void BookmarkList::appendShared(const BookmarkList& other, size_t i) {
 
 void BookmarkList::appendShared(const BookmarkList& other, std::span<const size_t> places) {
     // Fewer records than this are written faster by one thread than by starting others.
-    constexpr size_t kRecordsPerStretch = 50000;
-    constexpr size_t kMostStretches = 8;
+    constexpr size_t kRecordsPerPart = 50000;
+    constexpr size_t kMostParts = 8;
     // In another list's order the records lie scattered: asking for one a few places ahead
     // lets the wait for it overlap the copy of the present one.
     constexpr size_t kLookAhead = 16;
     keepRoomsOf(other);
     const size_t start = m_records.size();
     m_records.resize(start + places.size());
-    inStretches(places.size(), stretchCount(places.size(), kRecordsPerStretch, kMostStretches),
-                [&](size_t, size_t from, size_t to) {
-                    for (size_t k = from; k < to; ++k) {
-                        if (k + kLookAhead < to) {
-                            other.prefetch(places[k + kLookAhead]);
-                        }
-                        m_records[start + k] = other.m_records[places[k]];
-                    }
-                });
+    runOverRanges(places.size(), partsWorth(places.size(), kRecordsPerPart, kMostParts),
+                  [&](size_t, size_t from, size_t to) {
+                      for (size_t k = from; k < to; ++k) {
+                          if (k + kLookAhead < to) {
+                              other.prefetch(places[k + kLookAhead]);
+                          }
+                          m_records[start + k] = other.m_records[places[k]];
+                      }
+                  });
 }
 
 void BookmarkList::appendShared(const BookmarkList& other, size_t begin, size_t end) {

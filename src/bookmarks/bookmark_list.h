@@ -99,7 +99,7 @@ class BookmarkList {
     // Appends Bookmark i of the other list without copying its units; the other list's room
     // is kept alive for as long as this list is not cleared.
     void appendShared(const BookmarkList& other, size_t i);
-    // The same for the Bookmarks at the places given, in that order, written in stretches on
+    // The same for the Bookmarks at the places given, in that order, written in ranges on
     // several threads when there are many.
     void appendShared(const BookmarkList& other, std::span<const size_t> places);
     // The same for Bookmarks begin to end of the other list, in their order.

@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "bookmarks/display_name.h"
-#include "bookmarks/stretches.h"
+#include "bookmarks/joined_threads.h"
 #include "platform/ascii.h"
 #include "platform/lower_case.h"
 
@@ -104,8 +104,8 @@ int compareOrderedKeys(std::string_view a, std::string_view b) {
 namespace {
 
 // Fewer keys than this are written faster by one thread than by starting others.
-constexpr size_t kKeysPerStretch = 50000;
-constexpr size_t kMostStretches = 8;
+constexpr size_t kKeysPerPart = 50000;
+constexpr size_t kMostParts = 8;
 // Room for the usual title, grown when it is not enough.
 constexpr size_t kBytesPerKey = 64;
 
@@ -136,18 +136,18 @@ void OrderedKeyList::append(const FieldText& field) {
 
 void OrderedKeyList::assign(size_t count, const std::function<FieldText(size_t)>& field) {
     clear();
-    const size_t stretches = stretchCount(count, kKeysPerStretch, kMostStretches);
-    if (m_buffers.size() < stretches) {
-        m_buffers.resize(stretches);
+    const size_t parts = partsWorth(count, kKeysPerPart, kMostParts);
+    if (m_buffers.size() < parts) {
+        m_buffers.resize(parts);
     }
-    m_buffersInUse = stretches;
+    m_buffersInUse = parts;
     m_spans.resize(count);
-    inStretches(count, stretches, [&](size_t stretch, size_t from, size_t to) {
-        std::string& bytes = m_buffers[stretch];
+    runOverRanges(count, parts, [&](size_t part, size_t from, size_t to) {
+        std::string& bytes = m_buffers[part];
         bytes.clear();
         bytes.reserve((to - from) * kBytesPerKey);
         for (size_t k = from; k < to; ++k) {
-            m_spans[k] = appendTo(bytes, static_cast<uint16_t>(stretch), field(k));
+            m_spans[k] = appendTo(bytes, static_cast<uint16_t>(part), field(k));
         }
     });
 }
@@ -159,13 +159,13 @@ void OrderedKeyList::clear() {
 
 void OrderedKeyList::reorder(size_t first, const std::vector<size_t>& places) {
     m_reordered.resize(places.size());
-    const size_t stretches = stretchCount(places.size(), kKeysPerStretch, kMostStretches);
-    inStretches(places.size(), stretches, [&](size_t, size_t from, size_t to) {
+    const size_t parts = partsWorth(places.size(), kKeysPerPart, kMostParts);
+    runOverRanges(places.size(), parts, [&](size_t, size_t from, size_t to) {
         for (size_t p = from; p < to; ++p) {
             m_reordered[p] = m_spans[places[p]];
         }
     });
-    inStretches(places.size(), stretches, [&](size_t, size_t from, size_t to) {
+    runOverRanges(places.size(), parts, [&](size_t, size_t from, size_t to) {
         std::copy(m_reordered.begin() + static_cast<std::ptrdiff_t>(from),
                   m_reordered.begin() + static_cast<std::ptrdiff_t>(to),
                   m_spans.begin() + static_cast<std::ptrdiff_t>(first + from));

@@ -19,11 +19,8 @@ void appendOrderedKeyBytes(const FieldText& field, std::string& bytes);
 // Plain byte order of two such keys, as std::string_view's own (negative, zero or positive), a
 // word at a time: the keys are short, and in a large collection many share their first words.
 int compareOrderedKeys(std::string_view a, std::string_view b);
-inline bool orderedKeyLess(std::string_view a, std::string_view b) {
-    return compareOrderedKeys(a, b) < 0;
-}
 
-// The ordered keys of a list of fields, in a few buffers: one for each stretch of fields whose
+// The ordered keys of a list of fields, in a few buffers: one for each range of fields whose
 // keys were written on a thread of their own. The sort reorders the keys' places and never
 // their bytes. A key longer than kKeptBytes keeps only its beginning and is marked cut: keys
 // that agree that far are told apart from their fields, so a list of very long titles does not
@@ -36,7 +33,7 @@ class OrderedKeyList {
     void clear();
     void append(const FieldText& field);
     // Empties the list and appends the keys of count fields, field(0), field(1), ..., in
-    // stretches on several threads when there are many.
+    // ranges on several threads when there are many.
     void assign(size_t count, const std::function<FieldText(size_t)>& field);
 
     size_t size() const { return m_spans.size(); }
@@ -47,7 +44,7 @@ class OrderedKeyList {
     // True when key i holds only the first kKeptBytes of the field's key.
     bool isCut(size_t i) const { return m_spans[i].cut; }
     // Puts the keys at first, first + 1, ... in the order given by their present places, in
-    // stretches on several threads when there are many.
+    // ranges on several threads when there are many.
     void reorder(size_t first, const std::vector<size_t>& places);
 
   private:

@@ -4,17 +4,14 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <list>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "bookmarks/folded_key.h"
+#include "bookmarks/joined_threads.h"
 #include "bookmarks/step_guard.h"
-#include "bookmarks/stretches.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/processors.h"
@@ -48,7 +45,7 @@ constexpr size_t kKeysPerStretch = 50000;
 constexpr size_t kMostStretches = 8;
 
 size_t stretchesFor(size_t count) {
-    return stretchCount(count, kKeysPerStretch, kMostStretches);
+    return partsWorth(count, kKeysPerStretch, kMostStretches);
 }
 
 // The bytes that every key of the range begins with: they decide nothing, so the inline bytes
@@ -60,7 +57,7 @@ size_t sharedPrefixLength(const OrderedKeyList& keys) {
     const std::string_view first = keys[0];
     const size_t stretches = stretchesFor(keys.size());
     std::vector<size_t> shared(stretches, first.size());
-    inStretches(keys.size(), stretches, [&](size_t stretch, size_t from, size_t to) {
+    runOverRanges(keys.size(), stretches, [&](size_t stretch, size_t from, size_t to) {
         size_t& length = shared[stretch];
         for (size_t k = from; k < to && length > 0; ++k) {
             const std::string_view key = keys[k].substr(0, length);
@@ -160,7 +157,7 @@ struct Sorter {
     // For the same reason a large part may be sorted on a helper thread while this one goes on
     // with the other: the result is the same Bookmark by Bookmark.
     void sort(int64_t lo, int64_t hi, int depthLeft) {
-        std::list<PartOnHelper> helped;
+        std::list<JoinedThreads> helped;
         while (lo < hi) {
             if (depthLeft == 0 && hi - lo + 1 > kPartitionedToTheEnd) {
                 finishStably(lo, hi);
@@ -184,49 +181,17 @@ struct Sorter {
                 break;
             }
         }
-        for (PartOnHelper& part : helped) {
+        for (JoinedThreads& part : helped) {
             part.join();
         }
     }
 
-    // A part sorted on a helper thread, joined before its range is looked at again; a failure
-    // there reaches the sort that handed it out.
-    class PartOnHelper {
-      public:
-        PartOnHelper(Sorter& sorter, int64_t lo, int64_t hi, int depthLeft)
-            : m_thread([this, &sorter, lo, hi, depthLeft] {
-                  try {
-                      sorter.sort(lo, hi, depthLeft);
-                  } catch (...) {
-                      m_failure = std::current_exception();
-                  }
-              }) {}
-        PartOnHelper(PartOnHelper&& other) noexcept = delete;
-        ~PartOnHelper() {
-            if (m_thread.joinable()) {
-                m_thread.join();
-            }
-        }
-        void join() {
-            m_thread.join();
-            if (m_failure) {
-                std::rethrow_exception(m_failure);
-            }
-        }
-
-      private:
-        std::exception_ptr m_failure;
-        std::thread m_thread;
-    };
-
-    void sortPart(int64_t lo, int64_t hi, int depthLeft, std::list<PartOnHelper>& helped) {
+    // A part sorted on a helper thread is joined before its range is looked at again; a
+    // failure there reaches the sort that handed it out.
+    void sortPart(int64_t lo, int64_t hi, int depthLeft, std::list<JoinedThreads>& helped) {
         if (hi - lo + 1 >= kPartForHelper && takeHelper()) {
-            try {
-                helped.emplace_back(*this, lo, hi, depthLeft);
-                return;
-            } catch (const std::system_error&) {
-                // No thread to be had: this one sorts the part itself.
-            }
+            helped.emplace_back(1, [this, lo, hi, depthLeft](size_t) { sort(lo, hi, depthLeft); });
+            return;
         }
         sort(lo, hi, depthLeft);
     }
@@ -301,7 +266,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     // A list as long as the last search's is written over in place.
     sorter.items.resize(count);
     const size_t stretches = stretchesFor(count);
-    inStretches(count, stretches, [&](size_t, size_t first, size_t end) {
+    runOverRanges(count, stretches, [&](size_t, size_t first, size_t end) {
         for (size_t k = first; k < end; ++k) {
             sorter.items[k] = sortItem(keys[k], sorter.skip, static_cast<uint32_t>(k));
         }
@@ -309,7 +274,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     sorter.sort(0, static_cast<int64_t>(count) - 1, Sorter::depthBound(count));
     std::vector<size_t>& from = sorted.order;
     from.resize(count);
-    inStretches(count, stretches, [&](size_t, size_t first, size_t end) {
+    runOverRanges(count, stretches, [&](size_t, size_t first, size_t end) {
         for (size_t p = first; p < end; ++p) {
             from[p] = sorter.items[p].key;
         }

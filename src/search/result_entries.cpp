@@ -5,8 +5,8 @@
 
 #include "bookmarks/display_name.h"
 #include "bookmarks/folded_key.h"
+#include "bookmarks/joined_threads.h"
 #include "bookmarks/step_guard.h"
-#include "bookmarks/stretches.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "settings/option_codes.h"
@@ -147,7 +147,7 @@ bool undupInStretches(const BookmarkList& candidates, BookmarkList& results,
                       const CandidateKeys& sorted) {
     const OrderedKeyList& keys = sorted.keys;
     const size_t count = keys.size();
-    const size_t stretches = stretchCount(count, kCandidatesPerStretch, kMostStretches);
+    const size_t stretches = partsWorth(count, kCandidatesPerStretch, kMostStretches);
     if (stretches == 1) {
         return false;
     }
@@ -160,7 +160,7 @@ bool undupInStretches(const BookmarkList& candidates, BookmarkList& results,
     };
     std::vector<std::vector<size_t>> kept(stretches);
     std::vector<char> failed(stretches, 0);
-    inStretches(count, stretches, [&](size_t stretch, size_t from, size_t to) {
+    runOverRanges(count, stretches, [&](size_t stretch, size_t from, size_t to) {
         std::vector<size_t>& keptHere = kept[stretch];
         keptHere.reserve(to - from);
         for (size_t p = from; p < to; ++p) {

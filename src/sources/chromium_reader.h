@@ -12,6 +12,7 @@ namespace wendrel {
 // depth first in the order of the file, with "name" as the title and "url" as the address (a
 // missing field is empty). Text that is not well-formed JSON, nests deeper than the parser
 // allows, or holds no "roots" object hands nothing, and the answer is false.
+// For tests and fuzz targets.
 bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visitor);
 
 // One pass of a slot over a Chromium-family "Bookmarks" file: reads it whole, logs the slot's

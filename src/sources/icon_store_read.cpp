@@ -8,7 +8,7 @@
 
 #include "platform/input_file.h"
 #include "platform/native_path.h"
-#include "sources/database_file.h"
+#include "sources/sqlite_headers.h"
 #include "sources/snapshot_vfs.h"
 #include "sources/sqlite_wal.h"
 #include "sources/store_bytes.h"

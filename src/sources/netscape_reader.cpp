@@ -251,16 +251,16 @@ size_t lastLinkCut(std::string_view text) {
     return 0;
 }
 
-// A file without a charset of its own is scanned in stretches; a declared charset's decoder
+// A file without a charset of its own is scanned in chunks; a declared charset's decoder
 // serves one scan at a time.
-StretchPass netscapeStretches() {
+ChunkPass netscapeChunks() {
     return {
         [](std::string_view firstPiece) {
             return !declaredDecoder(netscapeDeclaredCharset(firstPiece));
         },
         lastLinkCut,
-        [](std::string_view stretch, CandidateCollector& collector) {
-            offerLinks(stretch, true, collector);
+        [](std::string_view chunk, CandidateCollector& collector) {
+            offerLinks(chunk, true, collector);
         },
     };
 }
@@ -305,10 +305,10 @@ void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
     });
 }
 
-void offerNetscapeBytesInStretches(std::string_view bytes, size_t stretchBytes, unsigned threads,
-                                   CandidateCollector& collector) {
+void offerNetscapeBytesInChunks(std::string_view bytes, size_t chunkBytes, unsigned threads,
+                                CandidateCollector& collector) {
     const CandidateCollector::Mark mark = collector.mark();
-    const bool offered = scanInStretches(
+    const bool offered = scanInChunks(
         [&](char* into, size_t room) -> std::optional<size_t> {
             const size_t count = std::min(room, bytes.size());
             if (count > 0) {
@@ -317,7 +317,7 @@ void offerNetscapeBytesInStretches(std::string_view bytes, size_t stretchBytes, 
             }
             return count;
         },
-        stretchBytes, threads, netscapeStretches(), collector,
+        chunkBytes, threads, netscapeChunks(), collector,
         [&](std::string_view piece, bool atEnd) { return offerLinks(piece, atEnd, collector); },
         [](bool) {});
     if (!offered) {
@@ -330,7 +330,7 @@ void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     if (!readBrowserStore(path, StoreSlot::Netscape, collector)) {
         // The declaration stands in the file's header, which its first piece holds.
         std::optional<std::optional<platform::CharsetDecoder>> charset;
-        const StretchPass stretches = netscapeStretches();
+        const ChunkPass chunks = netscapeChunks();
         scanBookmarkFile(
             path, msg::kParsingNetscapeFile, collector,
             [&](std::string_view piece, bool atEnd) {
@@ -340,7 +340,7 @@ void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
                 return *charset ? offerLinksIn(**charset, piece, atEnd, collector)
                                 : offerLinks(piece, atEnd, collector);
             },
-            &stretches);
+            &chunks);
     }
     subDebugTimed(LOG_END, msg::kNetscapeFileParsed);
 }

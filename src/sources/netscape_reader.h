@@ -29,27 +29,32 @@ std::string netscapeDeclaredCharset(std::string_view firstBytes);
 
 // Scans a bookmark file's text for "<DT><A HREF=" and hands each link to the visitor, in the
 // order of the text, in one forward sweep.
+// For tests and fuzz targets.
 void scanNetscapeText(std::u16string_view text, const NetscapeLinkVisitor& visitor);
 
 // The same scan over the file's bytes in the system code page, decoding only the links' fields;
 // it hands the visitor exactly what scanNetscapeText gives for the decoded text.
+// For tests and fuzz targets.
 void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor);
 
 // The same scan fed in pieces of the given size, as a file is read; it hands the visitor
 // exactly what scanNetscapeBytes gives.
+// For tests and fuzz targets.
 void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                const NetscapeLinkVisitor& visitor);
 
 // The search's own scan of the bytes, fed in pieces of the given size as a file is read: it
 // looks for the query's bytes first and takes apart only the links around them, and offers
 // the collector exactly the links that match, as the scans above would hand them over.
+// For tests and fuzz targets.
 void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                 CandidateCollector& collector);
 
-// The same search's scan, the bytes cut into stretches of about the given size that the given
+// The same search's scan, the bytes cut into chunks of about the given size that the given
 // number of threads scan at once, as a large file is read: it offers exactly what
 // offerNetscapeBytesInPieces offers, in the same order.
-void offerNetscapeBytesInStretches(std::string_view bytes, size_t stretchBytes, unsigned threads,
-                                   CandidateCollector& collector);
+// For tests and fuzz targets.
+void offerNetscapeBytesInChunks(std::string_view bytes, size_t chunkBytes, unsigned threads,
+                                CandidateCollector& collector);
 
 }  // namespace wendrel

@@ -30,20 +30,24 @@ std::string operaDeclaredCharset(std::string_view firstBytes);
 
 // Scans a hotlist's text for "#URL" and hands each entry's "NAME=" and "URL=" fields to the
 // visitor, without the line end and one CR before it, in one forward sweep.
+// For tests and fuzz targets.
 void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor);
 
 // The same scan over the file's bytes in the system code page, decoding only the entries'
 // fields; it hands the visitor exactly what scanOperaText gives for the decoded text.
+// For tests and fuzz targets.
 void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor);
 
 // The same scan fed in pieces of the given size, as a file is read; it hands the visitor
 // exactly what scanOperaBytes gives.
+// For tests and fuzz targets.
 void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                             const OperaEntryVisitor& visitor);
 
 // The search's own scan of the bytes, fed in pieces of the given size as a file is read: it
 // looks for the query's bytes first and takes apart only the entries around them, and offers
 // the collector exactly the entries that match, as the scans above would hand them over.
+// For tests and fuzz targets.
 void offerOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                              CandidateCollector& collector);
 

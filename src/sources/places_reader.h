@@ -1,50 +1,37 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
+#include "sources/busy_verdicts.h"
+#include "sources/places_match_tests.h"
+#include "sources/places_read.h"
 #include "sources/store_format.h"
 
 namespace wendrel {
 
-// How a read of a store ended.
-enum class PlacesRead {
-    Whole,         // every bookmark was handed out, from one consistent view of the store
-    CannotOpen,    // missing, no plain file, or unreadable
-    Damaged,       // not a database SQLite can read
-    Foreign,       // a database, but not Firefox's places: its tables are not the expected ones
-    Busy,          // a writer kept changing it, and no consistent view was had in time
-    BeyondBounds,  // it would take longer, or more memory, than a store may
-    OutOfMemory,   // memory ran out on the way
+// Firefox's places.sqlite, read while Firefox runs and holds its lock: readPlacesStore for a
+// search, readPlacesFile for its bookmarks alone, readPlacesBytes for a store in memory.
+
+// How long the read of one store may take, every try under a busy writer included.
+inline constexpr std::chrono::milliseconds kStoreReadBudget{2000};
+
+// What a read of a store may take, and where it remembers the stores it found busy.
+struct StoreReading {
+    std::chrono::milliseconds budget = kStoreReadBudget;
+    BusyVerdicts* busyVerdicts = nullptr;  // none: every read tries anew
 };
 
-// Whether a bookmark's title (UTF-8) may let it match; one it turns down is left unread.
-using TitleTest = std::function<bool(std::string_view title)>;
-// Whether a bookmark, its title and address (UTF-8), may match; one it turns down is not held.
-using LinkTest = std::function<bool(std::string_view title, std::string_view address)>;
-
-// Reads Firefox's places.sqlite at the path with whatever sits only in its WAL file (the path
-// with "-wal" appended), while Firefox runs and holds its lock: of the database and of the WAL
-// only the pages the query needs are read, through a file layer that takes no lock and creates,
-// writes and keeps nothing, the files closed before this returns. Hands the visitor each
-// bookmark, title and address, in the order an HTML export lists them: the menu, toolbar,
-// other and mobile roots, each folder depth first by position; tags are left out, and a title
-// that is NULL is empty. The read keeps to the WAL's frames committed when it began; one during
-// which a checkpoint or a new WAL may have changed pages it read, or, for a store with a
-// rollback journal, a transaction ran, is thrown away and made again, within a bound of time;
-// the visitor sees only a whole read. The schema is checked before the query, fields are
-// bounded in length, and the read in time and memory. When memory runs out while the visitor
-// takes the bookmarks, the read is not whole, and the caller drops what it took. scanBegins,
-// when given, is called once, before the bookmarks are first looked for; titleMayMatch, when
-// given, leaves every bookmark whose title it turns down, before its address is looked up, and
-// linkMayMatch, when given, every bookmark it turns down once the address is there. Both are
-// asked inside SQLite's scan of the rows, which they must not throw out of but for
-// std::bad_alloc, and for a large store on several threads at once; the visitor is called on
-// the caller's thread alone.
+// Hands the visitor, on this thread, each bookmark of the store (title, address) in HTML export
+// order, from one consistent view of database and WAL, taking no lock (docs/robustness.md).
+// scanBegins is called before the bookmarks are looked for; the tests, asked inside SQLite and
+// maybe on several threads, leave out what they turn down and throw nothing but bad_alloc.
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins = {},
-                          const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {});
+                          const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {},
+                          const StoreReading& reading = {});
 
 // The text the log gives for why a store was not read, empty for a whole read.
 std::u16string_view whyNotRead(PlacesRead read);
@@ -52,12 +39,13 @@ std::u16string_view whyNotRead(PlacesRead read);
 // One pass of the Netscape slot over a places.sqlite: offers every bookmark that matches, and
 // logs the slot's parsing line once the whole store has been read, stamped with the moment its
 // bookmarks began to be looked for. A store that cannot be read offers nothing and logs no
-// parsing line, as for a file that cannot be read, but one line naming the store and why.
+// parsing line, but one line naming the store and why.
 void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
-                     CandidateCollector& collector);
+                     CandidateCollector& collector,
+                     const StoreReading& reading = {kStoreReadBudget, &BusyVerdicts::shared()});
 
 // The same over the bytes of a database file and of its WAL file (empty when there is none),
-// both in memory, in one try; false when it is not read whole.
+// both in memory, in one try; false when it is not read whole. For tests and fuzz targets.
 bool readPlacesBytes(std::string_view database, std::string_view wal,
                      const StoreLinkVisitor& visitor);
 

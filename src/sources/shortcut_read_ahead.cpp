@@ -1,7 +1,6 @@
 #include "sources/shortcut_read_ahead.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "bookmarks/step_guard.h"
 #include "platform/processors.h"
@@ -39,9 +38,7 @@ ShortcutReadAhead::~ShortcutReadAhead() {
         m_stopping = true;
     }
     m_work.notify_all();
-    for (std::thread& helper : m_helpers) {
-        helper.join();
-    }
+    m_helpers.reset();
 }
 
 void ShortcutReadAhead::enterFolder(const platform::FolderListing& listing) {
@@ -80,7 +77,7 @@ void ShortcutReadAhead::finish() {
 // back first when too many are out.
 void ShortcutReadAhead::hand() {
     std::unique_ptr<Batch> next = std::make_unique<Batch>();
-    if (!m_started) {
+    if (!m_helpers) {
         startHelpers();
     }
     {
@@ -96,15 +93,10 @@ void ShortcutReadAhead::hand() {
 }
 
 // The helpers start with the first full batch, so that a small tree is read by the walk alone.
-// Any that cannot be started are done without: the walk reads whatever nobody took.
+// Any that cannot be started are done without: the walk reads whatever nobody took, and such a
+// helper, run once the helpers stop, ends at once.
 void ShortcutReadAhead::startHelpers() {
-    m_started = true;
-    try {
-        for (unsigned i = 0; i < m_shape.helpers; ++i) {
-            m_helpers.emplace_back([this] { help(); });
-        }
-    } catch (const std::system_error&) {
-    }
+    m_helpers.emplace(m_shape.helpers, [this](size_t) { help(); });
 }
 
 void ShortcutReadAhead::help() {

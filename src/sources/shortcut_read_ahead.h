@@ -6,11 +6,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "bookmarks/joined_threads.h"
 #include "platform/folder_listing.h"
 
 namespace wendrel {
@@ -87,8 +88,7 @@ class ShortcutReadAhead {
     std::condition_variable m_finished;  // a batch's last read ended
     std::deque<std::unique_ptr<Batch>> m_handed;
     bool m_stopping = false;
-    std::vector<std::thread> m_helpers;
-    bool m_started = false;
+    std::optional<JoinedThreads> m_helpers;
 };
 
 }  // namespace wendrel

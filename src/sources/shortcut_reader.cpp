@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "bookmarks/bookmark.h"
 #include "bookmarks/file_reading.h"
+#include "bookmarks/joined_threads.h"
 #include "bookmarks/step_guard.h"
 #include "platform/processors.h"
 
@@ -72,34 +71,15 @@ void readAddresses(const BookmarkList& list, std::span<const size_t> places,
     }
 }
 
-// Many addresses are read in as many stretches of the list as there are threads, each thread
-// reading its stretch in list order; the list is written on this thread alone, once all are in.
+// Many addresses are read in as many ranges of the list as there are threads, each thread
+// reading its range in list order; the list is written on this thread alone, once all are in.
 void readMissingAddressesTogether(BookmarkList& list, std::vector<size_t> missing,
                                   unsigned helpers) {
     std::vector<std::optional<std::u16string>> read(missing.size());
-    const size_t parts = helpers + 1;
-    const auto readPart = [&](size_t part) {
-        const size_t from = missing.size() * part / parts;
-        const size_t to = missing.size() * (part + 1) / parts;
+    runOverRanges(missing.size(), helpers + 1, [&](size_t, size_t from, size_t to) {
         readAddresses(list, std::span<const size_t>(missing).subspan(from, to - from),
                       std::span(read).subspan(from, to - from));
-    };
-    std::vector<std::thread> threads;
-    size_t started = 1;
-    try {
-        for (; started < parts; ++started) {
-            threads.emplace_back(readPart, started);
-        }
-    } catch (const std::system_error&) {
-        // The stretches no thread took are read here.
-    }
-    readPart(0);
-    for (size_t part = started; part < parts; ++part) {
-        readPart(part);
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
+    });
     for (size_t k = 0; k < missing.size(); ++k) {
         if (read[k]) {
             guardStep([&] { list.setUrl(missing[k], std::move(*read[k])); });

@@ -12,6 +12,7 @@ namespace wendrel {
 // The address on the first "URL=" line of an internet shortcut file that is not its first line,
 // without the line end and one CR before it. Returns "<not found>" when the file cannot be read
 // or holds no such line.
+// For tests and fuzz targets.
 std::u16string fnShortcutURL(std::u16string_view path);
 
 // The same address for an entry of the folder being listed, whose full path is given too.

@@ -1,24 +1,18 @@
 #include "sources/snapshot_vfs.h"
 
-// Every page read from the database is hashed: XXH3, inlined, hashes many times faster than
-// std::hash.
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "sources/sqlite_headers.h"
+
 namespace wendrel {
 
 namespace {
 
 constexpr const char* kVfsName = "wendrel-snapshot";
-// The database header's write and read versions: 2 is WAL mode, 1 a rollback journal.
-constexpr int64_t kWriteVersionAt = 18;
-constexpr int64_t kReadVersionAt = 19;
 
 // The snapshot whose connection is being opened on this thread, for the file layer's open.
 thread_local const DatabaseSnapshot* t_opening = nullptr;
@@ -45,18 +39,10 @@ void notePagesRead(PagesRead& pages, uint32_t pageSize, uint64_t offset, std::st
     for (uint64_t page = first; page <= last; ++page) {
         const auto number = static_cast<uint32_t>(page + 1);
         if (offset % pageSize != 0 || wanted != pageSize || bytes.size() != pageSize) {
-            pages.hashes.try_emplace(number, 0);
+            pages.note(number, 0);
             continue;
         }
-        const uint64_t hash = pageHash(bytes);
-        const auto [noted, added] = pages.hashes.try_emplace(number, hash);
-        if (!added) {
-            if (noted->second == 0) {
-                noted->second = hash;
-            } else if (noted->second != hash) {
-                pages.changed = true;
-            }
-        }
+        pages.note(number, pageHash(bytes));
     }
 }
 
@@ -78,7 +64,8 @@ int readDatabase(const DatabaseSnapshot& source, char* into, int amount, sqlite3
 
 // The database opens as one with a rollback journal, so SQLite looks for no WAL of its own.
 void markRollbackJournal(char* into, int amount, sqlite3_int64 offset) {
-    for (const int64_t at : {kWriteVersionAt, kReadVersionAt}) {
+    for (const auto at : {static_cast<sqlite3_int64>(kWriteVersionAt),
+                          static_cast<sqlite3_int64>(kReadVersionAt)}) {
         if (offset <= at && at < offset + amount && into[at - offset] == 2) {
             into[at - offset] = 1;
         }
@@ -269,11 +256,6 @@ sqlite3_vfs* snapshotVfs() {
 }
 
 }  // namespace
-
-uint64_t pageHash(std::string_view bytes) {
-    // Never 0, which stands for a page not yet read whole.
-    return XXH3_64bits(bytes.data(), bytes.size()) | 1;
-}
 
 Connection openSnapshot(const DatabaseSnapshot& snapshot) {
     sqlite3_vfs* vfs = snapshotVfs();

@@ -5,21 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 
+#include "sources/pages_read.h"
 #include "sources/sqlite_wal.h"
 #include "sources/store_bytes.h"
 
 namespace wendrel {
-
-// The pages a read took from a database file, and whether one of them, read twice, changed.
-struct PagesRead {
-    std::unordered_map<uint32_t, uint64_t> hashes;  // by page number, the first being 1
-    bool changed = false;
-};
-
-// The hash of a page's bytes that PagesRead keeps.
-uint64_t pageHash(std::string_view bytes);
 
 // What a snapshot connection reads: the bytes of a database, from its open file or from memory,
 // with the committed pages of its WAL laid over it, each read from the WAL where its last

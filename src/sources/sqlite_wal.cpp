@@ -13,11 +13,6 @@ namespace {
 constexpr uint32_t kMagicLittleEndian = 0x377f0682;
 constexpr uint32_t kMagicBigEndian = 0x377f0683;
 constexpr uint32_t kWalVersion = 3007000;
-constexpr size_t kSaltsAt = 16;
-
-uint32_t bigEndian32(const unsigned char* at) {
-    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
-}
 
 uint32_t littleEndian32(const unsigned char* at) {
     return uint32_t{at[3]} << 24 | uint32_t{at[2]} << 16 | uint32_t{at[1]} << 8 | at[0];
@@ -48,13 +43,9 @@ const unsigned char* bytesOf(const std::string& text) {
 
 // The header's bytes as the file holds them now: empty when the file is shorter than a header.
 std::optional<std::string> readHeader(const StoreBytes& wal) {
-    std::string header(kWalHeaderSize, '\0');
-    const std::optional<size_t> got = wal.read(0, header.data(), header.size());
-    if (!got) {
-        return std::nullopt;
-    }
-    if (*got < kWalHeaderSize) {
-        header.clear();
+    std::optional<std::string> header = walHeaderAt(wal);
+    if (header && header->size() < kWalHeaderSize) {
+        header->clear();
     }
     return header;
 }
@@ -67,7 +58,7 @@ bool startFromHeader(const std::string& header, WalIndex& index) {
     }
     const unsigned char* bytes = bytesOf(header);
     const uint32_t magic = bigEndian32(bytes);
-    const uint32_t pageSize = bigEndian32(bytes + 8);
+    const uint32_t pageSize = bigEndian32(bytes + kWalPageSizeAt);
     if ((magic != kMagicLittleEndian && magic != kMagicBigEndian) ||
         bigEndian32(bytes + 4) != kWalVersion || !isPageSize(pageSize)) {
         return false;
@@ -112,7 +103,8 @@ WalScan scanFrames(const StoreBytes& wal, const std::string& header, uint32_t pa
         }
         const uint32_t page = bigEndian32(frame.data());
         // Frames left from before the WAL last began anew carry the old salts.
-        if (page == 0 || std::memcmp(frame.data() + 8, header.data() + kSaltsAt, 8) != 0) {
+        if (page == 0 ||
+            std::memcmp(frame.data() + kFrameSaltsAt, header.data() + kWalSaltsAt, 8) != 0) {
             return WalScan::Indexed;
         }
         addToChecksum(running, frame.data(), 8);

@@ -7,12 +7,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "sources/sqlite_headers.h"
 #include "sources/store_bytes.h"
 
 namespace wendrel {
-
-inline constexpr size_t kWalHeaderSize = 32;
-inline constexpr size_t kWalFrameHeaderSize = 24;
 
 // SQLite's running checksum of a WAL, as it stands after some frame.
 struct WalChecksum {

@@ -6,48 +6,107 @@
 #include <string>
 
 #include "platform/input_file.h"
-#include "sources/database_file.h"
+#include "sources/sqlite_headers.h"
+#include "sources/view_check.h"
 
 namespace wendrel {
 
 namespace {
 
-// How much of the database file is read again at a time, to compare it with its copy.
+// How much of a file is read, or read again to be compared, at a time.
+constexpr size_t kCopiedAtATime = size_t{8} << 20;
 constexpr size_t kComparedAtATime = size_t{1} << 20;
-
-// The WAL's header as the file holds it now, shorter when the file is; an empty optional when
-// it cannot be read.
-std::optional<std::string> walHeaderAt(const StoreBytes& wal) {
-    std::string header(kWalHeaderSize, '\0');
-    const std::optional<size_t> got = wal.read(0, header.data(), header.size());
-    if (!got) {
-        return std::nullopt;
-    }
-    header.resize(*got);
-    return header;
+uint32_t walPageSize(std::string_view header) {
+    return bigEndian32(reinterpret_cast<const unsigned char*>(header.data() + kWalPageSizeAt));
 }
 
 }  // namespace
 
-bool StoreCopy::FileBytes::copy(const StoreBytes& file, uint64_t size) {
+// Memory already in use costs no page faults while the file is read into it, which keeps the
+// copy short.
+void StoreCopy::CopiedFile::reserve(size_t size) {
+    if (size > m_capacity) {
+        const size_t capacity = std::max(size, m_capacity * 2);
+        auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size != 0) {
+            std::memcpy(bytes.get(), m_bytes.get(), m_size);
+        }
+        m_bytes = std::move(bytes);
+        m_capacity = capacity;
+    }
+}
+
+// Reads up to size more bytes after those held: how many, or an empty optional when the read
+// failed.
+std::optional<size_t> StoreCopy::CopiedFile::readAt(const StoreBytes& file, size_t size) {
+    reserve(m_size + size);
+    const std::optional<size_t> got = file.read(m_size, m_bytes.get() + m_size, size);
+    if (got) {
+        m_size += *got;
+    }
+    return got;
+}
+
+bool StoreCopy::CopiedFile::copy(const StoreBytes& file, uint64_t size,
+                                 const std::function<bool()>& stillWorth) {
+    m_size = 0;
     const auto wanted = static_cast<size_t>(size);
-    // Memory already in use costs no page faults while the file is read into it, which keeps
-    // the read short.
-    if (wanted > m_capacity) {
-        m_bytes.reset();
-        m_capacity = 0;
-        m_bytes = std::make_unique_for_overwrite<char[]>(wanted);
-        m_capacity = wanted;
+    reserve(wanted);
+    while (m_size < wanted) {
+        const size_t part = std::min(kCopiedAtATime, wanted - m_size);
+        const std::optional<size_t> got = readAt(file, part);
+        if (!got) {
+            return false;
+        }
+        if (*got < part) {
+            return true;  // the file has become shorter
+        }
+        if (m_size < wanted && !stillWorth()) {
+            return false;
+        }
     }
-    const std::optional<size_t> got = file.read(0, m_bytes.get(), wanted);
-    if (!got) {
-        return false;
-    }
-    m_size = *got;
     return true;
 }
 
-bool StoreCopy::FileBytes::heldBy(const StoreBytes& file) const {
+CopyTaken StoreCopy::CopiedFile::copyFrames(const StoreBytes& wal, uint64_t fileSize,
+                                            uint64_t bound) {
+    m_size = 0;
+    const std::optional<size_t> got = readAt(wal, kWalHeaderSize);
+    if (!got) {
+        return CopyTaken::CannotOpen;
+    }
+    const uint32_t pageSize = m_size == kWalHeaderSize ? walPageSize(view()) : 0;
+    if (pageSize < 512 || pageSize > 65536) {
+        return CopyTaken::Whole;  // no frame SQLite would read follows
+    }
+    const size_t frameSize = kWalFrameHeaderSize + pageSize;
+    const size_t framesAtATime = std::max<size_t>(1, kCopiedAtATime / frameSize);
+    // Room for the whole file at once, so that the frames are never moved to grow it.
+    reserve(static_cast<size_t>(std::min(fileSize, bound)) + framesAtATime * frameSize);
+    for (;;) {
+        const size_t from = m_size;
+        const std::optional<size_t> read = readAt(wal, framesAtATime * frameSize);
+        if (!read) {
+            return CopyTaken::CannotOpen;
+        }
+        // Frames left from before the WAL last began anew carry other salts: none is needed.
+        for (size_t at = from; at < m_size; at += frameSize) {
+            if (at + frameSize > m_size || std::memcmp(m_bytes.get() + at + kFrameSaltsAt,
+                                                       m_bytes.get() + kWalSaltsAt, 8) != 0) {
+                m_size = at;
+                return m_size > bound ? CopyTaken::TooLarge : CopyTaken::Whole;
+            }
+        }
+        if (m_size > bound) {
+            return CopyTaken::TooLarge;
+        }
+        if (*read < framesAtATime * frameSize) {
+            return CopyTaken::Whole;
+        }
+    }
+}
+
+bool StoreCopy::CopiedFile::heldBy(const StoreBytes& file) const {
     if (file.size() != m_size) {
         return false;
     }
@@ -80,35 +139,34 @@ CopyTaken StoreCopy::take(std::u16string_view path) {
     if (!databaseSize) {
         return CopyTaken::CannotOpen;
     }
-    if (*databaseSize > kMaxCopiedStoreBytes) {
+    if (*databaseSize > kMaxCopiedDatabaseBytes) {
         return CopyTaken::TooLarge;
     }
-    // A writer with a rollback journal changes the database file only while its journal is
-    // hot, and raises the change counter read first before it ends.
-    const bool rollbackJournal = !opensWithWal(header);
-    const std::u16string journalPath = databasePath + u"-journal";
-    if (rollbackJournal && hotJournal(journalPath)) {
+    ViewBasis basis{header, opensWithWal(header), false};
+    if (writerMidTransaction(path, basis)) {
         return CopyTaken::Changed;
     }
     const std::u16string walPath = databasePath + u"-wal";
     std::optional<std::string> walHeaderBefore = std::string();
-    if (platform::InputFile walFile; walFile.open(walPath)) {
+    platform::InputFile walFile;
+    const bool walOpen = walFile.open(walPath);
+    if (walOpen) {
         walHeaderBefore = walHeaderAt(StoreBytes(walFile));
     }
-    if (!walHeaderBefore || !m_database.copy(database, *databaseSize)) {
+    if (!walHeaderBefore) {
         return CopyTaken::CannotOpen;
     }
-    if (const CopyTaken wal =
-            copyWal(walPath, *walHeaderBefore, kMaxCopiedStoreBytes - m_database.view().size());
-        wal != CopyTaken::Whole) {
-        return wal;
+    // A WAL begun anew while the database file is copied spoils the copy: it ends there.
+    bool spoiled = false;
+    const auto stillWorth = [&] {
+        spoiled = walOpen && walHeaderAt(StoreBytes(walFile)) != walHeaderBefore;
+        return !spoiled;
+    };
+    if (!m_database.copy(database, *databaseSize, stillWorth)) {
+        return spoiled ? CopyTaken::Changed : CopyTaken::CannotOpen;
     }
-    if (rollbackJournal) {
-        DatabaseHeader after{};
-        if (!database.readExactly(0, after.data(), after.size()) ||
-            changeCounterOf(after) != changeCounterOf(header) || hotJournal(journalPath)) {
-            return CopyTaken::Changed;
-        }
+    if (const CopyTaken wal = copyWal(walPath, *walHeaderBefore); wal != CopyTaken::Whole) {
+        return wal;
     }
     // The database file's own header, as copied, is the one the copy is read by.
     DatabaseHeader copied{};
@@ -124,24 +182,21 @@ CopyTaken StoreCopy::take(std::u16string_view path) {
     if (indexWal(StoreBytes(m_wal.view()), m_walIndex) != WalScan::Indexed) {
         return CopyTaken::CannotOpen;
     }
-    // Without a commit in the WAL, a writer may have committed into a WAL made anew during the
-    // copy, checkpointed it and emptied it again, leaving nothing in the WAL to tell it by. A
-    // checkpoint under way still has its frames in the WAL, so none was when it was copied, and
-    // every change to the database file since it was copied shows when it is compared now; a
-    // writer that has just gone over to a rollback journal has it hot while it writes.
-    if (!rollbackJournal && !m_walIndex.hasCommit() &&
-        (!m_database.heldBy(database) || hotJournal(journalPath))) {
-        return CopyTaken::Changed;
-    }
-    return CopyTaken::Whole;
+    // The WAL was found to hold the frames the copy rests on when it was copied. A checkpoint
+    // under way still has its frames in the WAL, so without a commit none was, and every change
+    // to the database file since it was copied shows when it is compared now.
+    basis.walHasCommit = m_walIndex.hasCommit();
+    const bool holds = viewStillHolds(
+        path, database, basis, [] { return true; }, [&] { return m_database.heldBy(database); });
+    return holds ? CopyTaken::Whole : CopyTaken::Changed;
 }
 
 // Copies the WAL, opened again by its path after the database file was copied: a checkpoint
 // during that copy copied frames committed before it, which are now in the WAL unless it began
 // anew since the header was first read. A WAL begins anew with its header, before any frame, so
 // the same header once more after the copy means no frame copied was written over meanwhile.
-CopyTaken StoreCopy::copyWal(std::u16string_view walPath, std::string_view headerBefore,
-                             uint64_t room) {
+// Only the frames of the header's generation are copied, not those an earlier one left behind.
+CopyTaken StoreCopy::copyWal(std::u16string_view walPath, std::string_view headerBefore) {
     platform::InputFile walFile;
     if (!walFile.open(walPath)) {
         return headerBefore.empty() ? CopyTaken::Whole : CopyTaken::Changed;
@@ -151,11 +206,12 @@ CopyTaken StoreCopy::copyWal(std::u16string_view walPath, std::string_view heade
     if (!size) {
         return CopyTaken::CannotOpen;
     }
-    if (*size > room) {
+    if (*size > kMaxCopiedWalBytes) {
         return CopyTaken::TooLarge;
     }
-    if (!m_wal.copy(wal, *size)) {
-        return CopyTaken::CannotOpen;
+    if (const CopyTaken copied = m_wal.copyFrames(wal, *size, kMaxCopiedWalBytes);
+        copied != CopyTaken::Whole) {
+        return copied;
     }
     const std::optional<std::string> headerAfter = walHeaderAt(wal);
     return headerAfter && *headerAfter == headerBefore &&

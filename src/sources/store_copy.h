@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "sources/snapshot_vfs.h"
@@ -11,45 +13,45 @@
 
 namespace wendrel {
 
-// The largest store, its database file and WAL file together, that is copied into memory.
-// Firefox's places.sqlite is 5 to 80 MB and its WAL a few MB; a larger store is only read in
-// place.
-inline constexpr uint64_t kMaxCopiedStoreBytes = uint64_t{96} << 20;
+// The largest database file, and the largest WAL file beside it, that are copied into memory.
+// Firefox's places.sqlite is 5 to 80 MB and its WAL a few MB, tens of MB under a busy writer; a
+// larger store is only read in place.
+inline constexpr uint64_t kMaxCopiedDatabaseBytes = uint64_t{96} << 20;
+inline constexpr uint64_t kMaxCopiedWalBytes = uint64_t{96} << 20;
 
 // How taking a copy of a store ended.
 enum class CopyTaken {
     Whole,       // the copy holds one state of the store that a writer left whole
     Changed,     // a writer was in the middle of a transaction, or may have changed the copy
-    TooLarge,    // the store is larger than kMaxCopiedStoreBytes, and is not copied whole
+    TooLarge,    // a file is larger than its bound above, and the store is not copied whole
     CannotOpen,  // the database file could not be opened, or a file not read
     Damaged,     // the database file is too short to be one
 };
 
-// A store's database file and WAL file, each copied into memory whole in one read, so that a
-// writer has only the moment of the copy, not the whole of a query, to change the store under
-// the reader. Like the read in place it takes no lock and creates or writes no file.
+// A store's database file and WAL copied into memory, so that a writer has only the moment of
+// the copy, not the whole of a query, to spoil the read. It takes no lock and writes no file.
 class StoreCopy {
   public:
     // Copies the store at the path, the database file first, then its WAL, and checks that the
-    // copy holds one state of the store. With a WAL: it did not begin anew from before the
-    // database file was copied until after it was copied itself, so that every frame a
-    // checkpoint copied into the database file meanwhile is in the copy; without a commit in it,
-    // the database file also still holds the bytes copied. With a rollback journal: no
-    // transaction was under way before or after, and the change counter stood still. Throws
-    // std::bad_alloc when memory runs out.
+    // copy holds one state of the store (viewStillHolds, and the WAL not begun anew meanwhile).
+    // Throws std::bad_alloc when memory runs out.
     CopyTaken take(std::u16string_view path);
 
     // The copy as a snapshot to read, valid until the next copy is taken.
     DatabaseSnapshot snapshot() const;
 
   private:
-    // One file's bytes, as they were read.
-    class FileBytes {
+    // One file's bytes, as they were read, in memory kept from one copy to the next.
+    class CopiedFile {
       public:
-        // Copies up to size bytes from the file's beginning in one read, fewer when it has
-        // become shorter, into the memory of the copy before when it is large enough; false
-        // when the read failed.
-        bool copy(const StoreBytes& file, uint64_t size);
+        // Copies up to size bytes from the file's beginning, fewer when it has become shorter,
+        // a part at a time, asking stillWorth() between parts: false when a read failed or it
+        // said no.
+        bool copy(const StoreBytes& file, uint64_t size, const std::function<bool()>& stillWorth);
+        // Copies the WAL's header and the frames of its generation, up to the first frame of
+        // another or the end of the file (of about fileSize bytes); TooLarge past the bound,
+        // CannotOpen when a read failed.
+        CopyTaken copyFrames(const StoreBytes& wal, uint64_t fileSize, uint64_t bound);
         // Whether the file holds the copy's bytes now, and no more.
         bool heldBy(const StoreBytes& file) const;
         // Holds no bytes again, keeping its memory.
@@ -57,15 +59,18 @@ class StoreCopy {
         std::string_view view() const { return {m_bytes.get(), m_size}; }
 
       private:
+        void reserve(size_t size);
+        std::optional<size_t> readAt(const StoreBytes& file, size_t size);
+
         std::unique_ptr<char[]> m_bytes;
         size_t m_capacity = 0;
         size_t m_size = 0;
     };
 
-    CopyTaken copyWal(std::u16string_view walPath, std::string_view headerBefore, uint64_t room);
+    CopyTaken copyWal(std::u16string_view walPath, std::string_view headerBefore);
 
-    FileBytes m_database;
-    FileBytes m_wal;
+    CopiedFile m_database;
+    CopiedFile m_wal;
     WalIndex m_walIndex;
     uint32_t m_pageSize = 0;
 };

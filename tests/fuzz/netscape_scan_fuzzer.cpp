@@ -1,5 +1,5 @@
 // Any bytes as a Netscape bookmark file: every scan agrees (search_scan_check.h), and so does
-// the search's scan cut into stretches that two threads scan at once, as a large file is read.
+// the search's scan cut into chunks that two threads scan at once, as a large file is read.
 // Whatever charset its header declares, decoding the bytes in it ends.
 
 #include <cstddef>
@@ -12,15 +12,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const auto offerInStretches = [](std::string_view text, size_t stretchBytes,
-                                     wendrel::CandidateCollector& collector) {
-        wendrel::offerNetscapeBytesInStretches(text, stretchBytes, 2, collector);
+    const auto offerInChunks = [](std::string_view text, size_t chunkBytes,
+                                  wendrel::CandidateCollector& collector) {
+        wendrel::offerNetscapeBytesInChunks(text, chunkBytes, 2, collector);
     };
     const auto& scans = wendrel::test::kNetscapeScans;
     if (!wendrel::fuzz::scansAgree(bytes, scans) ||
         !wendrel::fuzz::searchScanAgrees(
             bytes, wendrel::test::scanText(scans, wendrel::platform::fromCodePage(bytes)),
-            offerInStretches)) {
+            offerInChunks)) {
         __builtin_trap();
     }
     if (const auto charset = wendrel::declaredDecoder(wendrel::netscapeDeclaredCharset(bytes))) {

@@ -174,11 +174,11 @@ TEST(NetscapeReader, TheSearchMatchesTheDecodedTitleAndAddress) {
             EXPECT_EQ(std::vector<Bookmark>(found.begin(), found.end()), expected)
                 << "pieces of " << pieceSize;
         }
-        const BookmarkList inStretches =
+        const BookmarkList inChunks =
             test::candidatesOffered(c.query, [&](CandidateCollector& collector) {
-                offerNetscapeBytesInStretches(bytes, 4096, 3, collector);
+                offerNetscapeBytesInChunks(bytes, 4096, 3, collector);
             });
-        EXPECT_EQ(std::vector<Bookmark>(inStretches.begin(), inStretches.end()), expected);
+        EXPECT_EQ(std::vector<Bookmark>(inChunks.begin(), inChunks.end()), expected);
         test::testSettings.DoNetscape = OPT_YES;
         test::testSettings.NetscapeMain = folder.programPath("refs.html");
         const BookmarkList read = test::candidatesOffered(c.query, visitNetscape);
@@ -268,7 +268,7 @@ TEST(NetscapeScan, LinkThatCannotBeTakenCostsOnlyItself) {
               (std::vector<std::u16string>{u"A", u"C"}));
 }
 
-// A file of several megabytes is scanned in stretches on several threads: the matches, their
+// A file of several megabytes is scanned in chunks on several threads: the matches, their
 // order and the log lines are those of one scan in the system code page; a file that declares
 // a charset of its own is decoded by it all the same.
 TEST(NetscapeReader, LargeFileGivesTheMatchesOfOneScanInItsOrder) {

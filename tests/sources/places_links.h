@@ -39,7 +39,7 @@ inline std::optional<Links> readPlaces(const std::filesystem::path& file) {
 }
 
 // Separators, which no export lists, enough of them that the reader reads the table in
-// stretches of ids, several at once, each on a connection of its own.
+// ranges of ids, several at once, each on a connection of its own.
 inline void addManyRows(PlacesStore& store, int64_t parent) {
     store.exec(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 60000) "

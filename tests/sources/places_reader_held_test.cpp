@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sources/busy_verdicts.h"
 #include "sources/places_links.h"
 #include "sources/store_copy.h"
 #include "support/child_process.h"
@@ -103,20 +104,29 @@ struct BusyWriter {
     const char* label;
     const char* setup;        // how the writer opens the store
     const char* afterCommit;  // what it runs after each commit, if anything
-    // Whether the store holds many rows besides, so that the reader reads the table in stretches
+    // Whether the store holds many rows besides, so that the reader reads the table in ranges
     // of ids, on connections of their own, which must still see one generation together; its
     // read takes longer, and the writer pauses as much longer.
     bool manyRows = false;
+    // What it runs after every fifth commit, if anything.
+    const char* afterFifthCommit = "";
+    // Whether the store is a large one that still fits the copy, with many bookmarks besides the
+    // generation's that no commit changes: each read holds them all, and takes long.
+    bool longRead = false;
 };
 
 constexpr int kGenerationSize = 300;
+// The bookmarks of the long read's store that stay as they are.
+constexpr int kSteadyBookmarks = 20000;
+constexpr const char* kSteadyTitle = "steady";
 
 std::string generationTitle(int generation) {
     return "gen " + std::to_string(generation) + " " + std::string(150, 'g');
 }
 
 // The store with its first generation, closed, so that the writer opens it as it likes.
-void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = false) {
+void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = false,
+                          bool longRead = false) {
     PlacesStore store(file);
     store.exec("BEGIN");
     for (int i = 0; i < kGenerationSize; ++i) {
@@ -124,9 +134,24 @@ void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = fal
                           generationTitle(0), "https://first.example/" + std::to_string(i));
     }
     if (manyRows) {
-        // The generation's bookmarks spread over every stretch, the many rows after them.
+        // The generation's bookmarks spread over every range, the many rows after them.
         store.exec("UPDATE moz_bookmarks SET id = id * 1000 WHERE type = 1");
         test::addManyRows(store, PlacesStore::kToolbar);
+    }
+    if (longRead) {
+        // About 85 MiB of visited pages that no bookmark names, and the steady bookmarks.
+        store.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 90000) "
+            "INSERT INTO moz_places (url, guid) SELECT 'https://visited.example/' || i || '/' || "
+            "printf('%0800d', i), 'visited' || i FROM n");
+        store.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(kSteadyBookmarks) +
+                   ") INSERT INTO moz_places (url, guid) SELECT 'https://steady.example/' || i, "
+                   "'steady' || i FROM n");
+        store.exec(
+            "INSERT INTO moz_bookmarks (type, fk, parent, position, title, guid) SELECT 1, id, " +
+            std::to_string(PlacesStore::kUnfiled) + ", id, '" + kSteadyTitle +
+            "', 'b' || guid FROM moz_places WHERE guid LIKE 'steady%'");
     }
     store.exec("COMMIT");
 }
@@ -141,9 +166,9 @@ void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = fal
         const std::string n = std::to_string(generation);
         const std::string sql =
             "BEGIN; UPDATE moz_bookmarks SET title = '" + generationTitle(generation) +
-            "' WHERE type = 1;"
+            "' WHERE type = 1 AND title LIKE 'gen %';"
             "DELETE FROM moz_bookmarks WHERE id = (SELECT min(id) FROM moz_bookmarks WHERE type = "
-            "1);"
+            "1 AND title LIKE 'gen %');"
             "INSERT INTO moz_places (url, guid) VALUES ('https://next.example/" +
             n + "', 'next" + n +
             "');"
@@ -151,7 +176,8 @@ void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = fal
             "last_insert_rowid(), " +
             std::to_string(generation % 2 ? PlacesStore::kMenu : PlacesStore::kToolbar) + ", " +
             std::to_string(1000 + generation) + ", '" + generationTitle(generation) + "', 'next" +
-            n + "'); COMMIT;" + writer.afterCommit;
+            n + "'); COMMIT;" + writer.afterCommit +
+            (generation % 5 == 0 ? writer.afterFifthCommit : "");
         rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     }
     ::_exit(1);
@@ -178,12 +204,24 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
          "", true},
         {"rollback journal, truncated, among many rows", "PRAGMA journal_mode = TRUNCATE", "",
          true},
+        // A large WAL left by one long transaction, kept at its size by the checkpoints that
+        // follow: the store fits the copy, file by file.
+        {"WAL checkpointed passively every fifth commit, a long read",
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+         "PRAGMA wal_autocheckpoint = 0; UPDATE moz_places SET frecency = 1 WHERE id % 2 = 0;"
+         "PRAGMA wal_checkpoint(PASSIVE)",
+         "", false, "PRAGMA wal_checkpoint(PASSIVE);", true},
+        {"WAL restarted every fifth commit, a long read",
+         "PRAGMA locking_mode = EXCLUSIVE; PRAGMA journal_mode = WAL;"
+         "PRAGMA wal_autocheckpoint = 0; UPDATE moz_places SET frecency = 1 WHERE id % 2 = 0;"
+         "PRAGMA wal_checkpoint(RESTART)",
+         "", false, "PRAGMA wal_checkpoint(RESTART);", true},
     };
     for (const BusyWriter& writer : writers) {
         SCOPED_TRACE(writer.label);
         test::TempFolder folder;
         const std::filesystem::path file = folder.path() / "places.sqlite";
-        writeFirstGeneration(file, writer.manyRows);
+        writeFirstGeneration(file, writer.manyRows, writer.longRead);
         const pid_t child = ::fork();
         if (child == 0) {
             writeGenerations(file, writer);
@@ -211,11 +249,18 @@ TEST(PlacesReaderBusyWriter, EverySearchFindsOneWholeGeneration) {
                 continue;
             }
             std::set<std::string> titles;
+            size_t steady = 0;
             for (const auto& link : *links) {
-                titles.insert(link.first);
+                if (link.first == kSteadyTitle) {
+                    ++steady;
+                } else {
+                    titles.insert(link.first);
+                }
             }
             ASSERT_EQ(titles.size(), 1u) << "two generations mixed in search " << search;
-            ASSERT_EQ(links->size(), size_t{kGenerationSize}) << "search " << search;
+            ASSERT_EQ(links->size() - steady, size_t{kGenerationSize}) << "search " << search;
+            ASSERT_EQ(steady, writer.longRead ? size_t{kSteadyBookmarks} : 0)
+                << "search " << search;
             generations.insert(*titles.begin());
         }
         EXPECT_TRUE(lost.empty()) << "searches that lost the store, by how their read ended: "
@@ -262,12 +307,20 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
         << "the journal is not hot: the transaction never reached the database file";
 
     const auto before = folderState(folder.path());
-    for (int search = 0; search < 2; ++search) {
-        EXPECT_EQ(readPlacesFile(test::toProgramPath(file),
-                                 [](std::string_view, std::string_view) {
-                                     ADD_FAILURE() << "a bookmark of a half written store";
-                                 }),
+    // The first search waits out its budget; the next ones, with none of the store's files
+    // changed, pass it over without looking at it again.
+    BusyVerdicts verdicts;
+    const StoreReading reading{std::chrono::milliseconds(200), &verdicts};
+    for (int search = 0; search < 3; ++search) {
+        bool looked = false;
+        EXPECT_EQ(readPlacesFile(
+                      test::toProgramPath(file),
+                      [](std::string_view, std::string_view) {
+                          ADD_FAILURE() << "a bookmark of a half written store";
+                      },
+                      [&] { looked = true; }, {}, {}, reading),
                   PlacesRead::Busy);
+        EXPECT_EQ(looked, search == 0) << "search " << search;
     }
     StoreCopy copy;
     EXPECT_EQ(copy.take(test::toProgramPath(file)), CopyTaken::Changed);
@@ -280,10 +333,17 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
         sqlite3_exec(browser, "SELECT count(*) FROM moz_bookmarks", nullptr, nullptr, nullptr),
         SQLITE_OK);
     sqlite3_close(browser);
-    const std::optional<Links> links = readPlaces(file);
-    ASSERT_TRUE(links);
-    ASSERT_EQ(links->size(), size_t{kGenerationSize});
-    for (const auto& link : *links) {
+    // Its journal changed: the verdict is forgotten, and the store read whole again.
+    Links links;
+    ASSERT_EQ(readPlacesFile(
+                  test::toProgramPath(file),
+                  [&](std::string_view title, std::string_view address) {
+                      links.emplace_back(title, address);
+                  },
+                  {}, {}, {}, reading),
+              PlacesRead::Whole);
+    ASSERT_EQ(links.size(), size_t{kGenerationSize});
+    for (const auto& link : links) {
         ASSERT_EQ(link.first, generationTitle(0));
     }
 }

@@ -109,7 +109,7 @@ TEST_F(PlacesReader, ListsTheBookmarksInTheOrderOfAnHtmlExport) {
                             {"Most visited", "place:sort=8&maxResults=10"},
                             {"On the phone", "https://mobile.example/"}};
     EXPECT_EQ(readPlaces(store.file()), exported);
-    // The same among many rows, their ids spread far apart, read in stretches at once.
+    // The same among many rows, their ids spread far apart, read in ranges of ids at once.
     test::addManyRows(store, PlacesStore::kMenu);
     store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
     EXPECT_EQ(readPlaces(store.file()), exported);
@@ -394,10 +394,10 @@ TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
 
     const std::u16string queries[] = {u"news", u"café", u"istanbul", u"example/"};
     const int16_t searchModes[] = {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH};
-    for (const char* layout : {"positions of integers", "many rows, read in stretches",
+    for (const char* layout : {"positions of integers", "many rows, read in ranges of ids",
                                "one position of text, which SQLite orders"}) {
         SCOPED_TRACE(layout);
-        if (std::string(layout) == "many rows, read in stretches") {
+        if (std::string(layout) == "many rows, read in ranges of ids") {
             test::addManyRows(store, newsFolder);
             store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
         }

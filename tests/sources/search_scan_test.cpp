@@ -91,7 +91,7 @@ class SearchScan : public ::testing::Test {
     void TearDown() override { test::testSettings = SettingsVariables{}; }
 };
 
-// Queries with something to look for ahead, with only a short stretch of it ("kink" gives
+// Queries with something to look for ahead, with only a short chunk of it ("kink" gives
 // "n"), with nothing ("ik"), and beyond ASCII.
 const std::vector<std::u16string> kQueries = {u"zephyr", u"ephy", u"kink", u"link",  u"ik",
                                               u"p",      u"<",    u"\"",   u"\u00E9"};
@@ -119,9 +119,9 @@ TEST_F(SearchScan, OffersExactlyWhatTheFullScanMatchesInRandomFiles) {
     }
 }
 
-// A large Netscape file is cut into stretches that threads scan at once: whatever the bytes and
+// A large Netscape file is cut into chunks that threads scan at once: whatever the bytes and
 // wherever the cuts fall, the matches are those of the one scan, in its order.
-TEST_F(SearchScan, StretchesOfANetscapeFileOfferWhatTheWholeScanOffers) {
+TEST_F(SearchScan, ChunksOfANetscapeFileOfferWhatTheWholeScanOffers) {
     const Format netscape = formats()[0];
     std::mt19937 random(29);
     for (int round = 0; round < 300; ++round) {
@@ -140,17 +140,17 @@ TEST_F(SearchScan, StretchesOfANetscapeFileOfferWhatTheWholeScanOffers) {
         SCOPED_TRACE(testing::Message() << "round " << round << ", query " << test::u8(query)
                                         << ", search mode " << test::testSettings.SearchMode);
         const BookmarkList expected = fullScanMatches(netscape, bytes, query);
-        const std::vector<size_t> stretchSizes = round < 250
-                                                     ? std::vector<size_t>{13, 300, size_t{1} << 20}
-                                                     : std::vector<size_t>{2000, size_t{1} << 20};
-        for (const size_t stretchBytes : stretchSizes) {
+        const std::vector<size_t> chunkSizes = round < 250
+                                                   ? std::vector<size_t>{13, 300, size_t{1} << 20}
+                                                   : std::vector<size_t>{2000, size_t{1} << 20};
+        for (const size_t chunkBytes : chunkSizes) {
             for (const unsigned threads : {1U, 3U}) {
                 BookmarkList offered;
                 CandidateCollector collector(query, test::testSettings.SearchMode, offered);
-                offerNetscapeBytesInStretches(bytes, stretchBytes, threads, collector);
+                offerNetscapeBytesInChunks(bytes, chunkBytes, threads, collector);
                 collector.finish();
                 ASSERT_EQ(offered, expected)
-                    << "stretches of " << stretchBytes << " on " << threads << " threads";
+                    << "chunks of " << chunkBytes << " on " << threads << " threads";
                 EXPECT_EQ(collector.found(), !expected.empty());
             }
         }

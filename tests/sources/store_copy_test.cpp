@@ -80,8 +80,8 @@ TEST(StoreCopy, HoldsTheCommittedStateOfTheStore) {
     }
 }
 
-// The bound holds for the database file and the WAL together. A store past it is not copied
-// whole, and is read in place all the same; one just within it is copied.
+// Each file has its bound. A store with a file past it is not copied whole, and is read in place
+// all the same; one just within both is copied.
 TEST(StoreCopy, AStoreLargerThanTheBoundIsNotCopiedButReadInPlace) {
     struct Case {
         const char* label;
@@ -89,12 +89,12 @@ TEST(StoreCopy, AStoreLargerThanTheBoundIsNotCopiedButReadInPlace) {
         uint64_t walSize;  // the WAL's committed frames, then zeros
         CopyTaken taken;
     };
-    constexpr uint64_t kHalf = kMaxCopiedStoreBytes / 2;
     constexpr uint64_t kFrames = uint64_t{8} << 20;  // more than the WAL's frames take
     const Case cases[] = {
-        {"at the bound", kHalf, kMaxCopiedStoreBytes - kHalf, CopyTaken::Whole},
-        {"a byte of the WAL past it", kHalf, kMaxCopiedStoreBytes - kHalf + 1, CopyTaken::TooLarge},
-        {"the database file alone past it", kMaxCopiedStoreBytes + 1, kFrames, CopyTaken::TooLarge},
+        {"both at their bound", kMaxCopiedDatabaseBytes, kMaxCopiedWalBytes, CopyTaken::Whole},
+        {"a byte of the WAL past its bound", kFrames, kMaxCopiedWalBytes + 1, CopyTaken::TooLarge},
+        {"the database file past its bound", kMaxCopiedDatabaseBytes + 1, kFrames,
+         CopyTaken::TooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,4 +1,4 @@
-#include "sources/database_file.h"
+#include "sources/sqlite_headers.h"
 
 #include "platform/input_file.h"
 #include "sources/store_bytes.h"
@@ -8,7 +8,6 @@ namespace wendrel {
 namespace {
 
 constexpr size_t kPageSizeAt = 16;
-constexpr size_t kWriteVersionAt = 18;
 constexpr size_t kChangeCounterAt = 24;
 constexpr unsigned char kWalWriteVersion = 2;
 // A rollback journal whose header begins so holds a transaction that has not ended.
@@ -38,6 +37,20 @@ bool hotJournal(std::u16string_view journalPath) {
     std::array<char, kJournalMagic.size()> head{};
     return StoreBytes(journal).readExactly(0, head.data(), head.size()) &&
            std::string_view(head.data(), head.size()) == kJournalMagic;
+}
+
+uint32_t bigEndian32(const unsigned char* at) {
+    return uint32_t{at[0]} << 24 | uint32_t{at[1]} << 16 | uint32_t{at[2]} << 8 | at[3];
+}
+
+std::optional<std::string> walHeaderAt(const StoreBytes& wal) {
+    std::string header(kWalHeaderSize, '\0');
+    const std::optional<size_t> got = wal.read(0, header.data(), header.size());
+    if (!got) {
+        return std::nullopt;
+    }
+    header.resize(*got);
+    return header;
 }
 
 }  // namespace wendrel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace wendrel {
+
+// How many parts work on count items is worth: one for each usable processor, at most most,
+// each of at least leastEach items; at least one.
+size_t partsWorth(size_t count, size_t leastEach, size_t most);
+
+// Tasks run on threads of their own and joined before the caller goes on: the one way work is
+// handed to threads. A task that no thread can be had for runs on the joining thread instead.
+class JoinedThreads {
+  public:
+    // Starts task(0) … task(count - 1), each on a thread of its own while threads can be had.
+    JoinedThreads(size_t count, std::function<void(size_t task)> task);
+    JoinedThreads(const JoinedThreads&) = delete;
+    JoinedThreads& operator=(const JoinedThreads&) = delete;
+    // Without join(), waits for the tasks a thread took, runs none other and drops failures.
+    ~JoinedThreads();
+
+    // How many tasks a thread took.
+    size_t started() const { return m_threads.size(); }
+    // Runs here, in order, the tasks no thread took, waits for the others, and rethrows the
+    // failure of the first task (in their order) that failed.
+    void join();
+
+  private:
+    void run(size_t task) noexcept;
+    void joinAll() noexcept;
+
+    std::function<void(size_t)> m_task;
+    std::vector<std::exception_ptr> m_failures;
+    std::vector<std::thread> m_threads;
+    bool m_joined = false;
+};
+
+// Runs task(0) … task(count - 1) and returns once all have ended: the first on the calling
+// thread, the others as JoinedThreads runs them; the first failure, in task order, is rethrown.
+void runJoined(size_t count, const std::function<void(size_t task)>& task);
+
+// The same, each task giving a result: the results in the tasks' order.
+// For tests.
+template <typename Result>
+std::vector<Result> runJoinedFor(size_t count, const std::function<Result(size_t task)>& task) {
+    std::vector<Result> results(count);
+    runJoined(count, [&](size_t i) { results[i] = task(i); });
+    return results;
+}
+
+// Runs work(part, from, to) over parts consecutive ranges that split 0..count in order, as
+// runJoined runs its tasks.
+void runOverRanges(size_t count, size_t parts,
+                   const std::function<void(size_t part, size_t from, size_t to)>& work);
+
+}  // namespace wendrel

@@ -1,0 +1,165 @@
+#include "sources/export_walk.h"
+
+#include <cstdint>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "sources/places_connection.h"
+#include "sources/places_items.h"
+#include "sources/places_schema.h"
+#include "sources/sqlite_statement.h"
+
+namespace wendrel {
+
+namespace {
+
+using Clock = StoreClock;
+
+constexpr const char* kRootsByGuid = "SELECT id FROM moz_bookmarks WHERE guid = ?1 ORDER BY id";
+
+// The rows of moz_bookmarks are held (within the bound) while the walk goes down the folders.
+// The walk enters no folder twice, so a damaged tree whose parents run in a circle costs no
+// more than its rows. A root met as a child is left for its own turn.
+class ExportWalk {
+  public:
+    ExportWalk(sqlite3* connection, const DatabaseSnapshot& snapshot,
+               const Clock::time_point& deadline, HeldLinks& links, const BookmarkTests& tests)
+        : m_connection(connection),
+          m_snapshot(snapshot),
+          m_deadline(deadline),
+          m_links(links),
+          m_tests(tests) {}
+
+    PlacesRead run() {
+        int rc = registerMatchTests(m_connection, m_tests);
+        if (rc != SQLITE_OK) {
+            return faultOf(rc);
+        }
+        Statement roots = prepared(m_connection, kRootsByGuid, rc);
+        if (!roots) {
+            return faultOf(rc);
+        }
+        if (const PlacesRead read = holdItems(); read != PlacesRead::Whole) {
+            return read;
+        }
+        for (const char* guid : kRootGuids) {
+            sqlite3_reset(roots.get());
+            sqlite3_bind_text(roots.get(), 1, guid, -1, SQLITE_STATIC);
+            std::vector<int64_t> ids;
+            int stepped = SQLITE_OK;
+            while ((stepped = sqlite3_step(roots.get())) == SQLITE_ROW) {
+                ids.push_back(sqlite3_column_int64(roots.get(), 0));
+            }
+            if (stepped != SQLITE_DONE) {
+                return faultOf(stepped);
+            }
+            for (const int64_t id : ids) {
+                if (const PlacesRead read = walkFolder(id); read != PlacesRead::Whole) {
+                    return read;
+                }
+            }
+        }
+        return PlacesRead::Whole;
+    }
+
+  private:
+    PlacesRead holdItems() {
+        if (const PlacesRead read = readPlacesItems(m_connection, m_snapshot, m_deadline, m_tests,
+                                                    m_items, m_heldItemBytes);
+            read != PlacesRead::Whole) {
+            return read;
+        }
+        for (size_t i = 0; i < m_items.size(); ++i) {
+            if (i == 0 || m_items[i].parent != m_items[i - 1].parent) {
+                m_children[m_items[i].parent] = {i, i};
+            }
+            m_children[m_items[i].parent].end = i + 1;
+        }
+        return PlacesRead::Whole;
+    }
+
+    // Enters the folder unless it was entered before; its children come in their order.
+    void enter(int64_t folder, std::vector<FolderChildren>& path) {
+        if (!m_entered.insert(folder).second) {
+            return;
+        }
+        if (const auto children = m_children.find(folder); children != m_children.end()) {
+            path.push_back(children->second);
+        }
+    }
+
+    PlacesRead walkFolder(int64_t root) {
+        std::vector<FolderChildren> path;
+        enter(root, path);
+        while (!path.empty()) {
+            FolderChildren& folder = path.back();
+            if (folder.next == folder.end) {
+                path.pop_back();
+                continue;
+            }
+            const PlacesItem& child = m_items[folder.next++];
+            if (++m_visited % kStepsBetweenLooks == 0 && Clock::now() >= m_deadline) {
+                return PlacesRead::BeyondBounds;
+            }
+            if (const PlacesRead read = visitItem(child, path); read != PlacesRead::Whole) {
+                return read;
+            }
+        }
+        return PlacesRead::Whole;
+    }
+
+    PlacesRead visitItem(const PlacesItem& item, std::vector<FolderChildren>& path) {
+        if (item.type == kFolderType && !item.root) {
+            enter(item.id, path);
+            return PlacesRead::Whole;
+        }
+        if (item.type != kBookmarkType || !item.hasPlace) {
+            return PlacesRead::Whole;
+        }
+        if (m_links.heldBytes() + m_heldItemBytes + item.title.size() + item.address.size() >
+            kMaxHeldBytes) {
+            return PlacesRead::BeyondBounds;
+        }
+        return m_links.add(item.title, item.address) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
+    }
+
+    sqlite3* m_connection;
+    const DatabaseSnapshot& m_snapshot;
+    const Clock::time_point& m_deadline;
+    HeldLinks& m_links;
+    const BookmarkTests& m_tests;
+    std::vector<PlacesItem> m_items;  // grouped by parent, each group in its order
+    std::unordered_map<int64_t, FolderChildren> m_children;
+    size_t m_heldItemBytes = 0;
+    size_t m_visited = 0;  // the items visited, for a look at the clock now and then
+    std::unordered_set<int64_t> m_entered;
+};
+
+}  // namespace
+
+PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_point& deadline,
+                        HeldLinks& links, const BookmarkTests& tests) {
+    PlacesRead fault = PlacesRead::Whole;
+    const Connection connection = openDistrusted(snapshot, deadline, fault);
+    if (!connection) {
+        return fault;
+    }
+    if (const PlacesRead schema = checkSchema(connection.get()); schema != PlacesRead::Whole) {
+        return schema;
+    }
+    // One read transaction for the whole walk: the page cache is kept from one lookup to the
+    // next without SQLite looking at the file's header again for each.
+    if (const int rc = sqlite3_exec(connection.get(), "BEGIN", nullptr, nullptr, nullptr);
+        rc != SQLITE_OK) {
+        return faultOf(rc);
+    }
+    try {
+        return ExportWalk(connection.get(), snapshot, deadline, links, tests).run();
+    } catch (const std::bad_alloc&) {
+        return PlacesRead::OutOfMemory;
+    }
+}
+
+}  // namespace wendrel
