@@ -86,8 +86,12 @@ TEST(DebugLog, KeepsTheLinesItWroteAsTheFileHoldsThemAndNestsOnItsThread) {
     EXPECT_TRUE(std::regex_match(
         test::u8(inner.lines()[0]),
         std::regex(R"(\+ \[\d\d/\d\d/\d\d - \d\d:\d\d:\d\d\] Start:  \d*\.?\d+)")));
-    std::ifstream in(test::debugLogPath(), std::ios::binary);
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string file;
+    {
+        // Closed before the log is removed: Windows removes no file that is open.
+        std::ifstream in(test::debugLogPath(), std::ios::binary);
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     EXPECT_EQ(file, test::u8(outer.lines()[0]) + "\r\n" + test::u8(inner.lines()[0]) + "\r\n" +
                         test::u8(outer.lines()[1]) + "\r\n");
     std::filesystem::remove(test::debugLogPath());
