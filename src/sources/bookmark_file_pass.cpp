@@ -126,7 +126,7 @@ class StretchQueue {
 // A thread's own candidates, in a list kept from one scan to the next.
 struct StretchScanner {
     StretchScanner(const CandidateCollector& search, BookmarkList& list)
-        : found(list), collector(search.query(), search.searchMode(), list) {}
+        : found(list), collector(search, list) {}
 
     BookmarkList& found;
     CandidateCollector collector;
