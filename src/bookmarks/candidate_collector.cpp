@@ -1,48 +1,45 @@
 #include "bookmarks/candidate_collector.h"
 
 #include <algorithm>
-#include <array>
-#include <type_traits>
 
 #include "platform/ascii.h"
 #include "platform/code_page.h"
-#include "platform/lower_case.h"
 #include "settings/option_codes.h"
 
 namespace wendrel {
 
-using platform::asciiLower;
 using platform::isAscii;
 
 namespace {
 
-// An ASCII field folds one unit at a time, so it is searched in place without a folded copy.
-template <typename Char>
-bool asciiFieldContains(std::basic_string_view<Char> field, std::u16string_view query) {
-    if (query.size() > field.size()) {
-        return false;
+// The query's words, split on blanks, the longest first: it is the one whose bytes a scan
+// looks for, and the one most likely missing.
+std::vector<FoldedNeedle> needlesOf(const std::u16string& query, bool everyWord) {
+    std::vector<FoldedNeedle> needles;
+    if (!everyWord) {
+        needles.emplace_back(query);
+        return needles;
     }
-    const size_t lastStart = field.size() - query.size();
-    for (size_t start = 0; start <= lastStart; ++start) {
-        size_t k = 0;
-        while (k < query.size() && asciiLower(field[start + k]) == query[k]) {
-            ++k;
+    std::u16string_view rest = query;
+    while (!rest.empty()) {
+        const size_t start = rest.find_first_not_of(u" \t");
+        if (start == std::u16string_view::npos) {
+            break;
         }
-        if (k == query.size()) {
-            return true;
-        }
+        rest.remove_prefix(start);
+        const size_t end = std::min(rest.find_first_of(u" \t"), rest.size());
+        needles.emplace_back(std::u16string(rest.substr(0, end)));
+        rest.remove_prefix(end);
     }
-    return false;
+    std::stable_sort(needles.begin(), needles.end(), [](const auto& a, const auto& b) {
+        return a.text().size() > b.text().size();
+    });
+    return needles;
 }
 
-// How far the search may move on when the byte under the query's last place is this one.
-std::array<uint32_t, 256> horspoolSkips(std::u16string_view query) {
-    std::array<uint32_t, 256> skips;
-    skips.fill(static_cast<uint32_t>(query.size()));
-    for (size_t i = 0; i + 1 < query.size(); ++i) {
-        skips[query[i] & 0xFF] = static_cast<uint32_t>(query.size() - 1 - i);
-    }
-    return skips;
+bool bytesDecideUtf8(const std::vector<FoldedNeedle>& needles) {
+    return std::all_of(needles.begin(), needles.end(),
+                       [](const auto& n) { return n.isAscii() && !n.hasWideFoldedLetter(); });
 }
 
 // The match test by SearchMode, for either form of the fields.
@@ -60,85 +57,130 @@ bool matchesBy(int16_t searchMode, Contains contains, Field nameText, Field addr
     }
 }
 
+// The most words whose folder hits are kept as bits; a longer text is asked word by word.
+constexpr size_t kMostKeptWords = 64;
+
 }  // namespace
 
 CandidateCollector::CandidateCollector(std::u16string query, int16_t searchMode,
-                                       BookmarkList& candidates)
+                                       BookmarkList& candidates, MatchScope scope)
     : m_query(std::move(query)),
       m_searchMode(searchMode),
-      m_queryIsAscii(isAscii(std::u16string_view(m_query))),
-      m_queryHasWideFoldedLetter(m_query.find_first_of(u"ik") != std::u16string::npos),
-      m_skips(horspoolSkips(m_query)),
-      m_queryBytes(m_query),
+      m_scope(std::move(scope)),
+      m_needles(needlesOf(m_query, m_scope.everyWord)),
+      m_searchesFolders(m_scope.everyWord &&
+                        (searchMode == OPT_BY_NAME || searchMode == OPT_BY_BOTH)),
+      m_bytesDecideUtf8(bytesDecideUtf8(m_needles)),
+      m_queryBytes(m_needles.empty() ? std::u16string_view{} : m_needles.front().text()),
+      m_leftOut(m_scope.leftOut),
       m_candidates(candidates) {
     m_candidates.clear();
     m_candidates.append({}, {});
 }
 
 bool CandidateCollector::containsQuery(std::u16string_view field) const {
-    if (field.empty()) {
-        return false;
-    }
-    if (isAscii(field)) {
-        return asciiFieldContains(field, m_query);
-    }
-    return platform::toLower(field).find(m_query) != std::u16string::npos;
+    return m_scope.everyWord ? FoldedNeedle(m_query).foundIn(field)
+                             : m_needles.front().foundIn(field);
 }
 
 bool CandidateCollector::containsQueryEncoded(std::string_view field) const {
-    if (field.empty()) {
-        return false;
-    }
-    // Of all characters beyond ASCII only U+0130 and U+212A fold onto ASCII letters, "i" and
-    // "k": for a plain ASCII query without them, no other byte can take part in a match, so
-    // even a field with such bytes is searched as it stands.
-    if (m_queryIsAscii && (!m_queryHasWideFoldedLetter || isAscii(field))) {
-        return bytesContainAsciiQuery(field);
-    }
-    if (isAscii(field)) {
-        return asciiFieldContains(field, m_query);
-    }
-    return containsQuery(platform::fromCodePage(field));
+    return m_scope.everyWord ? FoldedNeedle(m_query).foundInEncoded(field)
+                             : m_needles.front().foundInEncoded(field);
 }
 
-// Every bookmark of a large file passes through here, so the query's bytes are looked for with
-// skips (Horspool), comparing case-folded bytes.
-bool CandidateCollector::bytesContainAsciiQuery(std::string_view field) const {
-    const size_t length = m_query.size();
-    if (length == 0 || length > field.size()) {
-        return length == 0;
+bool CandidateCollector::folderHoldsSoughtWord(std::u16string_view folder) const {
+    return m_searchesFolders && !m_needles.empty() && m_needles.front().foundIn(folder);
+}
+
+const BookmarkPlace* CandidateCollector::place(std::u16string_view folder,
+                                               const BookmarkSource* source) {
+    const BookmarkPlace* made = m_candidates.makePlace(folder, source);
+    if (m_leftOut.leaveOut(folder)) {
+        m_leftOutPlaces.insert(made);
     }
-    const char16_t lastUnit = m_query[length - 1];
-    for (size_t start = 0; start + length <= field.size();) {
-        const char16_t last = asciiLower(field[start + length - 1]);
-        if (last == lastUnit) {
-            size_t k = 0;
-            while (k + 1 < length && asciiLower(field[start + k]) == m_query[k]) {
-                ++k;
-            }
-            if (k + 1 == length) {
-                return true;
+    return made;
+}
+
+bool CandidateCollector::leftOut(const BookmarkPlace* place) const {
+    return place != nullptr && !m_leftOutPlaces.empty() && m_leftOutPlaces.contains(place);
+}
+
+uint64_t CandidateCollector::wordsInFolder(const BookmarkPlace* place) const {
+    if (place != m_askedPlace) {
+        m_askedPlace = place;
+        m_askedPlaceWords = 0;
+        for (size_t i = 0; i < m_needles.size() && i < kMostKeptWords; ++i) {
+            if (m_needles[i].foundIn(place->folder)) {
+                m_askedPlaceWords |= uint64_t{1} << i;
             }
         }
-        start += m_skips[last];
     }
-    return false;
+    return m_askedPlaceWords;
 }
 
-bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_view address) const {
+// Every word in the name text, the folder or the address, as SearchMode allows; the folder's
+// words are worked out once for the bookmarks of one place.
+template <typename Field, typename Holds>
+bool CandidateCollector::wordsMatch(Field nameText, Field address, const BookmarkPlace* place,
+                                    Holds holds) const {
+    const bool byName = m_searchMode == OPT_BY_NAME || m_searchMode == OPT_BY_BOTH;
+    const bool byUrl = m_searchMode == OPT_BY_URL || m_searchMode == OPT_BY_BOTH;
+    if (m_needles.empty() || (!byName && !byUrl)) {
+        return false;
+    }
+    const bool folder = byName && place != nullptr && !place->folder.empty();
+    const uint64_t inFolder = folder ? wordsInFolder(place) : 0;
+    for (size_t i = 0; i < m_needles.size(); ++i) {
+        const FoldedNeedle& word = m_needles[i];
+        const bool held =
+            (byName &&
+             ((i < kMostKeptWords ? (inFolder >> i) & 1 : folder && word.foundIn(place->folder)) ||
+              holds(word, nameText))) ||
+            (byUrl && holds(word, address));
+        if (!held) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_view address,
+                                 const BookmarkPlace* place) const {
+    if (leftOut(place)) {
+        return false;
+    }
+    if (m_scope.everyWord) {
+        return wordsMatch(
+            nameText, address, place,
+            [](const FoldedNeedle& w, std::u16string_view f) { return w.foundIn(f); });
+    }
+    const FoldedNeedle& query = m_needles.front();
     return matchesBy(
-        m_searchMode, [this](std::u16string_view field) { return containsQuery(field); }, nameText,
+        m_searchMode, [&](std::u16string_view field) { return query.foundIn(field); }, nameText,
         address);
 }
 
-bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_view address) const {
+bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_view address,
+                                        const BookmarkPlace* place) const {
+    if (leftOut(place)) {
+        return false;
+    }
+    if (m_scope.everyWord) {
+        return wordsMatch(nameText, address, place, [](const FoldedNeedle& w, std::string_view f) {
+            return w.foundInEncoded(f);
+        });
+    }
+    const FoldedNeedle& query = m_needles.front();
     return matchesBy(
-        m_searchMode, [this](std::string_view field) { return containsQueryEncoded(field); },
-        nameText, address);
+        m_searchMode, [&](std::string_view field) { return query.foundInEncoded(field); }, nameText,
+        address);
 }
 
 void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url,
                              const BookmarkPlace* place) {
+    if (leftOut(place)) {
+        return;
+    }
     m_found = true;
     m_candidates.pop_back();
     m_candidates.append(name, url.value_or(std::u16string_view{}), place);
@@ -147,6 +189,9 @@ void CandidateCollector::add(std::u16string_view name, std::optional<std::u16str
 
 void CandidateCollector::addAscii(std::string_view name, std::string_view url,
                                   const BookmarkPlace* place) {
+    if (leftOut(place)) {
+        return;
+    }
     m_found = true;
     m_candidates.pop_back();
     m_candidates.appendAscii(name, url, place);

@@ -1,15 +1,26 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "bookmarks/bookmark_list.h"
+#include "bookmarks/folded_needle.h"
+#include "bookmarks/left_out_folders.h"
 #include "bookmarks/query_bytes.h"
 
 namespace wendrel {
+
+// How a search takes its query beyond SearchMode: as one fragment, or as words each of which a
+// bookmark must hold (in its name or its folder by name, its address by address); and the
+// folders whose bookmarks it leaves out, as the settings list them.
+struct MatchScope {
+    bool everyWord = false;
+    std::vector<std::u16string> leftOut{};
+};
 
 // What every source of one search shares: the query, the candidate list with its spare slot,
 // the match test and the add step.
@@ -17,12 +28,26 @@ class CandidateCollector {
   public:
     // Takes the query already folded to lower case and the search's SearchMode, and resets the
     // list to its spare slot.
-    CandidateCollector(std::u16string query, int16_t searchMode, BookmarkList& candidates);
+    CandidateCollector(std::u16string query, int16_t searchMode, BookmarkList& candidates,
+                       MatchScope scope = {});
+    // A collector into another list that matches as this one does, for a scan of its own.
+    CandidateCollector(const CandidateCollector& like, BookmarkList& candidates)
+        : CandidateCollector(like.m_query, like.m_searchMode, candidates, like.m_scope) {}
 
     const std::u16string& query() const { return m_query; }
     int16_t searchMode() const { return m_searchMode; }
     // The bytes every field that holds the query holds, for a scan that looks for them first.
+    // Taking words, those of one word, which a bookmark's folder may hold instead: see
+    // searchesFolders.
     const QueryBytes& queryBytes() const { return m_queryBytes; }
+    // True when a bookmark may match by a word its folder holds (every word, by name or both).
+    bool searchesFolders() const { return m_searchesFolders; }
+    // True when the folder holds the word whose bytes queryBytes looks for, so that a scan must
+    // test every bookmark in it, whatever its fields hold.
+    bool folderHoldsSoughtWord(std::u16string_view folder) const;
+    // True when the folder path is one the search leaves out, with all below it.
+    bool leavesOut(std::u16string_view folder) const { return m_leftOut.leaveOut(folder); }
+    bool leavesOutAny() const { return !m_leftOut.empty(); }
 
     // True when the field, folded to lower case, holds the query; an empty field never does.
     bool containsQuery(std::u16string_view field) const;
@@ -31,15 +56,19 @@ class CandidateCollector {
 
     // The match test by SearchMode: the name text, the address, or either. Under OPT_BY_NAME the
     // address is not looked at; any other SearchMode matches nothing.
-    bool matches(std::u16string_view nameText, std::u16string_view address) const;
+    // Taking words, every word must be held; by name or both, the place's folder counts as
+    // name text, and a bookmark in a left-out folder never matches.
+    bool matches(std::u16string_view nameText, std::u16string_view address,
+                 const BookmarkPlace* place = nullptr) const;
 
     // The same test on fields still in the system code page: the answer is the one matches()
     // gives for the decoded fields, but a field of plain ASCII is searched without decoding.
-    bool matchesEncoded(std::string_view nameText, std::string_view address) const;
+    bool matchesEncoded(std::string_view nameText, std::string_view address,
+                        const BookmarkPlace* place = nullptr) const;
     // True when matchesEncoded() on fields in valid UTF-8 gives the answer matches() gives for
     // them decoded: the query is plain ASCII without "i" or "k", the only letters that
     // characters beyond ASCII fold onto.
-    bool matchesUtf8AsBytes() const { return m_queryIsAscii && !m_queryHasWideFoldedLetter; }
+    bool matchesUtf8AsBytes() const { return m_bytesDecideUtf8; }
 
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.
@@ -52,9 +81,8 @@ class CandidateCollector {
     void addEncoded(std::string_view name, std::string_view url,
                     const BookmarkPlace* place = nullptr);
     // Where the bookmarks added next with it sit: their folder and source, kept with the list.
-    const BookmarkPlace* place(std::u16string_view folder, const BookmarkSource* source) {
-        return m_candidates.makePlace(folder, source);
-    }
+    // The add step drops a bookmark whose place lies in a left-out folder.
+    const BookmarkPlace* place(std::u16string_view folder, const BookmarkSource* source);
 
     // The add step for Bookmarks begin to end of another collector's list, in their order, as
     // if each had been added here; their units are shared, not copied.
@@ -75,14 +103,24 @@ class CandidateCollector {
     void finish();
 
   private:
-    bool bytesContainAsciiQuery(std::string_view field) const;
+    template <typename Field, typename Holds>
+    bool wordsMatch(Field nameText, Field address, const BookmarkPlace* place, Holds holds) const;
+    uint64_t wordsInFolder(const BookmarkPlace* place) const;
+    bool leftOut(const BookmarkPlace* place) const;
 
     std::u16string m_query;
     int16_t m_searchMode;
-    bool m_queryIsAscii;
-    bool m_queryHasWideFoldedLetter;
-    std::array<uint32_t, 256> m_skips;  // for an ASCII query
+    MatchScope m_scope;
+    // One needle for the whole query, or one a word, the longest first.
+    std::vector<FoldedNeedle> m_needles;
+    bool m_searchesFolders;
+    bool m_bytesDecideUtf8;
     QueryBytes m_queryBytes;
+    LeftOutFolders m_leftOut;
+    std::unordered_set<const BookmarkPlace*> m_leftOutPlaces;
+    // The words the folder of the last place asked about holds, one bit a word.
+    mutable const BookmarkPlace* m_askedPlace = nullptr;
+    mutable uint64_t m_askedPlaceWords = 0;
     BookmarkList& m_candidates;
     bool m_found = false;
 };

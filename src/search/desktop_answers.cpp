@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bookmarks/step_guard.h"
+#include "settings/option_codes.h"
 #include "sources/shortcut_reader.h"
 
 namespace wendrel {
@@ -27,7 +28,10 @@ std::vector<Bookmark> searchForDesktop(const std::u16string& text, const SearchS
     if (text.empty()) {
         return {};
     }
-    const SearchOutcome outcome = subSearch(text, settings, log, lists);
+    // The desktop hands its terms over joined by blanks: each must be found on its own.
+    SearchSettings everyTerm = settings;
+    everyTerm.EveryWord = OPT_YES;
+    const SearchOutcome outcome = subSearch(text, everyTerm, log, lists);
     return desktopAnswers(outcome, lists, limit);
 }
 

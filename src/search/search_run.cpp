@@ -76,8 +76,10 @@ SearchOutcome subSearch(std::u16string_view text, const SearchSettings& settings
         std::u16string query;
         guardStep([&] { query = platform::toLower(text); });
         std::optional<CandidateCollector> collector;
-        guardStep(
-            [&] { collector.emplace(std::move(query), settings.SearchMode, lists.Candidates); });
+        guardStep([&] {
+            collector.emplace(std::move(query), settings.SearchMode, lists.Candidates,
+                              MatchScope{settings.EveryWord == OPT_YES, settings.LeftOut});
+        });
         // Even a run that could not set itself up ends in one of its two outcomes.
         if (collector) {
             guardStep([&] { logSearchField(settings.SearchMode); });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "settings/settings_variables.h"
 
@@ -26,13 +27,19 @@ struct SearchSettings {
     std::u16string NetscapeAlt;
     std::u16string OperaMain;
     std::u16string OperaAlt;
+
+    // OPT_YES: the text's words are matched each on its own, a bookmark's folder counting as
+    // name text; anything else: the text is one fragment.
+    int16_t EveryWord = OPT_NO;
+    // The folder names and paths whose bookmarks the search leaves out.
+    std::vector<std::u16string> LeftOut{};
 };
 
 // The search's part of the settings as they stand.
 inline SearchSettings searchSettingsOf(const SettingsVariables& s) {
-    return {s.SearchMode,   s.SortMode,    s.DoMSIE,    s.DoMSIEEx, s.DoNetscape,
-            s.DoNetscapeEx, s.DoOpera,     s.DoOperaEx, s.MSIEMain, s.MSIEAlt,
-            s.NetscapeMain, s.NetscapeAlt, s.OperaMain, s.OperaAlt};
+    return {s.SearchMode, s.SortMode,  s.DoMSIE,    s.DoMSIEEx, s.DoNetscape,   s.DoNetscapeEx,
+            s.DoOpera,    s.DoOperaEx, s.MSIEMain,  s.MSIEAlt,  s.NetscapeMain, s.NetscapeAlt,
+            s.OperaMain,  s.OperaAlt,  s.EveryWord, s.LeftOut};
 }
 
 }  // namespace wendrel

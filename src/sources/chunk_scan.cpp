@@ -118,7 +118,7 @@ class ChunkQueue {
 // A thread's own candidates, in a list kept from one scan to the next.
 struct ChunkScanner {
     ChunkScanner(const CandidateCollector& search, BookmarkList& list)
-        : found(list), collector(search.query(), search.searchMode(), list) {}
+        : found(list), collector(search, list) {}
 
     BookmarkList& found;
     CandidateCollector collector;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bookmarks/step_guard.h"
@@ -32,10 +33,10 @@ bool readsAddresses(int16_t mode) {
 
 // The match test and the add step for a shortcut whose address was read.
 void offerWithAddress(std::u16string_view path, size_t nameStart, std::u16string address,
-                      CandidateCollector& collector) {
+                      CandidateCollector& collector, const BookmarkPlace* place) {
     const std::u16string_view nameText = path.substr(nameStart, path.size() - nameStart - 4);
-    if (collector.matches(nameText, address)) {
-        collector.add(path, std::move(address));
+    if (collector.matches(nameText, address, place)) {
+        collector.add(path, std::move(address), place);
     }
 }
 
@@ -49,16 +50,18 @@ std::u16string joined(std::u16string_view folder, std::u16string_view entry) {
 }
 
 void offerShortcut(const platform::FolderListing& listing, std::u16string_view folder,
-                   std::u16string_view entry, CandidateCollector& collector) {
+                   std::u16string_view entry, CandidateCollector& collector,
+                   const BookmarkPlace* place) {
     const int16_t mode = collector.searchMode();
     if (mode == OPT_BY_NAME) {
         // By name no file is opened: the address is read later, only where it is needed.
-        if (collector.matches(entry.substr(0, entry.size() - 4), {})) {
-            collector.add(joined(folder, entry), std::nullopt);
+        if (collector.matches(entry.substr(0, entry.size() - 4), {}, place)) {
+            collector.add(joined(folder, entry), std::nullopt, place);
         }
     } else if (readsAddresses(mode)) {
         const std::u16string path = joined(folder, entry);
-        offerWithAddress(path, folder.size(), shortcutURLOfEntry(listing, entry, path), collector);
+        offerWithAddress(path, folder.size(), shortcutURLOfEntry(listing, entry, path), collector,
+                         place);
     }
 }
 
@@ -67,6 +70,7 @@ void offerShortcut(const platform::FolderListing& listing, std::u16string_view f
 struct PendingFolder {
     std::u16string path;
     platform::HeldFolder held;
+    std::u16string folder{};  // below the start folder, "/" between, as the bookmarks show it
 };
 
 // Most folders wait only briefly; a wide tree's list can be long, and the rest of it waits
@@ -90,8 +94,9 @@ class FolderWalk {
         if (shape.helpers > 0 && readsAddresses(collector.searchMode())) {
             m_readAhead = std::make_unique<ShortcutReadAhead>(
                 shape,
-                [&collector](const std::u16string& path, size_t nameStart, std::u16string address) {
-                    offerWithAddress(path, nameStart, std::move(address), collector);
+                [this](const std::u16string& path, size_t nameStart, std::u16string address) {
+                    offerWithAddress(path, nameStart, std::move(address), m_collector,
+                                     placeOfPath(std::u16string_view(path).substr(0, nameStart)));
                 });
         }
     }
@@ -102,8 +107,20 @@ class FolderWalk {
     void listAt(size_t cursor) {
         // Moved out: the list grows while the folder is listed, and never looks back.
         const std::u16string folder = std::move(folders[cursor].path);
+        const std::u16string shown = std::move(folders[cursor].folder);
         if (folders[cursor].held.holds()) {
             --m_held;
+        }
+        // A place for the folder's bookmarks, made once the first of them is offered.
+        std::optional<const BookmarkPlace*> place;
+        const auto placeHere = [&] {
+            if (!place) {
+                place = shown.empty() ? nullptr : m_collector.place(shown, nullptr);
+            }
+            return *place;
+        };
+        if (m_readAhead) {
+            m_placeOfPath[folder] = placeHere();
         }
         platform::FolderListing listing(folder, std::move(folders[cursor].held));
         if (m_readAhead) {
@@ -116,11 +133,16 @@ class FolderWalk {
                     m_readAhead->add(joined(folder, entry), folder.size(),
                                      listing.lastEntryIsPlainFile());
                 } else if (isShortcut(entry)) {
-                    offerShortcut(listing, folder, entry, m_collector);
+                    offerShortcut(listing, folder, entry, m_collector, placeHere());
                 } else if (std::u16string path = joined(folder, entry);
                            isPlainSubfolder(listing, path, entry)) {
-                    path += u'\\';
-                    append(listing, std::move(path), entry);
+                    std::u16string below = shown.empty() ? std::u16string(entry)
+                                                         : shown + u'/' + std::u16string(entry);
+                    // A left-out folder is not walked: nothing below it would be shown.
+                    if (!m_collector.leavesOut(below)) {
+                        path += u'\\';
+                        append(listing, std::move(path), entry, std::move(below));
+                    }
                 }
             });
         }
@@ -135,16 +157,23 @@ class FolderWalk {
 
   private:
     void append(const platform::FolderListing& listing, std::u16string path,
-                std::u16string_view entry) {
+                std::u16string_view entry, std::u16string folder) {
         platform::HeldFolder held;
         if (m_held < kMostHeldFolders) {
             held = listing.holdLastEntry(entry);
         }
         m_held += held.holds() ? 1 : 0;
-        folders.push_back({std::move(path), std::move(held)});
+        folders.push_back({std::move(path), std::move(held), std::move(folder)});
+    }
+
+    // The place of the folder at the path, for a shortcut whose address was read ahead.
+    const BookmarkPlace* placeOfPath(std::u16string_view path) const {
+        const auto found = m_placeOfPath.find(std::u16string(path));
+        return found == m_placeOfPath.end() ? nullptr : found->second;
     }
 
     CandidateCollector& m_collector;
+    std::unordered_map<std::u16string, const BookmarkPlace*> m_placeOfPath;
     std::unique_ptr<ShortcutReadAhead> m_readAhead;
     size_t m_held = 0;
 };

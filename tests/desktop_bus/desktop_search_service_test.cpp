@@ -307,6 +307,9 @@ TEST_F(DesktopSearchTest, BothDesktopsGetTheWindowsListInItsOrderAndTheWindowKee
         {QStringLiteral("['1:0', '1:1']"), QStringLiteral("['debian', 'news']")}))));
     EXPECT_EQ(narrowed, gnomeAnswers[1]);
 
+    // The desktops match every term, a bookmark's folder by name too: as Enter does with every
+    // word on.
+    modMain.EveryWord = OPT_YES;
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].text);
         searchInWindow(QString::fromUtf8(cases[i].text));
@@ -315,6 +318,7 @@ TEST_F(DesktopSearchTest, BothDesktopsGetTheWindowsListInItsOrderAndTheWindowKee
         EXPECT_EQ(gnomeAnswers[i], expected);
         EXPECT_EQ(krunnerAnswers[i], expected);
     }
+    modMain.EveryWord = OPT_NO;
     EXPECT_FALSE(gnomeAnswers[0].empty());
     EXPECT_TRUE(gnomeAnswers[3].empty());
     EXPECT_GT(m_calls, 0);
