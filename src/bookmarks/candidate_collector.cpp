@@ -141,7 +141,7 @@ void CandidateCollector::add(std::u16string_view name, std::optional<std::u16str
                              const BookmarkPlace* place) {
     m_found = true;
     m_candidates.pop_back();
-    m_candidates.append(name, url.value_or(std::u16string_view{}), place);
+    m_candidates.append(name, url.value_or(std::u16string_view{}), place ? place : m_place);
     m_candidates.append({}, {});
 }
 
@@ -149,7 +149,7 @@ void CandidateCollector::addAscii(std::string_view name, std::string_view url,
                                   const BookmarkPlace* place) {
     m_found = true;
     m_candidates.pop_back();
-    m_candidates.appendAscii(name, url, place);
+    m_candidates.appendAscii(name, url, place ? place : m_place);
     m_candidates.append({}, {});
 }
 
@@ -173,7 +173,7 @@ void CandidateCollector::addFrom(const BookmarkList& found, size_t begin, size_t
 }
 
 void CandidateCollector::rollBack(const Mark& mark) {
-    m_candidates.truncate(mark.slots);
+    m_candidates.truncate(mark.listSize);
     if (!m_candidates.empty()) {
         m_candidates.pop_back();
         m_candidates.append({}, {});

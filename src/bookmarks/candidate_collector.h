@@ -55,6 +55,8 @@ class CandidateCollector {
     const BookmarkPlace* place(std::u16string_view folder, const BookmarkSource* source) {
         return m_candidates.makePlace(folder, source);
     }
+    // Where the bookmarks added from now on without a place of their own sit; null, nowhere.
+    void placeAdds(const BookmarkPlace* place) { m_place = place; }
 
     // The add step for Bookmarks begin to end of another collector's list, in their order, as
     // if each had been added here; their units are shared, not copied.
@@ -64,7 +66,7 @@ class CandidateCollector {
 
     // Where the list stands, so that a file found unreadable halfway leaves nothing behind.
     struct Mark {
-        size_t slots;
+        size_t listSize;  // not "slots", which Qt keeps as a word of its own
         bool found;
     };
     Mark mark() const { return {m_candidates.size(), m_found}; }
@@ -84,6 +86,7 @@ class CandidateCollector {
     std::array<uint32_t, 256> m_skips;  // for an ASCII query
     QueryBytes m_queryBytes;
     BookmarkList& m_candidates;
+    const BookmarkPlace* m_place = nullptr;
     bool m_found = false;
 };
 

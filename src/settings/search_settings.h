@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "settings/settings_variables.h"
 
 namespace wendrel {
+
+struct FoundProfiles;  // sources/browser_profile.h
 
 // What one search reads of the settings, taken as a value so that it runs on any thread with
 // the settings it was given. Later steps' switches join these fields.
@@ -26,13 +29,19 @@ struct SearchSettings {
     std::u16string NetscapeAlt;
     std::u16string OperaMain;
     std::u16string OperaAlt;
+
+    // The "Browsers" step: every readable store of the profiles found, but those switched off.
+    int16_t DoBrowsers = OPT_YES;
+    // The profiles as the program last found them, handed in by the window; none, no store.
+    std::shared_ptr<const FoundProfiles> Profiles{};
+    StoreSwitches BrowserSwitches{};
 };
 
-// The search's part of the settings as they stand.
+// The search's part of the settings as they stand; the profiles are the caller's to add.
 inline SearchSettings searchSettingsOf(const SettingsVariables& s) {
-    return {s.SearchMode,   s.SortMode,    s.DoMSIE,    s.DoMSIEEx, s.DoNetscape,
-            s.DoNetscapeEx, s.DoOpera,     s.DoOperaEx, s.MSIEMain, s.MSIEAlt,
-            s.NetscapeMain, s.NetscapeAlt, s.OperaMain, s.OperaAlt};
+    return {s.SearchMode, s.SortMode,  s.DoMSIE,     s.DoMSIEEx, s.DoNetscape,     s.DoNetscapeEx,
+            s.DoOpera,    s.DoOperaEx, s.MSIEMain,   s.MSIEAlt,  s.NetscapeMain,   s.NetscapeAlt,
+            s.OperaMain,  s.OperaAlt,  s.DoBrowsers, nullptr,    s.BrowserSwitches};
 }
 
 }  // namespace wendrel
