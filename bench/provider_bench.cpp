@@ -62,7 +62,7 @@ ProviderTimes queryProvider(int& argc, char** argv, const std::u16string& query,
         std::exit(1);
     }
     QDBusConnection service = QDBusConnection::connectToBus(bus.address(), "wendrel-bench-service");
-    DesktopSearchService provider(DesktopActions{.searchSettings = currentSearchSettings});
+    DesktopSearchService provider(DesktopActions{.searchSettings = [] { return currentSearchSettings(nullptr); }});
     if (!provider.registerOn(service)) {
         std::fprintf(stderr, "wendrel-bench: the search provider could not join the bus\n");
         std::exit(1);

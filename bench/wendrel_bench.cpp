@@ -186,7 +186,7 @@ double searchMilliseconds(BenchView& view, SearchLists& lists) {
     view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
     DebugLog log(debugModeOn());
-    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(), log, lists), lists,
+    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(nullptr), log, lists), lists,
                       view);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;

@@ -22,10 +22,12 @@
 #include "desktop_bus/desktop_search_service.h"
 #include "desktop_bus/idle_end.h"
 #include "platform/address_opener.h"
+#include "platform/browser_opener.h"
 #include "platform/clipboard.h"
 #include "platform/file_size_limit.h"
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
+#include "sources/known_profiles.h"
 #include "ui/main_window.h"
 #include "window/program_settings.h"
 
@@ -136,9 +138,13 @@ int main(int argc, char* argv[]) {
     }
 
     wendrel::platform::XdgAddressOpener opener;
+    wendrel::platform::DesktopEntryBrowserOpener browsers;
+    wendrel::KnownProfiles profiles(wendrel::thisDesktopsFolders());
     fonts.wait();
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
+        .browsers = &browsers,
+        .profiles = &profiles,
         .makeTray = wendrel::platform::makeSystemTrayIcon,
         .endProgram = [] { QCoreApplication::exit(0); },
         .makeGlobalKey = wendrel::platform::makeDesktopGlobalKey,
@@ -158,6 +164,9 @@ int main(int argc, char* argv[]) {
         [] { QCoreApplication::exit(0); });
     wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
         .opener = &opener,
+        .browsers = &browsers,
+        .profiles = &profiles,
+        .openInSource = [] { return wendrel::modMain.OpenInSource == wendrel::OPT_YES; },
         .copyToClipboard = wendrel::platform::putOnClipboard,
         .launchSearch = [&window](const std::u16string& text) { window.launchSearch(text); },
         .called =
@@ -166,7 +175,7 @@ int main(int argc, char* argv[]) {
                     idleEnd.restart();
                 }
             },
-        .searchSettings = wendrel::currentSearchSettings,
+        .searchSettings = [&profiles] { return wendrel::currentSearchSettings(&profiles); },
         .logOn = wendrel::debugModeOn,
     });
     if (wendrel::ApplicationBus* bus = instance.bus()) {

@@ -94,6 +94,10 @@ bool CandidateCollector::folderHoldsSoughtWord(std::u16string_view folder) const
 
 const BookmarkPlace* CandidateCollector::place(std::u16string_view folder,
                                                const BookmarkSource* source) {
+    // A reader names the folder; the store it reads for the step is the collector's to add.
+    if (!source && m_place) {
+        source = m_place->source;
+    }
     const BookmarkPlace* made = m_candidates.makePlace(folder, source);
     if (m_leftOut.leaveOut(folder)) {
         m_leftOutPlaces.insert(made);
@@ -183,7 +187,7 @@ void CandidateCollector::add(std::u16string_view name, std::optional<std::u16str
     }
     m_found = true;
     m_candidates.pop_back();
-    m_candidates.append(name, url.value_or(std::u16string_view{}), place);
+    m_candidates.append(name, url.value_or(std::u16string_view{}), place ? place : m_place);
     m_candidates.append({}, {});
 }
 
@@ -194,7 +198,7 @@ void CandidateCollector::addAscii(std::string_view name, std::string_view url,
     }
     m_found = true;
     m_candidates.pop_back();
-    m_candidates.appendAscii(name, url, place);
+    m_candidates.appendAscii(name, url, place ? place : m_place);
     m_candidates.append({}, {});
 }
 
@@ -218,7 +222,7 @@ void CandidateCollector::addFrom(const BookmarkList& found, size_t begin, size_t
 }
 
 void CandidateCollector::rollBack(const Mark& mark) {
-    m_candidates.truncate(mark.slots);
+    m_candidates.truncate(mark.listSize);
     if (!m_candidates.empty()) {
         m_candidates.pop_back();
         m_candidates.append({}, {});

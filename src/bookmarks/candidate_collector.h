@@ -83,6 +83,9 @@ class CandidateCollector {
     // Where the bookmarks added next with it sit: their folder and source, kept with the list.
     // The add step drops a bookmark whose place lies in a left-out folder.
     const BookmarkPlace* place(std::u16string_view folder, const BookmarkSource* source);
+    // Where the bookmarks added from now on without a place of their own sit, and the source
+    // that places made from now on without one take; null, nowhere.
+    void placeAdds(const BookmarkPlace* place) { m_place = place; }
 
     // The add step for Bookmarks begin to end of another collector's list, in their order, as
     // if each had been added here; their units are shared, not copied.
@@ -92,7 +95,7 @@ class CandidateCollector {
 
     // Where the list stands, so that a file found unreadable halfway leaves nothing behind.
     struct Mark {
-        size_t slots;
+        size_t listSize;  // not "slots", which Qt keeps as a word of its own
         bool found;
     };
     Mark mark() const { return {m_candidates.size(), m_found}; }
@@ -122,6 +125,7 @@ class CandidateCollector {
     mutable const BookmarkPlace* m_askedPlace = nullptr;
     mutable uint64_t m_askedPlaceWords = 0;
     BookmarkList& m_candidates;
+    const BookmarkPlace* m_place = nullptr;
     bool m_found = false;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "actions/commands.h"
+#include "bookmarks/bookmark_origin.h"
+#include "sources/known_profiles.h"
 
 namespace wendrel {
 
@@ -14,6 +16,15 @@ bool withinBounds(const QStringList& terms) {
     return terms.size() <= kMostTerms &&
            std::all_of(terms.begin(), terms.end(),
                        [](const QString& term) { return term.size() <= kLongestTerm; });
+}
+
+BookmarkOpeners DesktopActions::openersNow() const {
+    return {opener, browsers, openInSource && openInSource(),
+            profiles ? profiles->current() : nullptr};
+}
+
+std::u16string subtextOf(const Bookmark& bookmark) {
+    return bookmark.Source != nullptr ? originLine(bookmark) : bookmark.URL;
 }
 
 std::u16string searchTextOf(const QStringList& terms) {

@@ -6,7 +6,7 @@
 #include <QDBusMetaType>
 #include <QVariantMap>
 
-#include "actions/address_launch.h"
+#include "actions/bookmark_launch.h"
 #include "bookmarks/display_name.h"
 #include "search/desktop_answers.h"
 
@@ -138,7 +138,7 @@ void KRunnerRunner::answerMatch(const QDBusMessage& call, const QDBusConnection&
                     .text = qtText(displayNameView(found[i].Name)),
                     .icon = kIconName,
                     .relevance = relevanceAt(i),
-                    .properties = {{QStringLiteral("subtext"), qtText(found[i].URL)}},
+                    .properties = {{QStringLiteral("subtext"), qtText(subtextOf(found[i]))}},
                 });
             }
             connection.send(call.createReply(listOf(matches)));
@@ -155,7 +155,7 @@ void KRunnerRunner::run(const QDBusMessage& call, const QDBusConnection& connect
     const QString action = call.arguments()[1].toString();
     if (action.isEmpty()) {
         DebugLog log(m_actions.logOnNow());
-        launchAddress(m_actions.opener, bookmark->URL, log);
+        launchBookmark(m_actions.openersNow(), *bookmark, log);
     } else if (action == kCopyAction && m_actions.copyToClipboard) {
         m_actions.copyToClipboard(bookmark->URL);
     }

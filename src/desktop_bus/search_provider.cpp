@@ -5,7 +5,7 @@
 #include <QDBusArgument>
 #include <QVariantMap>
 
-#include "actions/address_launch.h"
+#include "actions/bookmark_launch.h"
 #include "bookmarks/display_name.h"
 
 namespace wendrel {
@@ -17,12 +17,13 @@ const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
 // The program's own icon, by its name in the icon theme.
 const QString kIconName = QStringLiteral("wendrel");
 
-// A result's details as the overview shows them. The shell takes the texts as they are.
+// A result's details as the overview shows them: below a browser store's bookmark its browser,
+// profile and folder, below any other its address. The shell takes the texts as they are.
 QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
     return {
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), qtText(displayNameView(bookmark.Name))},
-        {QStringLiteral("description"), qtText(bookmark.URL)},
+        {QStringLiteral("description"), qtText(subtextOf(bookmark))},
         {QStringLiteral("gicon"), kIconName},
     };
 }
@@ -92,7 +93,7 @@ void SearchProvider::activateResult(const QDBusMessage& call, const QDBusConnect
     // Opened as Enter opens it, but the window stays as it is.
     if (const std::optional<Bookmark> bookmark = m_ids.find(call.arguments()[0].toString())) {
         DebugLog log(m_actions.logOnNow());
-        launchAddress(m_actions.opener, bookmark->URL, log);
+        launchBookmark(m_actions.openersNow(), *bookmark, log);
     }
 }
 

@@ -88,7 +88,9 @@ void DebugLog::write(int16_t pType, std::u16string_view pString) {
     }
     try {
         std::u16string line = debugLine(pType, pString, platform::readClock());
-        appendToLog(platform::toCodePage(line) + "\r\n");
+        if (!m_holds) {
+            appendToLog(platform::toCodePage(line) + "\r\n");
+        }
         m_lines.push_back(std::move(line));
     } catch (...) {
         // Logging never fails the step that called it.
@@ -106,6 +108,24 @@ void DebugLog::writeTimed(int16_t pType, std::u16string_view literal) {
     }
 }
 
+void DebugLog::writeHeld(const std::vector<std::u16string>& lines) {
+    if (!m_on || lines.empty()) {
+        return;
+    }
+    try {
+        std::string bytes;
+        for (const std::u16string& line : lines) {
+            bytes += platform::toCodePage(line) + "\r\n";
+        }
+        if (!m_holds) {
+            appendToLog(bytes);
+        }
+        m_lines.insert(m_lines.end(), lines.begin(), lines.end());
+    } catch (...) {
+        // As in write: logging never fails its caller.
+    }
+}
+
 CurrentLog::CurrentLog(DebugLog& log) : m_before(std::exchange(t_current, &log)) {}
 
 CurrentLog::~CurrentLog() {
@@ -115,6 +135,12 @@ CurrentLog::~CurrentLog() {
 void subDebug(int16_t pType, std::u16string_view pString) {
     if (t_current) {
         t_current->write(pType, pString);
+    }
+}
+
+void subDebugHeld(const std::vector<std::u16string>& lines) {
+    if (t_current) {
+        t_current->writeHeld(lines);
     }
 }
 

@@ -15,6 +15,13 @@ namespace wendrel {
 class DebugLog {
   public:
     explicit DebugLog(bool on) : m_on(on) {}
+    // A log that keeps its lines without writing them to the file, for work running beside
+    // others whose lines another log writes later, in their order (writeHeld).
+    static DebugLog held(bool on) {
+        DebugLog log(on);
+        log.m_holds = true;
+        return log;
+    }
 
     bool on() const { return m_on; }
     // One dated line; a failure to write it is ignored, as is every failure of the log.
@@ -24,9 +31,12 @@ class DebugLog {
     // The lines written so far, each as in the file without its CR LF.
     const std::vector<std::u16string>& lines() const { return m_lines; }
     std::vector<std::u16string> takeLines() { return std::move(m_lines); }
+    // Writes whole lines that a held log kept, as they stand, and keeps them.
+    void writeHeld(const std::vector<std::u16string>& lines);
 
   private:
     bool m_on;
+    bool m_holds = false;
     std::vector<std::u16string> m_lines;
 };
 
@@ -46,6 +56,9 @@ class CurrentLog {
 // the message is written as "\x" and two hex digits, a line or paragraph separator as "\u"
 // and four, so each call writes one line.
 void subDebug(int16_t pType, std::u16string_view pString);
+
+// Writes a held log's lines to this thread's current log; without one, nothing.
+void subDebugHeld(const std::vector<std::u16string>& lines);
 
 // True while this thread's current log is on.
 bool debugLogOn();

@@ -7,6 +7,7 @@
 #include "diag/log_messages.h"
 #include "diag/signed_text.h"
 #include "platform/lower_case.h"
+#include "search/browsers_step.h"
 #include "search/ordering.h"
 #include "search/result_entries.h"
 #include "sources/favorites_walk.h"
@@ -34,11 +35,12 @@ void logSearchField(int16_t searchMode) {
 }
 
 // The sources in their fixed order: Favorites main and alternate, then the Netscape files, then
-// the Opera hotlists. A source that fails costs only itself.
+// the Opera hotlists, then every browser profile's stores. A source that fails costs only itself.
 void visitSources(const SearchSettings& settings, CandidateCollector& collector) {
     guardStep([&] { visitFavorites(settings, collector); });
     guardStep([&] { visitNetscape(settings, collector); });
     guardStep([&] { visitOpera(settings, collector); });
+    guardStep([&] { visitBrowsers(settings, collector); });
 }
 
 void listMatches(CandidateCollector& collector, const SearchSettings& settings, SearchLists& lists,

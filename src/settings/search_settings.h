@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "settings/settings_variables.h"
 
 namespace wendrel {
+
+struct FoundProfiles;  // sources/browser_profile.h
 
 // What one search reads of the settings, taken as a value so that it runs on any thread with
 // the settings it was given. Later steps' switches join these fields.
@@ -33,13 +36,19 @@ struct SearchSettings {
     int16_t EveryWord = OPT_NO;
     // The folder names and paths whose bookmarks the search leaves out.
     std::vector<std::u16string> LeftOut{};
+    // The "Browsers" step: every readable store of the profiles found, but those switched off.
+    int16_t DoBrowsers = OPT_YES;
+    // The profiles as the program last found them, handed in by the window; none, no store.
+    std::shared_ptr<const FoundProfiles> Profiles{};
+    StoreSwitches BrowserSwitches{};
 };
 
-// The search's part of the settings as they stand.
+// The search's part of the settings as they stand; the profiles are the caller's to add.
 inline SearchSettings searchSettingsOf(const SettingsVariables& s) {
-    return {s.SearchMode, s.SortMode,  s.DoMSIE,    s.DoMSIEEx, s.DoNetscape,   s.DoNetscapeEx,
-            s.DoOpera,    s.DoOperaEx, s.MSIEMain,  s.MSIEAlt,  s.NetscapeMain, s.NetscapeAlt,
-            s.OperaMain,  s.OperaAlt,  s.EveryWord, s.LeftOut};
+    return {s.SearchMode,   s.SortMode,    s.DoMSIE,    s.DoMSIEEx,       s.DoNetscape,
+            s.DoNetscapeEx, s.DoOpera,     s.DoOperaEx, s.MSIEMain,       s.MSIEAlt,
+            s.NetscapeMain, s.NetscapeAlt, s.OperaMain, s.OperaAlt,       s.EveryWord,
+            s.LeftOut,      s.DoBrowsers,  nullptr,     s.BrowserSwitches};
 }
 
 }  // namespace wendrel

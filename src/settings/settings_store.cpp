@@ -352,6 +352,7 @@ void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlace
                            RegValue(settings.*setting.option), platform::REG_DWORD);
         }
     }
+    saveStoreSwitches(settings.BrowserSwitches);
     if (!window.isMinimized()) {
         saveWindowPlace(window);
     }

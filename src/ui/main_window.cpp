@@ -72,6 +72,8 @@ frmMain::frmMain(Services services)
                       : nullptr),
       m_logic(*this, MainWindowLogic::Desktop{
                          .opener = m_services.opener,
+                         .browsers = m_services.browsers,
+                         .profiles = m_services.profiles,
                          .copyToClipboard = platform::putOnClipboard,
                          .endProgram = m_services.endProgram,
                          .globalKey = m_globalKey.get(),

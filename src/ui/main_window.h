@@ -37,7 +37,9 @@ class frmMain : public QWidget, public MainView {
   public:
     // What the window needs from the desktop, so that tests can watch it.
     struct Services {
-        platform::AddressOpener* opener = nullptr;  // not owned; outlives the window
+        platform::AddressOpener* opener = nullptr;    // not owned; outlives the window
+        platform::BrowserOpener* browsers = nullptr;  // not owned; outlives the window
+        KnownProfiles* profiles = nullptr;            // not owned; outlives the window
         platform::TrayIconFactory makeTray;
         // Ends the program at once; runs last in the Unload handler.
         std::function<void()> endProgram;

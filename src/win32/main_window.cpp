@@ -68,12 +68,15 @@ void reportOnStandardError(std::u16string_view line) {
 
 }  // namespace
 
-MainWindow::MainWindow(platform::ShellAddressOpener& opener)
+MainWindow::MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOpener& browsers,
+                       KnownProfiles& profiles)
     : m_opener(opener),
       m_globalKey(
           platform::makeHotKey([this] { return static_cast<void*>(m_window); }, kGlobalKeyId)),
       m_logic(*this, MainWindowLogic::Desktop{
                          .opener = &opener,
+                         .browsers = &browsers,
+                         .profiles = &profiles,
                          .copyToClipboard = platform::putOnClipboard,
                          .endProgram = [] { PostQuitMessage(0); },
                          .globalKey = m_globalKey.get(),

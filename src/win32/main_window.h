@@ -26,7 +26,9 @@ class MainWindow : public MainView {
     static constexpr int kResultId = 102;
     static constexpr int kInputId = 103;
 
-    explicit MainWindow(platform::ShellAddressOpener& opener);
+    // The openers and the profiles outlive the window.
+    MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOpener& browsers,
+               KnownProfiles& profiles);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;

@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "platform/address_opener.h"
+#include "platform/browser_opener.h"
+#include "sources/known_profiles.h"
 #include "win32/main_window.h"
 #include "win32/single_instance.h"
 
@@ -42,7 +44,9 @@ int runProgram(int showCommand) {
     InitCommonControlsEx(&controls);
 
     platform::ShellAddressOpener opener;
-    MainWindow window(opener);
+    platform::RegisteredBrowserOpener browsers;
+    KnownProfiles profiles(thisDesktopsFolders());
+    MainWindow window(opener, browsers, profiles);
     if (!window.create()) {
         return 1;
     }

@@ -46,7 +46,7 @@ void MainWindowLogic::writeLog(int16_t pType, std::u16string_view pString) const
 
 SearchOutcome MainWindowLogic::searchFor(const std::u16string& text) {
     DebugLog log(debugModeOn());
-    return subSearch(text, currentSearchSettings(), log, m_lists);
+    return subSearch(text, currentSearchSettings(m_desktop.profiles), log, m_lists);
 }
 
 void MainWindowLogic::search() {

@@ -5,7 +5,9 @@
 #include "settings/not_found.h"
 #include "settings/program_version.h"
 #include "settings/settings_store.h"
+#include "settings/store_switches.h"
 #include "sources/discovery.h"
+#include "sources/known_profiles.h"
 #include "window/main_window_logic.h"
 #include "window/program_settings.h"
 
@@ -29,12 +31,24 @@ void MainWindowLogic::formLoad() {
         }
     }
     subLoadSettings(modMain, discoveredForFirstRun, m_placement);
+    guardStep([this] { loadStoreSwitches(); });
     // The grab's round trips to the display wait until the window has been drawn.
     m_placement.whenStarted([this] {
         if (!m_unloaded) {
             holdGlobalKey(false);
         }
     });
+}
+
+void MainWindowLogic::loadStoreSwitches() {
+    if (m_desktop.profiles == nullptr) {
+        return;
+    }
+    std::vector<std::u16string> paths;
+    for (const ProfileStore& store : m_desktop.profiles->current()->stores) {
+        paths.push_back(store.path);
+    }
+    modMain.BrowserSwitches = storedStoreSwitches(paths);
 }
 
 void MainWindowLogic::unload() {

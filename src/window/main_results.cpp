@@ -1,7 +1,8 @@
-#include "actions/address_launch.h"
+#include "actions/bookmark_launch.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "window/main_window_logic.h"
+#include "sources/known_profiles.h"
 #include "window/program_settings.h"
 #include "window/result_tooltip.h"
 
@@ -15,12 +16,12 @@ constexpr int16_t kMinusKey = 45;
 
 }  // namespace
 
-std::optional<std::u16string> MainWindowLogic::selectedURL() const {
+std::optional<Bookmark> MainWindowLogic::selectedBookmark() const {
     const int index = m_view.selectedResultEntry();
     if (index < 0 || static_cast<size_t>(index) >= m_lists.Results.size()) {
         return std::nullopt;
     }
-    return m_lists.Results[static_cast<size_t>(index)].URL;
+    return m_lists.Results[static_cast<size_t>(index)];
 }
 
 void MainWindowLogic::cboResultClick() {
@@ -51,13 +52,13 @@ void MainWindowLogic::cboResultKeyPress(int16_t KeyAscii) {
 }
 
 void MainWindowLogic::cboResultEnter() {
-    const std::optional<std::u16string> URL = selectedURL();
-    if (!URL) {
+    const std::optional<Bookmark> bookmark = selectedBookmark();
+    if (!bookmark) {
         return;
     }
     m_view.clearSearchText();
     m_view.setSearchTextInTabOrder(true);
-    subLaunch(*URL);
+    subLaunch(*bookmark);
     if (m_ended) {
         return;
     }
@@ -70,25 +71,29 @@ void MainWindowLogic::cboResultEnter() {
 }
 
 void MainWindowLogic::cboResultPlus() {
-    const std::optional<std::u16string> URL = selectedURL();
-    if (!URL) {
+    const std::optional<Bookmark> bookmark = selectedBookmark();
+    if (!bookmark) {
         return;
     }
     if (m_desktop.copyToClipboard) {
-        m_desktop.copyToClipboard(*URL);
+        m_desktop.copyToClipboard(bookmark->URL);
     }
     m_view.letEventsRun();
 }
 
 void MainWindowLogic::cboResultMinus() {
-    if (const std::optional<std::u16string> URL = selectedURL()) {
-        subLaunch(*URL);
+    if (const std::optional<Bookmark> bookmark = selectedBookmark()) {
+        subLaunch(*bookmark);
     }
 }
 
-void MainWindowLogic::subLaunch(const std::u16string& URL) {
+void MainWindowLogic::subLaunch(const Bookmark& bookmark) {
     DebugLog log(debugModeOn());
-    launchAddress(m_desktop.opener, URL, log);
+    launchBookmark({.opener = m_desktop.opener,
+                    .browsers = m_desktop.browsers,
+                    .inSource = modMain.OpenInSource == OPT_YES,
+                    .profiles = m_desktop.profiles ? m_desktop.profiles->current() : nullptr},
+                   bookmark, log);
     switch (modMain.LaunchMode) {
         case OPT_MINIMIZE:
             writeLog(LOG_INFO, msg::kMinimizing);

@@ -9,11 +9,14 @@
 #include "actions/commands.h"
 #include "bookmarks/bookmark_list.h"
 #include "platform/address_opener.h"
+#include "platform/browser_opener.h"
 #include "platform/global_key.h"
 #include "search/search_run.h"
 #include "window/main_view.h"
 
 namespace wendrel {
+
+class KnownProfiles;  // sources/known_profiles.h
 
 // The main window's behaviour, written once for every toolkit: start-up, the layout and the
 // tray icon, the search bar's commands, the result list's keys and launching, and the Unload
@@ -24,6 +27,10 @@ class MainWindowLogic {
     // What the logic needs from the desktop besides the window.
     struct Desktop {
         platform::AddressOpener* opener = nullptr;  // not owned; outlives the logic
+        // Opens a browser store's bookmark in its own browser; none leaves it to the opener.
+        platform::BrowserOpener* browsers = nullptr;  // not owned; outlives the logic
+        // The browsers' profiles the searches read and the launches open in; none, no store.
+        KnownProfiles* profiles = nullptr;  // not owned; outlives the logic
         // Empties the clipboard and puts the text on it.
         std::function<void(std::u16string_view text)> copyToClipboard;
         // Ends the program at once; runs last in the Unload handler.
@@ -132,12 +139,16 @@ class MainWindowLogic {
     void cboResultEnter();
     void cboResultPlus();
     void cboResultMinus();
-    void subLaunch(const std::u16string& URL);
+    // Opens the bookmark, in its own browser when the settings ask for it, then applies the
+    // launch action.
+    void subLaunch(const Bookmark& bookmark);
     // Runs a search for the text with a snapshot of the settings.
     SearchOutcome searchFor(const std::u16string& text);
     // One line of the debug log, while the settings switch it on.
     void writeLog(int16_t pType, std::u16string_view pString) const;
-    std::optional<std::u16string> selectedURL() const;
+    std::optional<Bookmark> selectedBookmark() const;
+    // Loads the user's switches of the stores found now.
+    void loadStoreSwitches();
 
     MainView& m_view;
     Desktop m_desktop;

@@ -5,6 +5,8 @@
 
 namespace wendrel {
 
+class KnownProfiles;  // sources/known_profiles.h
+
 // The running program's settings, held here by the window logic alone: every layer below is
 // handed what it needs as a value.
 inline SettingsVariables modMain;
@@ -12,10 +14,9 @@ inline SettingsVariables modMain;
 // What discovery found at start for a first run to fill in.
 inline FirstRunLocations discoveredForFirstRun;
 
-// A snapshot of what a search reads, as the settings stand now.
-inline SearchSettings currentSearchSettings() {
-    return searchSettingsOf(modMain);
-}
+// A snapshot of what a search reads, as the settings stand now, with the browsers' profiles as
+// the program knows them now (none without).
+SearchSettings currentSearchSettings(KnownProfiles* profiles);
 
 // True while the settings switch the debug log on.
 inline bool debugModeOn() {

@@ -1,15 +1,35 @@
 #include "window/result_tooltip.h"
 
+#include "bookmarks/bookmark_origin.h"
 #include "bookmarks/display_name.h"
 #include "platform/native_path.h"
 
 namespace wendrel {
 
-std::u16string fnResultTooltip(const Bookmark& bookmark) {
+namespace {
+
+std::u16string firstLine(const Bookmark& bookmark) {
     if (displayNameView(bookmark.Name) != bookmark.Name) {
         return platform::shownPath(bookmark.Name);
     }
     return u"Bookmark - " + bookmark.Name;
+}
+
+}  // namespace
+
+std::u16string fnResultTooltip(const Bookmark& bookmark) {
+    std::u16string tooltip = firstLine(bookmark);
+    const std::u16string origin = originText(bookmark);
+    if (origin.empty() && bookmark.Folder.empty()) {
+        return tooltip;
+    }
+    for (const std::u16string* line : {&origin, &bookmark.Folder, &bookmark.URL}) {
+        if (!line->empty()) {
+            tooltip += u'\n';
+            tooltip += *line;
+        }
+    }
+    return tooltip;
 }
 
 }  // namespace wendrel

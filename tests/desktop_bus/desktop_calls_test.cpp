@@ -47,7 +47,7 @@ class LatestSearchTest : public ::testing::Test {
 
     test::TempFolder m_folder;
     QObject m_context;
-    const DesktopActions m_actions{.searchSettings = currentSearchSettings};
+    const DesktopActions m_actions{.searchSettings = [] { return currentSearchSettings(nullptr); }};
     std::vector<std::string> m_answers;
 };
 

@@ -219,7 +219,7 @@ class DesktopSearchTest : public ::testing::Test {
             .copyToClipboard = platform::putOnClipboard,
             .launchSearch = [this](const std::u16string& text) { m_window->launchSearch(text); },
             .called = [this] { ++m_calls; },
-            .searchSettings = currentSearchSettings,
+            .searchSettings = [] { return currentSearchSettings(nullptr); },
             .logOn = debugModeOn,
         });
         QDBusConnection connection = QDBusConnection::connectToBus(m_bus.address(), kConnection);

@@ -18,90 +18,31 @@
 #include "sources/chromium_reader.h"
 #include "sources/places_reader.h"
 #include "sources/profile_discovery.h"
-#include "support/browser_process.h"
-#include "support/temp_folder.h"
+#include "support/browser_home.h"
 
 namespace wendrel {
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::seconds;
+using test::fileText;
+using test::nativeOf;
 
-std::string fileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The program's path text as this system's path.
-fs::path nativeOf(std::u16string_view path) {
-    std::string native = test::u8(path);
-    std::replace(native.begin(), native.end(), '\\', '/');
-    return native;
-}
-
-class BrowserHome : public ::testing::Test {
-  protected:
-    std::vector<std::string> environment() const {
-        return {"HOME=" + home.string(),
-                "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                "XDG_CACHE_HOME=" + (home / ".cache").string(),
-                "PATH=/usr/local/bin:/usr/bin:/bin",
-                "MOZ_HEADLESS=1",
-                "MOZ_CRASHREPORTER_DISABLE=1",
-                "LANG=C.UTF-8"};
-    }
-
-    FoundProfiles found() const {
-        DiscoveryInputs inputs;
-        return findProfiles({platform::DesktopSystem::Linux,
-                             test::toProgramPath(home),
-                             test::toProgramPath(home / ".config"),
-                             {}},
-                            inputs);
-    }
-
-    std::string lastOfLog() const {
-        const std::string text = fileText(log);
-        return text.size() > 2000 ? text.substr(text.size() - 2000) : text;
-    }
-
-    test::TempFolder folder;
-    const fs::path home = folder.makeFolder("home");
-    const fs::path log = folder.path() / "browser.log";
-};
-
-class FirefoxProfilesLive : public BrowserHome {
+class FirefoxProfilesLive : public test::BrowserHome {
   protected:
     void SetUp() override {
-        firefox = test::programOnPath("firefox-esr");
         if (firefox.empty()) {
             GTEST_SKIP() << "firefox-esr is not installed (scripts/deps.sh installs it)";
         }
     }
+};
 
-    // -CreateProfile writes profiles.ini and the profile's folder, then ends.
-    bool createProfile(const std::string& nameAndPath) {
-        test::BrowserProcess made({firefox, "--headless", "-CreateProfile", nameAndPath},
-                                  environment(), log);
-        return test::waitFor(made, seconds(60), [&] { return !made.running(); });
+class ChromiumProfilesLive : public test::BrowserHome {
+  protected:
+    void SetUp() override {
+        if (chromium.empty()) {
+            GTEST_SKIP() << "chromium is not installed (scripts/deps.sh installs it)";
+        }
     }
-
-    // Firefox started on the profile until it has written its store, then ended.
-    bool storeWritten(const fs::path& profile) {
-        test::BrowserProcess browser(
-            {firefox, "--headless", "--no-remote", "--profile", profile.string(), "about:blank"},
-            environment(), log);
-        const bool written = test::waitFor(browser, seconds(90), [&] {
-            return readPlacesFile(test::toProgramPath(profile / "places.sqlite"),
-                                  [](std::string_view, std::string_view) {}) == PlacesRead::Whole;
-        });
-        browser.stop();
-        return written;
-    }
-
-    std::string firefox;
 };
 
 TEST_F(FirefoxProfilesLive, EveryProfileFirefoxMadeIsFoundInItsOrder) {
@@ -149,61 +90,8 @@ TEST_F(FirefoxProfilesLive, EveryProfileFirefoxMadeIsFoundInItsOrder) {
     EXPECT_EQ(shown, inIniOrder) << ini;
 }
 
-// A Chromium extension that saves one bookmark through the browser's own bookmarks service,
-// so that Chromium writes the profile's Bookmarks file itself.
-void writeExtension(const test::TempFolder& folder, const std::string& title) {
-    folder.write("extension/manifest.json",
-                 R"({"manifest_version": 3, "name": "b", "version": "1",)"
-                 R"( "permissions": ["bookmarks"], "background": {"service_worker": "bg.js"}})");
-    folder.write("extension/bg.js", "chrome.bookmarks.create({parentId: \"1\", title: \"" + title +
-                                        "\", url: \"https://chromium.example/\"});\n");
-}
-
-class ChromiumProfilesLive : public BrowserHome {
-  protected:
-    void SetUp() override {
-        chromium = test::programOnPath("chromium");
-        if (chromium.empty()) {
-            GTEST_SKIP() << "chromium is not installed (scripts/deps.sh installs it)";
-        }
-    }
-
-    // Chromium started on the profile until the condition holds, then ended.
-    bool runUntil(const std::string& profile, bool withExtension,
-                  const std::function<bool()>& condition) {
-        std::vector<std::string> arguments = {chromium,
-                                              "--headless",
-                                              "--user-data-dir=" + userData.string(),
-                                              "--profile-directory=" + profile,
-                                              "--no-first-run",
-                                              "--disable-background-networking",
-                                              "--disable-component-update",
-                                              "--disable-sync",
-                                              "--disable-gpu"};
-        if (::geteuid() == 0) {
-            arguments.push_back("--no-sandbox");
-        }
-        if (withExtension) {
-            arguments.push_back("--load-extension=" + (folder.path() / "extension").string());
-        }
-        arguments.push_back("about:blank");
-        test::BrowserProcess browser(arguments, environment(), log);
-        const bool held = test::waitFor(browser, seconds(90), condition);
-        browser.stop();
-        return held;
-    }
-
-    bool listed(const std::string& profile) const {
-        return fileText(userData / "Local State").find("\"" + profile + "\":{") !=
-               std::string::npos;
-    }
-
-    std::string chromium;
-    const fs::path userData = home / ".config/chromium";
-};
-
 TEST_F(ChromiumProfilesLive, EveryProfileChromiumListsIsFoundWithBothStores) {
-    writeExtension(folder, "Written by Chromium");
+    test::writeExtension(folder, "Written by Chromium");
     for (const std::string profile : {"Default", "Profile 2"}) {
         if (!runUntil(profile, true,
                       [&] { return fs::exists(userData / profile / "Bookmarks"); })) {

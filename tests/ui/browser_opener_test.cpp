@@ -15,7 +15,7 @@
 #include "support/scoped_variables.h"
 #include "support/temp_folder.h"
 #include "ui/ui_test_support.h"
-#include "window/source_launch.h"
+#include "actions/source_launch.h"
 
 namespace wendrel {
 namespace {

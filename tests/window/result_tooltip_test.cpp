@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bookmarks/bookmark_origin.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -34,6 +35,29 @@ TEST(ResultTooltip, AShortcutPathShowsWholeAndATitleAsABookmark) {
 #endif
         EXPECT_EQ(fnResultTooltip(Bookmark{c.name, u"http://x.example/"}), tooltip);
     }
+}
+
+// A browser store's bookmark tells its browser and profile, then its folder, then its address.
+TEST(ResultTooltip, ABrowserStoresBookmarkShowsWhereItCameFromAboveItsAddress) {
+    const BookmarkSource* work = internSource({u"Firefox", u"Work", u"\\h\\places.sqlite"});
+    const struct {
+        Bookmark bookmark;
+        std::u16string tooltip;
+    } cases[] = {
+        {{u"Daily", u"https://d/", u"", work},
+         u"Bookmark - Daily\nFirefox \u00B7 Work\nhttps://d/"},
+        {{u"Daily", u"https://d/", u"Toolbar/News", work},
+         u"Bookmark - Daily\nFirefox \u00B7 Work\nToolbar/News\nhttps://d/"},
+        {{u"Daily", u"https://d/", u"Menu", nullptr}, u"Bookmark - Daily\nMenu\nhttps://d/"},
+        {{u"Daily", u"https://d/", u"", nullptr}, u"Bookmark - Daily"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::u8(c.tooltip));
+        EXPECT_EQ(fnResultTooltip(c.bookmark), c.tooltip);
+    }
+    EXPECT_EQ(originLine({u"Daily", u"https://d/", u"Toolbar/News", work}),
+              u"Firefox \u00B7 Work \u00B7 Toolbar/News");
+    EXPECT_EQ(originLine({u"Daily", u"https://d/", u"", work}), u"Firefox \u00B7 Work");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "window/source_launch.h"
+#include "actions/source_launch.h"
 
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
