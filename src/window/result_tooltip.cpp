@@ -20,10 +20,13 @@ std::u16string firstLine(const Bookmark& bookmark) {
 std::u16string fnResultTooltip(const Bookmark& bookmark) {
     std::u16string tooltip = firstLine(bookmark);
     const std::u16string origin = originText(bookmark);
-    if (origin.empty() && bookmark.Folder.empty()) {
+    // A shortcut's full path already names its folders.
+    const bool isShortcut = displayNameView(bookmark.Name) != bookmark.Name;
+    const std::u16string folder = isShortcut ? std::u16string() : bookmark.Folder;
+    if (origin.empty() && folder.empty()) {
         return tooltip;
     }
-    for (const std::u16string* line : {&origin, &bookmark.Folder, &bookmark.URL}) {
+    for (const std::u16string* line : {&origin, &folder, &bookmark.URL}) {
         if (!line->empty()) {
             tooltip += u'\n';
             tooltip += *line;

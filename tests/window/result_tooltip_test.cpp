@@ -50,6 +50,9 @@ TEST(ResultTooltip, ABrowserStoresBookmarkShowsWhereItCameFromAboveItsAddress) {
          u"Bookmark - Daily\nFirefox \u00B7 Work\nToolbar/News\nhttps://d/"},
         {{u"Daily", u"https://d/", u"Menu", nullptr}, u"Bookmark - Daily\nMenu\nhttps://d/"},
         {{u"Daily", u"https://d/", u"", nullptr}, u"Bookmark - Daily"},
+        // A shortcut's full path names its folders already.
+        {{u"\\Fav\\News\\Daily.url", u"https://d/", u"News", nullptr},
+         fnResultTooltip(Bookmark{u"\\Fav\\News\\Daily.url", u""})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(test::u8(c.tooltip));
