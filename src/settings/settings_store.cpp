@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/registry.h"
+#include "settings/left_out_folders.h"
 #include "settings/not_found.h"
 #include "settings/registry_access.h"
 #include "settings/settings_table.h"
@@ -129,6 +131,8 @@ void useChosenDefaults(SettingsVariables& settings) {
         settings.*setting.option = setting.fallback;
         settings.*setting.chosen = false;
     }
+    settings.LeftOut.clear();
+    settings.LeftOutChosen = false;
 }
 
 // Stored at all only once chosen: read back, it counts as chosen again.
@@ -148,6 +152,10 @@ void loadChosen(HKEY key, RegValue& value, SettingsVariables& settings) {
             settings.*setting.option = *read;
             settings.*setting.chosen = true;
         }
+    }
+    if (std::optional<std::vector<std::u16string>> folders = storedLeftOutFolders()) {
+        settings.LeftOut = std::move(*folders);
+        settings.LeftOutChosen = true;
     }
 }
 
@@ -353,6 +361,9 @@ void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlace
         }
     }
     saveStoreSwitches(settings.BrowserSwitches);
+    if (settings.LeftOutChosen) {
+        saveLeftOutFolders(settings.LeftOut);
+    }
     if (!window.isMinimized()) {
         saveWindowPlace(window);
     }
@@ -374,6 +385,7 @@ void subDeleteSettings() {
     platform::RegCloseKey(key);
     // A key that still has a subkey cannot be deleted.
     deleteStoreSwitches();
+    deleteLeftOutFolders();
     platform::RegDeleteKeyA(HKEY_CURRENT_USER, keyPath().c_str());
 }
 

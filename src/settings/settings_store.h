@@ -39,8 +39,9 @@ void subLoadSettings(SettingsVariables& settings, const FirstRunLocations& disco
 // the end of the start are written first.
 void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlacement& window);
 
-// Deletes the nineteen values, the newer ones, the store switches' subkey and then the settings
-// key itself; a first run's values that still wait are not written.
+// Deletes the nineteen values, the newer ones, the subkeys of the store switches and the
+// left-out folders, and then the settings key itself; a first run's values that still wait are
+// not written.
 void subDeleteSettings();
 
 }  // namespace wendrel

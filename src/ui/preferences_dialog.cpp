@@ -5,10 +5,15 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextDocument>
+#include <QTreeWidget>
 
 #include "platform/twips.h"
 #include "window/preferences_design.h"
@@ -131,6 +136,34 @@ void buildOptionFrame(QWidget& dialog, const OptionFrameDesign& design, OptionBu
     }
 }
 
+// The list's columns: the browser with the store's box, the profile, the store.
+constexpr int kBrowserColumn = 0;
+constexpr int kProfileColumn = 1;
+constexpr int kStoreColumn = 2;
+constexpr float kBrowserColumnTwips = 1350.0F;
+constexpr float kProfileColumnTwips = 1500.0F;
+
+QTreeWidgetItem* browserItem(const BrowserStoreRow& row, bool ticked) {
+    auto* item = new QTreeWidgetItem({QString::fromStdU16String(row.browser),
+                                      QString::fromStdU16String(row.profile),
+                                      QString::fromStdU16String(shownStore(row))});
+    item->setToolTip(kStoreColumn, QString::fromStdU16String(row.path));
+    item->setCheckState(kBrowserColumn, ticked ? Qt::Checked : Qt::Unchecked);
+    // A store that cannot be read shows its box clear and greyed, and it cannot be ticked.
+    item->setFlags(row.notReadable.empty()
+                       ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable
+                       : Qt::NoItemFlags);
+    return item;
+}
+
+// The text box's lines as typed, each ended by "\n": the raw text keeps the spaces that
+// cannot break, which the plain text would turn into ordinary ones.
+std::u16string typedLines(const QPlainTextEdit& text) {
+    QString raw = text.document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return raw.toStdU16String();
+}
+
 }  // namespace
 
 frmPreferences::frmPreferences(QIcon mainIcon)
@@ -146,6 +179,8 @@ frmPreferences::frmPreferences(QIcon mainIcon)
     buildSourceRows();
     buildOptionFrames();
     buildButtons();
+    buildBrowsers();
+    buildNewerOptions();
     useCaptionsOnTheLines();
     fitCaptions(*this);
     growBoxesToTheirHeight(*this);
@@ -223,10 +258,75 @@ void frmPreferences::buildButtons() {
     m_cmdOK->setDefault(true);
 }
 
+void frmPreferences::buildBrowsers() {
+    m_fraBrowsers = new QGroupBox(QStringLiteral("Browsers"), this);
+    m_fraBrowsers->setObjectName(QStringLiteral("fraBrowsers"));
+    place(*m_fraBrowsers, kBrowsersFrameDesign);
+    m_lstBrowsers = new QTreeWidget(m_fraBrowsers);
+    m_lstBrowsers->setObjectName(QStringLiteral("lstBrowsers"));
+    place(*m_lstBrowsers, kBrowsersListDesign);
+    m_lstBrowsers->setHeaderLabels(
+        {QStringLiteral("Browser"), QStringLiteral("Profile"), QStringLiteral("Store")});
+    m_lstBrowsers->setRootIsDecorated(false);
+    m_lstBrowsers->setUniformRowHeights(true);
+    m_lstBrowsers->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_lstBrowsers->setTextElideMode(Qt::ElideMiddle);
+    m_lstBrowsers->header()->setSectionsMovable(false);
+    m_lstBrowsers->setColumnWidth(kBrowserColumn, platform::twipsToPixels(kBrowserColumnTwips));
+    m_lstBrowsers->setColumnWidth(kProfileColumn, platform::twipsToPixels(kProfileColumnTwips));
+    m_lblNoBrowsers = new QLabel(QString::fromLatin1(kNoBrowsersCaption), m_fraBrowsers);
+    m_lblNoBrowsers->setObjectName(QStringLiteral("lblNoBrowsers"));
+    m_lblNoBrowsers->setAlignment(Qt::AlignCenter);
+    place(*m_lblNoBrowsers, kBrowsersListDesign);
+    m_lblNoBrowsers->hide();
+}
+
+void frmPreferences::buildNewerOptions() {
+    for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+        const OptionBoxDesign& design = kOptionBoxDesigns[i];
+        m_chkOption[i] = new QCheckBox(QString::fromLatin1(design.caption), this);
+        m_chkOption[i]->setObjectName(QString::fromLatin1(design.name));
+        place(*m_chkOption[i], design.box);
+    }
+    auto* label = new QLabel(QString::fromLatin1(kLeftOutCaption), this);
+    label->setObjectName(QStringLiteral("lblLeftOut"));
+    place(*label, kLeftOutLabelDesign);
+    m_txtLeftOut = new QPlainTextEdit(this);
+    m_txtLeftOut->setObjectName(QStringLiteral("txtLeftOut"));
+    place(*m_txtLeftOut, kLeftOutTextDesign);
+    // Tab moves on, as everywhere in the dialog; Enter adds a line.
+    m_txtLeftOut->setTabChangesFocus(true);
+    m_txtLeftOut->setLineWrapMode(QPlainTextEdit::NoWrap);
+    label->setBuddy(m_txtLeftOut);
+}
+
+// Ctrl+Enter presses OK wherever the focus is: in the left-out folders' box, where Enter adds
+// a line, it is the key that ends the dialog with the edits.
+void frmPreferences::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        m_cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmPreferences::showBrowsers(const PreferencesForm& form) {
+    m_browserRows = form.browserRows;
+    m_lstBrowsers->clear();
+    for (size_t i = 0; i < form.browserRows.size(); ++i) {
+        m_lstBrowsers->addTopLevelItem(browserItem(form.browserRows[i], form.chkBrowser[i]));
+    }
+    const bool none = form.browserRows.empty();
+    m_lstBrowsers->setVisible(!none);
+    m_lblNoBrowsers->setVisible(none);
+}
+
 void frmPreferences::formActivate() {
     setWindowIcon(m_mainIcon);
     m_cmdOK->setFocus();
-    const PreferencesForm form = fillPreferences(modMain);
+    const std::shared_ptr<const FoundProfiles> found = profilesForPreferences();
+    const PreferencesForm form = fillPreferences(modMain, found.get());
     showOptions(m_optSearch, form.optSearch);
     showOptions(m_optSort, form.optSort);
     showOptions(m_optLaunch, form.optLaunch);
@@ -237,6 +337,11 @@ void frmPreferences::formActivate() {
     for (int i = 0; i < kPreferencesRowCount; ++i) {
         m_chkAlternate[i]->setChecked(form.chkAlternate[i]);
     }
+    showBrowsers(form);
+    for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+        m_chkOption[i]->setChecked(form.chkOption[i]);
+    }
+    m_txtLeftOut->setPlainText(QString::fromStdU16String(form.txtLeftOut));
 }
 
 void frmPreferences::cmdOKClick() {
@@ -249,6 +354,15 @@ void frmPreferences::cmdOKClick() {
         form.txtAlternate[i] = m_txtAlternate[i]->text().toStdU16String();
         form.chkAlternate[i] = m_chkAlternate[i]->isChecked();
     }
+    form.browserRows = m_browserRows;
+    for (int i = 0; i < m_lstBrowsers->topLevelItemCount(); ++i) {
+        form.chkBrowser.push_back(m_lstBrowsers->topLevelItem(i)->checkState(kBrowserColumn) ==
+                                  Qt::Checked);
+    }
+    for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+        form.chkOption[i] = m_chkOption[i]->isChecked();
+    }
+    form.txtLeftOut = typedLines(*m_txtLeftOut);
     applyPreferences(form, modMain);
     accept();
 }

@@ -7,12 +7,16 @@
 
 #include "window/preferences_design.h"
 
+#include "window/preferences_form.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTreeWidget;
 
 namespace wendrel {
 
@@ -20,7 +24,9 @@ namespace wendrel {
 // that the window logic fills and applies. It edits the settings variables only; the registry
 // gets them at the next shut-down. Every control carries its name as its object name; a member of a
 // control array carries its index after an underscore ("txtAlternate_1", "optSort_2"), so row i of
-// the sources is "lblAlternate_i", "txtAlternate_i" and "chkAlternate_i".
+// the sources is "lblAlternate_i", "txtAlternate_i" and "chkAlternate_i". The browsers' stores
+// are the rows of "lstBrowsers", their boxes in the first column; Enter in the multi-line
+// "txtLeftOut" adds a line, and Ctrl+Enter there presses OK.
 class frmPreferences : public QDialog {
   public:
     // A fresh dialog that takes the main window's icon when it is shown.
@@ -31,11 +37,15 @@ class frmPreferences : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildSourceRows();
     void buildOptionFrames();
     void buildButtons();
+    void buildBrowsers();
+    void buildNewerOptions();
+    void showBrowsers(const PreferencesForm& form);
     void useCaptionsOnTheLines();
     void formActivate();
     void cmdOKClick();
@@ -53,6 +63,13 @@ class frmPreferences : public QDialog {
     QCheckBox* m_chkMinimize = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QPushButton* m_cmdCancel = nullptr;
+    QGroupBox* m_fraBrowsers = nullptr;
+    QTreeWidget* m_lstBrowsers = nullptr;
+    QLabel* m_lblNoBrowsers = nullptr;
+    std::array<QCheckBox*, kPreferencesOptionBoxCount> m_chkOption{};
+    QPlainTextEdit* m_txtLeftOut = nullptr;
+    // The rows as filled, which OK hands back with their boxes.
+    std::vector<BrowserStoreRow> m_browserRows;
 };
 
 }  // namespace wendrel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <vector>
 
 #include "platform/twips.h"
 #include "win32/controls.h"
@@ -108,6 +110,93 @@ void setChecked(HWND button, bool checked) {
     SendMessageW(button, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+// A multi-line box ends its lines by CR LF, the form by LF: the text with each `from` as `to`.
+std::u16string withLineEnds(std::u16string_view text, std::u16string_view from,
+                            std::u16string_view to) {
+    std::u16string ended;
+    for (size_t at = 0; at < text.size();) {
+        if (text.substr(at, from.size()) == from) {
+            ended += to;
+            at += from.size();
+        } else {
+            ended.push_back(text[at++]);
+        }
+    }
+    return ended;
+}
+
+constexpr int kCheckedStateImage = 2;
+
+int stateImage(HWND list, int row) {
+    const auto state = static_cast<UINT>(
+        SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+    return static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
+}
+
+void setStateImage(HWND list, int row, int image) {
+    LVITEMW item{};
+    item.stateMask = LVIS_STATEIMAGEMASK;
+    item.state = INDEXTOSTATEIMAGEMASK(static_cast<UINT>(image));
+    SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// Adds to the list's check boxes a third state image: a clear box drawn greyed, for the stores
+// that cannot be read.
+void addUnreadableStateImage(HWND list) {
+    const auto images =
+        reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_STATE, 0));
+    int width = 0;
+    int height = 0;
+    if (images == nullptr || !ImageList_GetIconSize(images, &width, &height)) {
+        return;
+    }
+    HDC screen = GetDC(list);
+    HDC drawing = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ earlier = SelectObject(drawing, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(drawing, &all, GetSysColorBrush(COLOR_WINDOW));
+    RECT box{1, 1, width - 1, height - 1};
+    DrawFrameControl(drawing, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_INACTIVE | DFCS_FLAT);
+    SelectObject(drawing, earlier);
+    ImageList_Add(images, bitmap, nullptr);
+    DeleteObject(bitmap);
+    DeleteDC(drawing);
+    ReleaseDC(list, screen);
+}
+
+// The list's columns: the browser with the store's box, the profile, the store.
+constexpr std::array<const wchar_t*, 3> kBrowserColumns = {L"Browser", L"Profile", L"Store"};
+constexpr std::array<float, 3> kBrowserColumnTwips = {1350.0F, 1500.0F, 3000.0F};
+
+void addColumns(HWND list) {
+    for (int i = 0; i < static_cast<int>(kBrowserColumns.size()); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(kBrowserColumns[i]);
+        column.cx = platform::twipsToPixels(kBrowserColumnTwips[i]);
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+void setCell(HWND list, int row, int column, const std::u16string& text) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(wide(text));
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+void addRow(HWND list, int row, const BrowserStoreRow& store) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = const_cast<wchar_t*>(wide(store.browser));
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    setCell(list, row, 1, store.profile);
+    setCell(list, row, 2, shownStore(store));
+}
+
 class PreferencesDialog {
   public:
     // Owned by the main window, which it holds disabled: a window manager that minimizes the
@@ -133,6 +222,9 @@ class PreferencesDialog {
                 }
                 break;
             }
+            if (handledKey(message)) {
+                continue;
+            }
             if (!IsDialogMessageW(m_dialog, &message)) {
                 TranslateMessage(&message);
                 DispatchMessageW(&message);
@@ -146,6 +238,26 @@ class PreferencesDialog {
     }
 
   private:
+    // Ctrl+Enter presses OK wherever the focus is; in the left-out folders' box, where Enter
+    // adds a line, it is the key that ends the dialog with the edits, and Tab moves on from it
+    // as everywhere in the dialog, typing nothing.
+    bool handledKey(const MSG& message) {
+        if (message.message != WM_KEYDOWN || !IsChild(m_dialog, message.hwnd)) {
+            return false;
+        }
+        const bool control = GetKeyState(VK_CONTROL) < 0;
+        if (message.wParam == VK_RETURN && control) {
+            cmdOKClick();
+            return true;
+        }
+        if (message.wParam == VK_TAB && !control && message.hwnd == m_txtLeftOut) {
+            const bool back = GetKeyState(VK_SHIFT) < 0;
+            SetFocus(GetNextDlgTabItem(m_dialog, m_txtLeftOut, back ? TRUE : FALSE));
+            return true;
+        }
+        return false;
+    }
+
     bool create() {
         HINSTANCE instance = GetModuleHandleW(nullptr);
         WNDCLASSEXW dialogClass{};
@@ -230,13 +342,77 @@ class PreferencesDialog {
         m_cmdCancel = add(createControl(m_dialog, WC_BUTTONW, u"Cancel",
                                         BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE | WS_GROUP, 0,
                                         kCancelButtonDesign, 0.0F, 0.0F, IDCANCEL));
+        createNewerControls(add);
         add(createControl(m_dialog, WC_BUTTONW, u"Alternates", BS_GROUPBOX | WS_VISIBLE, 0,
                           kAlternatesFrameDesign, 0.0F, 0.0F, -1));
+        add(createControl(m_dialog, WC_BUTTONW, u"Browsers", BS_GROUPBOX | WS_VISIBLE, 0,
+                          kBrowsersFrameDesign, 0.0F, 0.0F, -1));
         for (const OptionFrameDesign* frame :
              {&kSearchFrameDesign, &kSortFrameDesign, &kLaunchFrameDesign}) {
             add(createControl(m_dialog, WC_BUTTONW, latin1(frame->frameCaption),
                               BS_GROUPBOX | WS_VISIBLE, 0, frame->frame, 0.0F, 0.0F, -1));
         }
+    }
+
+    // Below the first design, in the Tab order: the browsers' list, the newer options' boxes
+    // and the left-out folders' box.
+    template <typename Add>
+    void createNewerControls(Add& add) {
+        const float frameLeft = kBrowsersFrameDesign.left;
+        const float frameTop = kBrowsersFrameDesign.top;
+        m_lstBrowsers = add(createControl(m_dialog, WC_LISTVIEWW, u"",
+                                          LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                                              LVS_NOSORTHEADER | WS_TABSTOP | WS_VISIBLE | WS_GROUP,
+                                          WS_EX_CLIENTEDGE, kBrowsersListDesign, frameLeft,
+                                          frameTop, kBrowsersListId));
+        SendMessageW(m_lstBrowsers, LVM_SETEXTENDEDLISTVIEWSTYLE,
+                     LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+                     LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
+        addUnreadableStateImage(m_lstBrowsers);
+        addColumns(m_lstBrowsers);
+        m_lblNoBrowsers = add(createControl(m_dialog, WC_STATICW, latin1(kNoBrowsersCaption),
+                                            SS_CENTER | WS_GROUP, 0, kBrowsersListDesign, frameLeft,
+                                            frameTop, kNoBrowsersId));
+        for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+            const OptionBoxDesign& box = kOptionBoxDesigns[i];
+            m_chkOption[i] = add(createControl(m_dialog, WC_BUTTONW, latin1(box.caption),
+                                               BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE | WS_GROUP,
+                                               0, box.box, 0.0F, 0.0F, kOptionBoxId + i));
+        }
+        add(createControl(m_dialog, WC_STATICW, latin1(kLeftOutCaption),
+                          SS_LEFTNOWORDWRAP | WS_VISIBLE | WS_GROUP, 0, kLeftOutLabelDesign, 0.0F,
+                          0.0F, -1));
+        m_txtLeftOut =
+            add(createControl(m_dialog, WC_EDITW, u"",
+                              ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL | ES_AUTOHSCROLL |
+                                  WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | WS_VISIBLE | WS_GROUP,
+                              WS_EX_CLIENTEDGE, kLeftOutTextDesign, 0.0F, 0.0F, kLeftOutId));
+        SendMessageW(m_txtLeftOut, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
+    }
+
+    void showBrowsers(const PreferencesForm& form) {
+        m_browserRows = form.browserRows;
+        m_filling = true;
+        for (int i = 0; i < static_cast<int>(form.browserRows.size()); ++i) {
+            addRow(m_lstBrowsers, i, form.browserRows[i]);
+            const bool readable = form.browserRows[i].notReadable.empty();
+            setStateImage(m_lstBrowsers, i,
+                          !readable            ? kUnreadableStateImage
+                          : form.chkBrowser[i] ? kCheckedStateImage
+                                               : 1);
+        }
+        m_filling = false;
+        const bool none = form.browserRows.empty();
+        ShowWindow(m_lstBrowsers, none ? SW_HIDE : SW_SHOW);
+        ShowWindow(m_lblNoBrowsers, none ? SW_SHOW : SW_HIDE);
+    }
+
+    // A store that cannot be read keeps its greyed box: neither a click nor Space switches it.
+    bool refusesChange(const NMLISTVIEW& change) const {
+        return !m_filling && (change.uChanged & LVIF_STATE) != 0 &&
+               ((change.uNewState ^ change.uOldState) & LVIS_STATEIMAGEMASK) != 0 &&
+               change.iItem >= 0 && static_cast<size_t>(change.iItem) < m_browserRows.size() &&
+               !m_browserRows[static_cast<size_t>(change.iItem)].notReadable.empty();
     }
 
     template <typename Add>
@@ -255,7 +431,8 @@ class PreferencesDialog {
     void formActivate() {
         SendMessageW(m_dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
         SendMessageW(m_dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
-        const PreferencesForm form = fillPreferences(modMain);
+        const std::shared_ptr<const FoundProfiles> found = profilesForPreferences();
+        const PreferencesForm form = fillPreferences(modMain, found.get());
         showOptions(m_optSearch, form.optSearch);
         showOptions(m_optSort, form.optSort);
         showOptions(m_optLaunch, form.optLaunch);
@@ -266,6 +443,11 @@ class PreferencesDialog {
         for (int i = 0; i < kPreferencesRowCount; ++i) {
             setChecked(m_chkAlternate[i], form.chkAlternate[i]);
         }
+        showBrowsers(form);
+        for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+            setChecked(m_chkOption[i], form.chkOption[i]);
+        }
+        setWindowText(m_txtLeftOut, withLineEnds(form.txtLeftOut, u"\n", u"\r\n"));
         SetFocus(m_cmdOK);
     }
 
@@ -293,6 +475,14 @@ class PreferencesDialog {
             form.txtAlternate[i] = windowText(m_txtAlternate[i]);
             form.chkAlternate[i] = isChecked(m_chkAlternate[i]);
         }
+        form.browserRows = m_browserRows;
+        for (int i = 0; i < static_cast<int>(m_browserRows.size()); ++i) {
+            form.chkBrowser.push_back(stateImage(m_lstBrowsers, i) == kCheckedStateImage);
+        }
+        for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+            form.chkOption[i] = isChecked(m_chkOption[i]);
+        }
+        form.txtLeftOut = withLineEnds(windowText(m_txtLeftOut), u"\r\n", u"\n");
         applyPreferences(form, modMain);
         m_closed = true;
     }
@@ -324,6 +514,16 @@ class PreferencesDialog {
                 case WM_CLOSE:
                     self->m_closed = true;
                     return 0;
+                case WM_NOTIFY: {
+                    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+                    if (header->hwndFrom == self->m_lstBrowsers &&
+                        header->code == LVN_ITEMCHANGING) {
+                        return self->refusesChange(*reinterpret_cast<const NMLISTVIEW*>(lParam))
+                                   ? TRUE
+                                   : FALSE;
+                    }
+                    break;
+                }
                 case WM_CTLCOLORSTATIC:
                 case WM_CTLCOLORBTN:
                     return controlBackground(reinterpret_cast<HDC>(wParam));
@@ -348,11 +548,22 @@ class PreferencesDialog {
     HWND m_chkMinimize = nullptr;
     HWND m_cmdOK = nullptr;
     HWND m_cmdCancel = nullptr;
+    HWND m_lstBrowsers = nullptr;
+    HWND m_lblNoBrowsers = nullptr;
+    std::array<HWND, kPreferencesOptionBoxCount> m_chkOption{};
+    HWND m_txtLeftOut = nullptr;
+    // The rows as filled, which OK hands back with their boxes.
+    std::vector<BrowserStoreRow> m_browserRows;
+    bool m_filling = false;
 };
 
 }  // namespace
 
 void showModalPreferences(HWND mainWindow, HICON icon) {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_LISTVIEW_CLASSES;
+    InitCommonControlsEx(&controls);
     EnableWindow(mainWindow, FALSE);
     PreferencesDialog dialog(mainWindow, icon);
     dialog.run();

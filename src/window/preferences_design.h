@@ -65,10 +65,41 @@ inline constexpr OptionFrameDesign kLaunchFrameDesign{
     {{{90, 225, 1320, 195}, {90, 450, 1320, 195}, {90, 675, 1320, 195}}}};
 
 inline constexpr float kPreferencesInnerWidth = 6450.0F;
-inline constexpr float kPreferencesInnerHeight = 3450.0F;
+// The dialog grows below the sources, the options and the buttons, which keep their places:
+// the browsers' stores, the newer options and the left-out folders lie under them.
+inline constexpr float kPreferencesInnerHeight = 7785.0F;
 inline constexpr DesignPlace kAlternatesFrameDesign{45, 0, 6405, 2445};
 inline constexpr DesignPlace kMinimizeBoxDesign{4950, 2610, 1455, 240};
 inline constexpr DesignPlace kOkButtonDesign{4860, 2925, 735, 465};
 inline constexpr DesignPlace kCancelButtonDesign{5715, 2925, 690, 465};
+
+// The browsers' stores: a scrolling list in a frame, one row a store with its box; where no
+// profile was found a label takes the list's place.
+inline constexpr DesignPlace kBrowsersFrameDesign{45, 3450, 6405, 2100};
+inline constexpr DesignPlace kBrowsersListDesign{90, 255, 6225, 1755};
+inline constexpr const char* kNoBrowsersCaption = "No browser profile was found.";
+
+// A check box of an option newer than the sources: its name, caption and place on the dialog.
+struct OptionBoxDesign {
+    const char* name;
+    const char* caption;
+    DesignPlace box;
+};
+
+inline constexpr int kPreferencesOptionBoxCount = 5;
+
+// In the Tab order, which reads them row by row.
+inline constexpr std::array<OptionBoxDesign, kPreferencesOptionBoxCount> kOptionBoxDesigns = {{
+    {"chkDoBrowsers", "Search every browser profile", {90, 5625, 3060, 240}},
+    {"chkShowIcons", "Show icons", {3240, 5625, 3120, 240}},
+    {"chkOpenInSource", "Open in the browser and profile it came from", {90, 5880, 6270, 240}},
+    {"chkEveryWord", "Match every word", {90, 6135, 3060, 240}},
+    {"chkSearchAsYouType", "Search as you type", {3240, 6135, 3120, 240}},
+}};
+
+// The folders left out of every search, one a line.
+inline constexpr const char* kLeftOutCaption = "Leave out these folders";
+inline constexpr DesignPlace kLeftOutLabelDesign{90, 6450, 6270, 240};
+inline constexpr DesignPlace kLeftOutTextDesign{90, 6705, 6270, 990};
 
 }  // namespace wendrel

@@ -1,8 +1,11 @@
 #include "window/preferences_form.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/native_path.h"
+#include "sources/browser_profile.h"
 
 namespace wendrel {
 
@@ -36,6 +39,20 @@ constexpr OptionGroup kSortGroup{{OPT_BY_NAME, OPT_BY_URL, OPT_AS_SEARCHED},
 constexpr OptionGroup kLaunchGroup{{OPT_NOTHING, OPT_MINIMIZE, OPT_QUIT},
                                    &SettingsVariables::LaunchMode};
 
+// The options behind the newer check boxes, in the order of their design.
+struct OptionBoxSetting {
+    int16_t SettingsVariables::*option;
+    bool SettingsVariables::*chosen;
+};
+
+constexpr std::array<OptionBoxSetting, kPreferencesOptionBoxCount> kOptionBoxes = {{
+    {&SettingsVariables::DoBrowsers, &SettingsVariables::DoBrowsersChosen},
+    {&SettingsVariables::ShowIcons, &SettingsVariables::ShowIconsChosen},
+    {&SettingsVariables::OpenInSource, &SettingsVariables::OpenInSourceChosen},
+    {&SettingsVariables::EveryWord, &SettingsVariables::EveryWordChosen},
+    {&SettingsVariables::SearchAsYouType, &SettingsVariables::SearchAsYouTypeChosen},
+}};
+
 using Options = std::array<bool, kPreferencesOptionCount>;
 
 Options fillOptions(const OptionGroup& group, const SettingsVariables& settings) {
@@ -61,9 +78,90 @@ std::u16string takenBack(const std::u16string& boxText, const std::u16string& lo
     return boxText == platform::shownPath(location) ? location : boxText;
 }
 
+// A store is searched unless the user switched it off.
+bool switchedOn(const StoreSwitches& switches, const std::u16string& store) {
+    const auto found = switches.find(store);
+    return found == switches.end() || found->second;
+}
+
+BrowserStoreRow rowOf(const FoundProfiles& found, const ProfileStore& store) {
+    BrowserStoreRow row;
+    if (store.profile < found.profiles.size()) {
+        const BrowserProfile& profile = found.profiles[store.profile];
+        if (profile.browser != nullptr) {
+            row.browser = profile.browser->name;
+        }
+        // A browser that names no profile (a folder that is the profile) shows its folder's.
+        row.profile = profile.name.empty() ? profile.folderName : profile.name;
+    }
+    row.path = platform::shownPath(store.path);
+    row.store = store.path;
+    if (!store.readable()) {
+        row.notReadable = u"Not readable" + std::u16string(store.whyNotRead);
+    }
+    return row;
+}
+
+void fillBrowsers(const FoundProfiles& found, const StoreSwitches& switches,
+                  PreferencesForm& form) {
+    for (const ProfileStore& store : found.stores) {
+        form.browserRows.push_back(rowOf(found, store));
+        form.chkBrowser.push_back(store.readable() && switchedOn(switches, store.path));
+    }
+}
+
+// Only a box the user changed gives its store a switch; a store that cannot be read keeps its
+// own.
+void applyBrowsers(const PreferencesForm& form, StoreSwitches& switches) {
+    const size_t rows = std::min(form.browserRows.size(), form.chkBrowser.size());
+    for (size_t i = 0; i < rows; ++i) {
+        const BrowserStoreRow& row = form.browserRows[i];
+        if (row.notReadable.empty() && form.chkBrowser[i] != switchedOn(switches, row.store)) {
+            switches[row.store] = form.chkBrowser[i];
+        }
+    }
+}
+
+std::u16string leftOutText(const std::vector<std::u16string>& folders) {
+    std::u16string text;
+    for (const std::u16string& folder : folders) {
+        if (!text.empty()) {
+            text.push_back(u'\n');
+        }
+        text += folder;
+    }
+    return text;
+}
+
+bool isBlank(std::u16string_view line) {
+    return line.find_first_not_of(u" \t") == std::u16string_view::npos;
+}
+
+// The lines of the text, ended by CR, LF or both, the blank ones left out.
+std::vector<std::u16string> leftOutFolders(std::u16string_view text) {
+    std::vector<std::u16string> folders;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find_first_of(u"\r\n"), text.size());
+        if (!isBlank(text.substr(0, end))) {
+            folders.emplace_back(text.substr(0, end));
+        }
+        const bool crlf = text.substr(end, 2) == u"\r\n";
+        text.remove_prefix(std::min(text.size(), end + (crlf ? 2 : 1)));
+    }
+    return folders;
+}
+
 }  // namespace
 
-PreferencesForm fillPreferences(const SettingsVariables& settings) {
+std::u16string shownStore(const BrowserStoreRow& row) {
+    return row.notReadable.empty() ? row.path : row.notReadable + u": " + row.path;
+}
+
+std::shared_ptr<const FoundProfiles> profilesForPreferences() {
+    return preferencesProfiles ? preferencesProfiles() : nullptr;
+}
+
+PreferencesForm fillPreferences(const SettingsVariables& settings, const FoundProfiles* found) {
     PreferencesForm form;
     form.optSearch = fillOptions(kSearchGroup, settings);
     form.optSort = fillOptions(kSortGroup, settings);
@@ -73,6 +171,13 @@ PreferencesForm fillPreferences(const SettingsVariables& settings) {
         form.txtAlternate[i] = platform::shownPath(settings.*kSourceRows[i].location);
         form.chkAlternate[i] = settings.*kSourceRows[i].flag == OPT_YES;
     }
+    if (found != nullptr) {
+        fillBrowsers(*found, settings.BrowserSwitches, form);
+    }
+    for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+        form.chkOption[i] = settings.*kOptionBoxes[i].option == OPT_YES;
+    }
+    form.txtLeftOut = leftOutText(settings.LeftOut);
     return form;
 }
 
@@ -93,6 +198,18 @@ void applyPreferences(const PreferencesForm& form, SettingsVariables& settings) 
     }
     for (int i = 0; i < kPreferencesRowCount; ++i) {
         settings.*kSourceRows[i].flag = form.chkAlternate[i] ? OPT_YES : OPT_NO;
+    }
+    applyBrowsers(form, settings.BrowserSwitches);
+    for (int i = 0; i < kPreferencesOptionBoxCount; ++i) {
+        const OptionBoxSetting& box = kOptionBoxes[i];
+        if (form.chkOption[i] != (settings.*box.option == OPT_YES)) {
+            settings.*box.option = form.chkOption[i] ? OPT_YES : OPT_NO;
+            settings.*box.chosen = true;
+        }
+    }
+    if (form.txtLeftOut != leftOutText(settings.LeftOut)) {
+        settings.LeftOut = leftOutFolders(form.txtLeftOut);
+        settings.LeftOutChosen = true;
     }
 }
 

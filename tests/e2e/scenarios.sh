@@ -479,10 +479,10 @@ open_preferences() {
     enter_line '\p'
     dialog=''
     wait_for 10 find_preferences || { note "the Preferences dialog did not open"; return 1; }
-    # The dialog's inside is 6450 by 3450 twips.
+    # The dialog's inside is 6450 by 7785 twips.
     local x y w h s
     read -r x y w h s <<<"$(window_geometry "$dialog")"
-    [ "$w" -eq $((6450 / twips_per_pixel)) ] && [ "$h" -eq $((3450 / twips_per_pixel)) ] ||
+    [ "$w" -eq $((6450 / twips_per_pixel)) ] && [ "$h" -eq $((7785 / twips_per_pixel)) ] ||
         { note "the dialog is ${w}x$h pixels"; return 1; }
     timeout 10 xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
     wait_for 10 is_active "$dialog" || { note "the dialog did not take the focus"; return 1; }

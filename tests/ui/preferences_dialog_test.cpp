@@ -11,17 +11,25 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "platform/twips.h"
+#include "settings/fake_window.h"
+#include "settings/settings_store.h"
+#include "support/found_stores.h"
 #include "support/temp_folder.h"
 #include "ui/program_icon.h"
 #include "ui_test_support.h"
+#include "window/preferences_form.h"
 #include "window/program_settings.h"
+// Last: on Windows it brings in the system's headers, whose macros take the registry's names.
+#include "settings/stored_values.h"
 
 namespace wendrel {
 namespace {
@@ -47,7 +55,22 @@ class PreferencesDialogTest : public ::testing::Test {
         modMain.NetscapeAlt = u"";
         modMain.OperaMain = u"/home/me/opera6.adr";
         modMain.OperaAlt = u" /spaced/hotlist.adr ";
+        modMain.BrowserSwitches = {};
+        modMain.DoBrowsers = OPT_YES;
+        modMain.DoBrowsersChosen = false;
+        modMain.OpenInSource = OPT_NO;
+        modMain.OpenInSourceChosen = false;
+        modMain.ShowIcons = OPT_YES;
+        modMain.ShowIconsChosen = false;
+        modMain.EveryWord = OPT_NO;
+        modMain.EveryWordChosen = false;
+        modMain.SearchAsYouType = OPT_NO;
+        modMain.SearchAsYouTypeChosen = false;
+        modMain.LeftOut = {};
+        modMain.LeftOutChosen = false;
+        preferencesProfiles = [] { return test::foundStores(); };
     }
+    void TearDown() override { preferencesProfiles = nullptr; }
 
     // Shows a fresh dialog, as an opening does.
     frmPreferences& open() {
@@ -121,12 +144,25 @@ TEST_F(PreferencesDialogTest, EveryControlStandsAtItsDesignPlaceWithItsCaption) 
         {"chkMinimize", "frmPreferences", "Minimize to tray", {4950, 2610, 1455, 240}},
         {"cmdOK", "frmPreferences", "OK", {4860, 2925, 735, 465}},
         {"cmdCancel", "frmPreferences", "Cancel", {5715, 2925, 690, 465}},
+        // Below the design of the sources, the options and the buttons.
+        {"fraBrowsers", "frmPreferences", "Browsers", {45, 3450, 6405, 2100}},
+        {"lstBrowsers", "fraBrowsers", "", {90, 255, 6225, 1755}},
+        {"chkDoBrowsers", "frmPreferences", "Search every browser profile", {90, 5625, 3060, 240}},
+        {"chkShowIcons", "frmPreferences", "Show icons", {3240, 5625, 3120, 240}},
+        {"chkOpenInSource",
+         "frmPreferences",
+         "Open in the browser and profile it came from",
+         {90, 5880, 6270, 240}},
+        {"chkEveryWord", "frmPreferences", "Match every word", {90, 6135, 3060, 240}},
+        {"chkSearchAsYouType", "frmPreferences", "Search as you type", {3240, 6135, 3120, 240}},
+        {"lblLeftOut", "frmPreferences", "Leave out these folders", {90, 6450, 6270, 240}},
+        {"txtLeftOut", "frmPreferences", "", {90, 6705, 6270, 990}},
     };
     ASSERT_EQ(platform::twipsPerPixel(), 15.0F);
     frmPreferences& dialog = open();
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Preferences");
     EXPECT_TRUE(dialog.isModal());
-    EXPECT_EQ(dialog.size(), QSize(430, 230));
+    EXPECT_EQ(dialog.size(), QSize(430, 519));
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
     EXPECT_FALSE(dialog.windowFlags() &
                  (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
@@ -221,7 +257,9 @@ TEST_F(PreferencesDialogTest, EveryCaptionFitsItsControl) {
     for (QWidget* control : dialog.findChildren<QLabel*>()) {
         captioned.push_back(control);
     }
-    ASSERT_EQ(captioned.size(), 7u + 9u + 6u);  // six "Use" and "Minimize to tray"
+    // Six "Use", "Minimize to tray" and five newer options; the sources' labels, the left-out
+    // folders' and the one that says no browser profile was found.
+    ASSERT_EQ(captioned.size(), 12u + 9u + 8u);
     for (const QWidget* control : captioned) {
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_LE(control->sizeHint().width(), control->width());
@@ -233,7 +271,7 @@ TEST_F(PreferencesDialogTest, EveryCaptionFitsItsControl) {
 TEST_F(PreferencesDialogTest, EveryFrameHoldsItsControlsWhole) {
     frmPreferences& dialog = open();
     const QList<QGroupBox*> frames = dialog.findChildren<QGroupBox*>();
-    ASSERT_EQ(frames.size(), 4);
+    ASSERT_EQ(frames.size(), 5);
     for (const QGroupBox* frame : frames) {
         SCOPED_TRACE(frame->objectName().toStdString());
         EXPECT_TRUE(dialog.rect().contains(frame->geometry()));
@@ -528,6 +566,219 @@ TEST_F(PreferencesDialogTest, CancelEscapeAndTheCloseBoxChangeNothingEvenAfterEd
         EXPECT_EQ(modMain.DoMSIE, before.DoMSIE);
         EXPECT_EQ(modMain.OperaMain, before.OperaMain);
         EXPECT_EQ(modMain.MSIEAlt, before.MSIEAlt);
+    }
+}
+
+// Every store found has its row, its box ticked unless the user switched it off; a store
+// that cannot be read says why, and its box is clear and cannot be ticked.
+TEST_F(PreferencesDialogTest, TheBrowsersListShowsEveryStoreFoundWithItsBox) {
+    modMain.BrowserSwitches = {{test::kFoundStores[1], false}, {test::kFoundStores[3], true}};
+    open();
+    auto* list = control<QTreeWidget>(QStringLiteral("lstBrowsers"));
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(control<QLabel>(QStringLiteral("lblNoBrowsers"))->isVisible());
+    const struct {
+        const char* browser;
+        const char* profile;
+        const char* store;
+        Qt::CheckState box;
+        bool enabled;
+    } rows[] = {
+        {"Firefox", "Work", "/home/u/.mozilla/firefox/w.work/places.sqlite", Qt::Checked, true},
+        {"Firefox", "Personal", "/home/u/.mozilla/firefox/p.personal/places.sqlite", Qt::Unchecked,
+         true},
+        {"Chromium", "Person 1", "/home/u/.config/chromium/Default/Bookmarks", Qt::Checked, true},
+        {"Chromium", "Person 1", "/home/u/.config/chromium/Default/AccountBookmarks", Qt::Checked,
+         true},
+        {"Chromium", "Zoë",
+         "Not readable (encrypted by the browser): "
+         "/home/u/.config/chromium/Profile 1/EncryptedAccountBookmarks",
+         Qt::Unchecked, false},
+    };
+    ASSERT_EQ(list->topLevelItemCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const QTreeWidgetItem* item = list->topLevelItem(i);
+        EXPECT_EQ(item->text(0).toStdString(), rows[i].browser);
+        EXPECT_EQ(item->text(1).toStdString(), rows[i].profile);
+        EXPECT_EQ(item->text(2).toStdString(), rows[i].store);
+        EXPECT_EQ(item->checkState(0), rows[i].box);
+        EXPECT_EQ(item->flags().testFlag(Qt::ItemIsEnabled), rows[i].enabled);
+        EXPECT_EQ(item->flags().testFlag(Qt::ItemIsUserCheckable), rows[i].enabled);
+    }
+}
+
+// Space on a row switches its store; OK gives a switch to the stores switched alone, on or
+// off, and keeps the others' as they were; the encrypted store cannot be switched on.
+TEST_F(PreferencesDialogTest, OkSwitchesOnlyTheStoresChangedAndCancelNone) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        SetUp();
+        modMain.BrowserSwitches = {{test::kFoundStores[1], false},
+                                   {test::kFoundStores[3], true},
+                                   {u"\\gone\\profile\\places.sqlite", false}};
+        const StoreSwitches before = modMain.BrowserSwitches;
+        frmPreferences& dialog = open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        auto* list = control<QTreeWidget>(QStringLiteral("lstBrowsers"));
+        list->setFocus(Qt::TabFocusReason);
+        // A click on a row's box, and Space on the current row.
+        const auto clickBox = [list](int row) {
+            const QRect at = list->visualItemRect(list->topLevelItem(row));
+            const int side = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              QPoint(at.left() + 3 + side / 2, at.center().y()));
+        };
+        clickBox(0);
+        list->setCurrentItem(list->topLevelItem(1));
+        QTest::keyClick(list, Qt::Key_Space);
+        clickBox(4);
+        EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Checked);
+        EXPECT_EQ(list->topLevelItem(4)->checkState(0), Qt::Unchecked);
+        // Enter in the list presses OK, as elsewhere in the dialog.
+        QTest::keyClick(list, ok ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(modMain.BrowserSwitches,
+                  ok ? (StoreSwitches{{test::kFoundStores[0], false},
+                                      {test::kFoundStores[1], true},
+                                      {test::kFoundStores[3], true},
+                                      {u"\\gone\\profile\\places.sqlite", false}})
+                     : before);
+    }
+}
+
+TEST_F(PreferencesDialogTest, WithNoProfileFoundTheFrameSaysSo) {
+    for (const bool unset : {true, false}) {
+        SCOPED_TRACE(unset ? "no source" : "a source that finds none");
+        if (unset) {
+            preferencesProfiles = nullptr;
+        } else {
+            preferencesProfiles = [] { return std::shared_ptr<const FoundProfiles>(); };
+        }
+        modMain.BrowserSwitches = {{test::kFoundStores[0], false}};
+        open();
+        auto* label = control<QLabel>(QStringLiteral("lblNoBrowsers"));
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text().toStdString(), "No browser profile was found.");
+        EXPECT_FALSE(control<QWidget>(QStringLiteral("lstBrowsers"))->isVisible());
+        QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        EXPECT_EQ(modMain.BrowserSwitches, (StoreSwitches{{test::kFoundStores[0], false}}));
+    }
+}
+
+// Each newer option's box shows 13 ticked and anything else clear; OK leaves an option that
+// was not changed, however it was stored, unchosen, and a change sets it and counts as chosen.
+TEST_F(PreferencesDialogTest, TheNewerOptionsFillFromTheSettingsAndOkSetsOnlyThoseChanged) {
+    const struct {
+        const char* box;
+        int16_t SettingsVariables::*option;
+        bool SettingsVariables::*chosen;
+    } boxes[] = {
+        {"chkDoBrowsers", &SettingsVariables::DoBrowsers, &SettingsVariables::DoBrowsersChosen},
+        {"chkShowIcons", &SettingsVariables::ShowIcons, &SettingsVariables::ShowIconsChosen},
+        {"chkOpenInSource", &SettingsVariables::OpenInSource,
+         &SettingsVariables::OpenInSourceChosen},
+        {"chkEveryWord", &SettingsVariables::EveryWord, &SettingsVariables::EveryWordChosen},
+        {"chkSearchAsYouType", &SettingsVariables::SearchAsYouType,
+         &SettingsVariables::SearchAsYouTypeChosen},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        for (const int16_t stored : {OPT_YES, OPT_NO, int16_t{0}}) {
+            SCOPED_TRACE(stored);
+            for (const bool click : {false, true}) {
+                SetUp();
+                modMain.*b.option = stored;
+                open();
+                auto* box = control<QCheckBox>(QString::fromLatin1(b.box));
+                EXPECT_EQ(box->isChecked(), stored == OPT_YES);
+                if (click) {
+                    // On the box itself: a click beyond the caption's end misses it.
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+                }
+                QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+                const int16_t expected = !click ? stored : (stored == OPT_YES ? OPT_NO : OPT_YES);
+                EXPECT_EQ(modMain.*b.option, expected);
+                EXPECT_EQ(modMain.*b.chosen, click);
+            }
+        }
+    }
+}
+
+// The left-out folders show one a line; OK without an edit leaves them unchosen, and an edit
+// gives the lines as typed, the blank ones dropped. Enter in the box adds a line, and
+// Ctrl+Enter presses OK.
+TEST_F(PreferencesDialogTest, TheLeftOutFoldersRoundTripOneALine) {
+    modMain.LeftOut = {u"Private", u"Work/Clients", u" spaced ", u"non\u00A0breaking"};
+    frmPreferences& dialog = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* text = control<QPlainTextEdit>(QStringLiteral("txtLeftOut"));
+    EXPECT_EQ(text->toPlainText().toStdString(), "Private\nWork/Clients\n spaced \nnon breaking");
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_EQ(modMain.LeftOut, (std::vector<std::u16string>{u"Private", u"Work/Clients",
+                                                            u" spaced ", u"non\u00A0breaking"}));
+    EXPECT_FALSE(modMain.LeftOutChosen);
+
+    open();
+    text = control<QPlainTextEdit>(QStringLiteral("txtLeftOut"));
+    text->setFocus();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("  "));
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, QStringLiteral("Dev/UI kit"));
+    EXPECT_TRUE(m_dialog->isVisible());
+    QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(m_dialog->isVisible());
+    EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(modMain.LeftOut,
+              (std::vector<std::u16string>{u"Private", u"Work/Clients", u" spaced ",
+                                           u"non\u00A0breaking", u"Dev/UI kit"}));
+    EXPECT_TRUE(modMain.LeftOutChosen);
+
+    // Cleared, the list is chosen empty.
+    open();
+    control<QPlainTextEdit>(QStringLiteral("txtLeftOut"))->clear();
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    EXPECT_TRUE(modMain.LeftOut.empty());
+    EXPECT_TRUE(modMain.LeftOutChosen);
+}
+
+// Tab goes on from the buttons down through the newer controls, and from the left-out folders'
+// box, where a Tab types nothing, back to the top: the first "Use" box.
+TEST_F(PreferencesDialogTest, TabGoesDownThroughTheNewerControls) {
+    frmPreferences& dialog = open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    control<QPushButton>(QStringLiteral("cmdCancel"))->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> reached;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(reached, (std::vector<std::string>{
+                           "lstBrowsers", "chkDoBrowsers", "chkShowIcons", "chkOpenInSource",
+                           "chkEveryWord", "chkSearchAsYouType", "txtLeftOut", "chkAlternate_0"}));
+    EXPECT_TRUE(control<QPlainTextEdit>(QStringLiteral("txtLeftOut"))->toPlainText().isEmpty());
+}
+
+// A first run, the dialog opened and closed with OK and nothing touched, and the shut-down:
+// the store holds the nineteen values and neither subkey.
+TEST_F(PreferencesDialogTest, OkWithoutEditsAfterAFirstRunStoresTheNineteenValuesAlone) {
+    test::StoreFile store{m_store};
+    modMain = SettingsVariables{};
+    test::FakeWindow window(10, 20, 30);
+    subLoadSettings(modMain, discoveredForFirstRun, window);
+    open();
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdOK")), Qt::LeftButton);
+    saveSettingsAtShutdown(modMain, window);
+    EXPECT_EQ(store.rows().size(), 19u);
+    for (const char* subkey : {"Software\\Wendrel\\Browsers", "Software\\Wendrel\\LeftOut"}) {
+        SCOPED_TRACE(subkey);
+        platform::HKEY key = 0;
+        EXPECT_NE(platform::RegOpenKeyExA(platform::HKEY_CURRENT_USER, subkey, 0, 0x3F, &key), 0);
+        platform::RegCloseKey(key);
     }
 }
 

@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "platform/twips.h"
+#include "support/found_stores.h"
 #include "support/temporary_store.h"
+#include "window/preferences_form.h"
 #include "window/program_settings.h"
 
 namespace wendrel {
@@ -42,7 +46,16 @@ class Win32PreferencesDialogTest : public ::testing::Test {
         modMain.MSIEMain = u"C:\\Favorites\\";
         modMain.MSIEAlt = u"D:\\Old";
         modMain.OperaAlt = u" spaced ";
+        modMain.BrowserSwitches = {};
+        modMain.ShowIcons = OPT_YES;
+        modMain.ShowIconsChosen = false;
+        modMain.EveryWord = OPT_NO;
+        modMain.EveryWordChosen = false;
+        modMain.LeftOut = {};
+        modMain.LeftOutChosen = false;
+        preferencesProfiles = [] { return test::foundStores(); };
     }
+    void TearDown() override { preferencesProfiles = nullptr; }
 
     // Opens the dialog, acts on it once it shows, and returns when it has closed.
     void open(std::function<void(HWND)> whileOpen, HWND mainWindow = nullptr) {
@@ -54,6 +67,14 @@ class Win32PreferencesDialogTest : public ::testing::Test {
 
     static void key(HWND dialog, WPARAM virtualKey) {
         PostMessageW(GetFocus() != nullptr ? GetFocus() : dialog, WM_KEYDOWN, virtualKey, 1);
+    }
+
+    static std::u16string windowTextOf(HWND control) {
+        std::u16string text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, u'\0');
+        GetWindowTextW(control, reinterpret_cast<wchar_t*>(text.data()),
+                       static_cast<int>(text.size()));
+        text.resize(text.size() - 1);
+        return text;
     }
 
     test::TemporaryStore m_store;
@@ -68,7 +89,7 @@ TEST_F(Win32PreferencesDialogTest, OpensFilledWithTheFocusOnOkAndEnterPressesIt)
         RECT inside{};
         GetClientRect(dialog, &inside);
         EXPECT_EQ(inside.right, platform::twipsToPixels(6450.0F));
-        EXPECT_EQ(inside.bottom, platform::twipsToPixels(3450.0F));
+        EXPECT_EQ(inside.bottom, platform::twipsToPixels(7785.0F));
         // The Opera rows' Use boxes lie over the frame.
         HWND alternates = FindWindowExW(dialog, nullptr, L"Button", L"Alternates");
         bool frameBelow = false;
@@ -118,7 +139,7 @@ TEST_F(Win32PreferencesDialogTest, OpensCentredOnTheMainWindowInsideTheScreen) {
         bool centred;
     } cases[] = {
         {"in the middle", {300, 350, 700, 405}, true},
-        {"towards the right", {560, 120, 960, 175}, true},
+        {"towards the right", {560, 330, 960, 385}, true},
         {"at the bottom right corner",
          {area.right - 200, area.bottom - 40, area.right + 200, area.bottom + 15},
          false},
@@ -155,6 +176,133 @@ TEST_F(Win32PreferencesDialogTest, OpensCentredOnTheMainWindowInsideTheScreen) {
         RECT overlap{};
         EXPECT_TRUE(IntersectRect(&overlap, &shown, &mainPlace));
     }
+}
+
+int stateImage(HWND list, int row) {
+    return static_cast<int>(
+        (SendMessageW(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK) &
+         LVIS_STATEIMAGEMASK) >>
+        12);
+}
+
+std::u16string cell(HWND list, int row, int column) {
+    wchar_t text[300] = {};
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = 300;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return reinterpret_cast<const char16_t*>(text);
+}
+
+// Every store found has its row, ticked unless switched off; the encrypted one is greyed and
+// cannot be switched on. Space switches the focused row, and OK gives a switch to the stores
+// switched alone; Escape none.
+TEST_F(Win32PreferencesDialogTest, TheBrowsersListSwitchesOnlyTheStoresChanged) {
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Escape");
+        modMain.BrowserSwitches = {{test::kFoundStores[1], false}, {test::kFoundStores[3], true}};
+        const StoreSwitches before = modMain.BrowserSwitches;
+        open([ok](HWND dialog) {
+            HWND list = GetDlgItem(dialog, win32::kBrowsersListId);
+            EXPECT_TRUE(IsWindowVisible(list));
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, win32::kNoBrowsersId)));
+            ASSERT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 5);
+            EXPECT_EQ(cell(list, 0, 0), u"Firefox");
+            EXPECT_EQ(cell(list, 1, 1), u"Personal");
+            EXPECT_EQ(cell(list, 2, 2), test::kFoundStores[2]);
+            EXPECT_EQ(cell(list, 4, 1), u"Zoë");
+            EXPECT_EQ(cell(list, 4, 2),
+                      u"Not readable (encrypted by the browser): " + test::kFoundStores[4]);
+            EXPECT_EQ(
+                (std::vector<int>{stateImage(list, 0), stateImage(list, 1), stateImage(list, 2),
+                                  stateImage(list, 3), stateImage(list, 4)}),
+                (std::vector<int>{2, 1, 2, 2, win32::kUnreadableStateImage}));
+            // What a click on the greyed box asks for is refused.
+            LVITEMW tick{};
+            tick.stateMask = LVIS_STATEIMAGEMASK;
+            tick.state = INDEXTOSTATEIMAGEMASK(2);
+            SendMessageW(list, LVM_SETITEMSTATE, 4, reinterpret_cast<LPARAM>(&tick));
+            EXPECT_EQ(stateImage(list, 4), win32::kUnreadableStateImage);
+            SetFocus(list);
+            for (const int row : {0, 1, 4}) {
+                LVITEMW focus{};
+                focus.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+                focus.state = LVIS_FOCUSED | LVIS_SELECTED;
+                SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                             reinterpret_cast<LPARAM>(&focus));
+                SendMessageW(list, WM_KEYDOWN, VK_SPACE, 1);
+                SendMessageW(list, WM_KEYUP, VK_SPACE, 1);
+            }
+            EXPECT_EQ(stateImage(list, 0), 1);
+            EXPECT_EQ(stateImage(list, 1), 2);
+            EXPECT_EQ(stateImage(list, 4), win32::kUnreadableStateImage);
+            key(dialog, ok ? VK_RETURN : VK_ESCAPE);
+        });
+        EXPECT_EQ(modMain.BrowserSwitches, ok ? (StoreSwitches{{test::kFoundStores[0], false},
+                                                               {test::kFoundStores[1], true},
+                                                               {test::kFoundStores[3], true}})
+                                              : before);
+    }
+}
+
+TEST_F(Win32PreferencesDialogTest, WithNoProfileFoundTheFrameSaysSo) {
+    preferencesProfiles = nullptr;
+    open([](HWND dialog) {
+        HWND label = GetDlgItem(dialog, win32::kNoBrowsersId);
+        EXPECT_TRUE(IsWindowVisible(label));
+        wchar_t text[64] = {};
+        GetWindowTextW(label, text, 64);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)),
+                  u"No browser profile was found.");
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, win32::kBrowsersListId)));
+        key(dialog, VK_RETURN);
+    });
+    EXPECT_TRUE(modMain.BrowserSwitches.empty());
+}
+
+// The newer options' boxes fill from the settings, and OK sets only those changed, as chosen;
+// the left-out folders show one a line and come back as typed, blank lines dropped. Enter in
+// their box adds a line, and Ctrl+Enter presses OK.
+TEST_F(Win32PreferencesDialogTest, TheNewerOptionsAndTheLeftOutFoldersRoundTrip) {
+    modMain.LeftOut = {u"Private", u" spaced "};
+    open([](HWND dialog) {
+        EXPECT_EQ(SendDlgItemMessageW(dialog, win32::kOptionBoxId + 1, BM_GETCHECK, 0, 0),
+                  BST_CHECKED);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, win32::kOptionBoxId + 3, BM_GETCHECK, 0, 0),
+                  BST_UNCHECKED);
+        EXPECT_EQ(windowTextOf(GetDlgItem(dialog, win32::kLeftOutId)), u"Private\r\n spaced ");
+        key(dialog, VK_RETURN);
+    });
+    EXPECT_EQ(modMain.LeftOut, (std::vector<std::u16string>{u"Private", u" spaced "}));
+    EXPECT_FALSE(modMain.LeftOutChosen);
+    EXPECT_FALSE(modMain.ShowIconsChosen);
+    EXPECT_FALSE(modMain.EveryWordChosen);
+
+    open([](HWND dialog) {
+        SendDlgItemMessageW(dialog, win32::kOptionBoxId + 3, BM_CLICK, 0, 0);
+        HWND text = GetDlgItem(dialog, win32::kLeftOutId);
+        SetWindowTextW(text, L"Private\r\n\r\n  \r\nDev/UI kit");
+        SetFocus(text);
+        SendMessageW(text, EM_SETSEL, 0, 0);
+        // Enter adds a line, and leaves the dialog open.
+        SendMessageW(text, WM_CHAR, u'\r', 1);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        PostMessageW(text, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(modMain.LeftOut, (std::vector<std::u16string>{u"Private", u"Dev/UI kit"}));
+    EXPECT_TRUE(modMain.LeftOutChosen);
+    EXPECT_EQ(modMain.EveryWord, OPT_YES);
+    EXPECT_TRUE(modMain.EveryWordChosen);
+    EXPECT_FALSE(modMain.ShowIconsChosen);
 }
 
 }  // namespace
