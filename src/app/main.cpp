@@ -28,6 +28,7 @@
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "sources/known_profiles.h"
+#include "window/preferences_form.h"
 #include "ui/main_window.h"
 #include "window/program_settings.h"
 
@@ -140,6 +141,7 @@ int main(int argc, char* argv[]) {
     wendrel::platform::XdgAddressOpener opener;
     wendrel::platform::DesktopEntryBrowserOpener browsers;
     wendrel::KnownProfiles profiles(wendrel::thisDesktopsFolders());
+    wendrel::preferencesProfiles = [&profiles] { return profiles.current(); };
     fonts.wait();
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,

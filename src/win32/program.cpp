@@ -11,6 +11,7 @@
 #include "platform/address_opener.h"
 #include "platform/browser_opener.h"
 #include "sources/known_profiles.h"
+#include "window/preferences_form.h"
 #include "win32/main_window.h"
 #include "win32/single_instance.h"
 
@@ -46,6 +47,7 @@ int runProgram(int showCommand) {
     platform::ShellAddressOpener opener;
     platform::RegisteredBrowserOpener browsers;
     KnownProfiles profiles(thisDesktopsFolders());
+    preferencesProfiles = [&profiles] { return profiles.current(); };
     MainWindow window(opener, browsers, profiles);
     if (!window.create()) {
         return 1;
