@@ -25,6 +25,8 @@ class MainWindow : public MainView {
     static constexpr int kPreferencesId = 101;
     static constexpr int kResultId = 102;
     static constexpr int kInputId = 103;
+    // The message that tells the window a search's own thread has finished.
+    static constexpr UINT kSearchFinishedMessage = WM_APP + 0x31;
 
     explicit MainWindow(platform::ShellAddressOpener& opener);
     MainWindow(const MainWindow&) = delete;
@@ -55,6 +57,8 @@ class MainWindow : public MainView {
     WindowState currentWindowState() const override;
     void applyLayout(float outerHeight, const MainLayout& layout) override;
     bool isResultListShown() const override;
+    void setTypedListVisible(bool visible) override;
+    void dropDownResultList() override;
     int selectedResultEntry() const override;
     void setResultToolTip(const std::u16string& text) override;
     void showPreferencesDialog() override;
@@ -105,6 +109,10 @@ class MainWindow : public MainView {
     static LRESULT CALLBACK holdDropDownHeight(HWND list, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR data);
     void trayRestarted();
+    // Shows the list that follows the typing under the search bar while it is wanted and the
+    // window is shown, normal and active; else hides it.
+    void placeTypedList();
+    void fillTypedList();
 
     platform::ShellAddressOpener& m_opener;
     std::unique_ptr<platform::GlobalKey> m_globalKey;
@@ -120,6 +128,11 @@ class MainWindow : public MainView {
     HWND m_cmdCancel = nullptr;
     HWND m_toolTips = nullptr;
     HWND m_dropDownList = nullptr;
+    // The first entries of the result list under the search bar, a popup that takes no focus.
+    HWND m_typedList = nullptr;
+    bool m_typedListWanted = false;
+    // Set while the program itself writes the search bar, whose change is no user's edit.
+    bool m_writingSearchText = false;
     int m_dropDownHeight = 0;
     HWND m_focusBeforeDeactivate = nullptr;
     std::u16string m_resultToolTip;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "actions/address_launch.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
@@ -54,6 +56,9 @@ void MainWindowLogic::cboResultEnter() {
     const std::optional<std::u16string> URL = selectedURL();
     if (!URL) {
         return;
+    }
+    if (std::exchange(m_typedListShown, false)) {
+        m_view.setTypedListVisible(false);
     }
     m_view.clearSearchText();
     m_view.setSearchTextInTabOrder(true);

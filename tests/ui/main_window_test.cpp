@@ -67,11 +67,16 @@ class MainWindowTest : public ::testing::Test {
     QComboBox* list() const { return control<QComboBox>("cboResult"); }
     QPushButton* preferences() const { return control<QPushButton>("cmdPrefereneces"); }
 
-    // Types the text into the search bar and presses Enter there.
+    // Types the text into the search bar and presses Enter there; a search it starts is
+    // waited for until its outcome is shown.
     void enter(const QString& text) const {
         input()->setFocus();
         QTest::keyClicks(input(), text);
+        const int shown = m_window->searchesShown();
         QTest::keyClick(input(), Qt::Key_Return);
+        if (m_window->isSearching()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->searchesShown() > shown; }, 10000));
+        }
     }
 
     std::vector<std::string> entries() const {

@@ -13,6 +13,7 @@
 #include "support/window_log_capture.h"
 #include "window/program_settings.h"
 #include "window/recording_main_view.h"
+#include "window/search_hand_back.h"
 
 namespace wendrel {
 namespace {
@@ -55,6 +56,7 @@ class MainWindowLogicTest : public ::testing::Test {
     void enter(std::string_view typed) {
         m_view.text = u16(typed);
         m_logic.txtInputKeyPress(13);
+        ASSERT_TRUE(m_searches.finish(m_logic));
         m_view.calls.clear();
     }
 
@@ -73,6 +75,7 @@ class MainWindowLogicTest : public ::testing::Test {
     RecordingGlobalKey m_key;
     std::vector<std::string> m_problems;
     test::RecordingMainView m_view;
+    test::SearchHandBack m_searches;
     MainWindowLogic m_logic{
         m_view,
         MainWindowLogic::Desktop{
@@ -81,6 +84,7 @@ class MainWindowLogicTest : public ::testing::Test {
             .endProgram = [this] { ++m_ends; },
             .globalKey = &m_key,
             .reportProblem = [this](std::u16string_view line) { m_problems.push_back(u8(line)); },
+            .wakeForSearch = m_searches.wake(),
         }};
 };
 
