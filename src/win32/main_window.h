@@ -42,6 +42,8 @@ class MainWindow : public MainView {
     // it, then the dialog keys (Tab, Escape); true when the message has been dealt with.
     bool preTranslate(MSG& message);
     HWND handle() const { return m_window; }
+    // True while a search runs whose outcome is still to be shown.
+    bool isSearching() const { return m_logic.isSearching(); }
 
     std::u16string searchText() const override;
     void clearSearchText() override;
