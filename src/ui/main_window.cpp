@@ -357,6 +357,7 @@ void frmMain::selectResultEntry(int index) {
         const QSignalBlocker blocker(m_cboResult);
         m_cboResult->setCurrentIndex(index);
     }
+    m_typedList->setCurrentIndex(m_cboResult->model()->index(index, 0));
     // A selection by the program counts like one by the user, even of the entry already current.
     m_logic.cboResultClick();
 }
