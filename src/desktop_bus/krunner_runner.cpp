@@ -127,6 +127,8 @@ void KRunnerRunner::registerTypes() {
 }
 
 void KRunnerRunner::answerMatch(const QDBusMessage& call, const QDBusConnection& connection) {
+    // Answered once the search's own thread has finished, never holding the window.
+    call.setDelayedReply(true);
     m_latest.ask(
         searchTextOf({call.arguments()[0].toString()}),
         [this, call, connection](const std::vector<Bookmark>& found) {

@@ -66,6 +66,8 @@ SearchProvider::SearchProvider(DesktopActions& actions)
 
 void SearchProvider::answerResultSet(const QDBusMessage& call, const QDBusConnection& connection,
                                      const QStringList& terms) {
+    // Answered once the search's own thread has finished, never holding the window.
+    call.setDelayedReply(true);
     m_latest.ask(
         searchTextOf(terms),
         [this, call, connection](const std::vector<Bookmark>& found) {

@@ -1,6 +1,7 @@
 #include "diag/debug_log.h"
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -60,8 +61,12 @@ void appendEscaped(std::u16string& line, std::u16string_view text) {
 // The log of the work running on this thread, set only for that work's time.
 thread_local DebugLog* t_current = nullptr;
 
+// Searches run on threads of their own: one append at a time keeps each one whole.
+std::mutex g_appendTurn;
+
 void appendToLog(const std::string& bytes) {
     if (const std::optional<std::u16string> path = platform::debugLogFile()) {
+        const std::lock_guard turn(g_appendTurn);
         platform::appendToFile(*path, bytes);
     }
 }
@@ -88,12 +93,27 @@ void DebugLog::write(int16_t pType, std::u16string_view pString) {
     }
     try {
         std::u16string line = debugLine(pType, pString, platform::readClock());
-        if (!m_holds) {
+        if (m_delivery == Delivery::AsWritten) {
             appendToLog(platform::toCodePage(line) + "\r\n");
         }
         m_lines.push_back(std::move(line));
     } catch (...) {
         // Logging never fails the step that called it.
+    }
+}
+
+void DebugLog::writeHeldLines() const {
+    if (!m_on || m_delivery != Delivery::Held || m_lines.empty()) {
+        return;
+    }
+    try {
+        std::string bytes;
+        for (const std::u16string& line : m_lines) {
+            bytes += platform::toCodePage(line) + "\r\n";
+        }
+        appendToLog(bytes);
+    } catch (...) {
+        // As in write: logging never fails its caller.
     }
 }
 
@@ -117,7 +137,7 @@ void DebugLog::writeHeld(const std::vector<std::u16string>& lines) {
         for (const std::u16string& line : lines) {
             bytes += platform::toCodePage(line) + "\r\n";
         }
-        if (!m_holds) {
+        if (m_delivery == Delivery::AsWritten) {
             appendToLog(bytes);
         }
         m_lines.insert(m_lines.end(), lines.begin(), lines.end());

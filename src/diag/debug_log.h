@@ -14,14 +14,11 @@ namespace wendrel {
 // kept, so that the work can hand its lines over. Off, it writes and keeps nothing.
 class DebugLog {
   public:
-    explicit DebugLog(bool on) : m_on(on) {}
-    // A log that keeps its lines without writing them to the file, for work running beside
-    // others whose lines another log writes later, in their order (writeHeld).
-    static DebugLog held(bool on) {
-        DebugLog log(on);
-        log.m_holds = true;
-        return log;
-    }
+    // Whether a line reaches the file as it is written, or all of them at once when told.
+    enum class Delivery { AsWritten, Held };
+
+    explicit DebugLog(bool on, Delivery delivery = Delivery::AsWritten)
+        : m_on(on), m_delivery(delivery) {}
 
     bool on() const { return m_on; }
     // One dated line; a failure to write it is ignored, as is every failure of the log.
@@ -31,12 +28,16 @@ class DebugLog {
     // The lines written so far, each as in the file without its CR LF.
     const std::vector<std::u16string>& lines() const { return m_lines; }
     std::vector<std::u16string> takeLines() { return std::move(m_lines); }
-    // Writes whole lines that a held log kept, as they stand, and keeps them.
+    // A held log's lines, all in one append, so that work running beside it cannot come
+    // between them; the lines stay kept. Does nothing for a log that writes as it goes.
+    void writeHeldLines() const;
+    // Takes whole lines that another, held, log kept, as they stand: written as this log
+    // writes its own, and kept.
     void writeHeld(const std::vector<std::u16string>& lines);
 
   private:
     bool m_on;
-    bool m_holds = false;
+    Delivery m_delivery;
     std::vector<std::u16string> m_lines;
 };
 

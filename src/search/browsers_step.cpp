@@ -78,7 +78,7 @@ std::vector<StoreVisit> storesToVisit(const SearchSettings& settings,
 
 // Reads one store into its own list with lines of its own, as the Netscape slot reads a file.
 void readStore(StoreVisit& visit, const CandidateCollector& search, bool logOn) {
-    DebugLog log = DebugLog::held(logOn);
+    DebugLog log(logOn, DebugLog::Delivery::Held);
     const CurrentLog current(log);
     const ProfileStore& store = *visit.store;
     if (!store.readable()) {

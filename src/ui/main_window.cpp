@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QShortcut>
@@ -78,6 +79,12 @@ frmMain::frmMain(Services services)
                          .endProgram = m_services.endProgram,
                          .globalKey = m_globalKey.get(),
                          .reportProblem = reportOnStandardError,
+                         .wakeForSearch =
+                             [this] {
+                                 QMetaObject::invokeMethod(
+                                     this, [this] { m_logic.searchFinished(); },
+                                     Qt::QueuedConnection);
+                             },
                      }) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(programIcon());
@@ -135,6 +142,7 @@ void frmMain::buildControls() {
     m_cmdPrefereneces->setToolTip(QStringLiteral("Show Preferences Screen"));
     place(*m_cmdPrefereneces, kPreferencesDesign);
 
+    buildTypedList();
     setTabOrder(m_txtInput, m_cboResult);
     setTabOrder(m_cboResult, m_cmdPrefereneces);
 
@@ -145,8 +153,11 @@ void frmMain::buildControls() {
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_logic.cmdCancelClick(); });
     connect(m_cmdPrefereneces, &QPushButton::clicked, this,
             [this] { m_logic.cmdPreferenecesClick(); });
-    connect(m_cboResult, &QComboBox::currentIndexChanged, this,
-            [this] { m_logic.cboResultClick(); });
+    connect(m_cboResult, &QComboBox::currentIndexChanged, this, [this](int index) {
+        m_typedList->setCurrentIndex(m_cboResult->model()->index(index, 0));
+        m_logic.cboResultClick();
+    });
+    connect(m_txtInput, &QLineEdit::textEdited, this, [this] { m_logic.txtInputChange(); });
     // The window's Cancel button: Escape presses it from anywhere in the window.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
@@ -181,6 +192,10 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         m_cmdPrefereneces->click();
         return true;
     }
+    if (watched == m_txtInput && key.key() == Qt::Key_Down && key.modifiers() == Qt::NoModifier &&
+        m_logic.txtInputKeyDown(40)) {
+        return true;
+    }
     const int16_t KeyAscii = keyAscii(key);
     if (watched == m_txtInput) {
         m_logic.txtInputKeyPress(KeyAscii);
@@ -189,6 +204,43 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     // The key goes on to the control's own handling, unless the program has just ended.
     return hasEnded();
+}
+
+void frmMain::buildTypedList() {
+    m_typedList = new QListView(this);
+    m_typedList->setObjectName(QStringLiteral("lstTyped"));
+    m_typedList->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+    m_typedList->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_typedList->setFocusPolicy(Qt::NoFocus);
+    m_typedList->setUniformItemSizes(true);
+    m_typedList->setModel(m_cboResult->model());
+    // A click chooses the entry; Enter in the bar opens it.
+    connect(m_typedList, &QListView::clicked, this,
+            [this](const QModelIndex& index) { m_cboResult->setCurrentIndex(index.row()); });
+}
+
+void frmMain::setTypedListVisible(bool visible) {
+    m_typedListWanted = visible;
+    placeTypedList();
+}
+
+void frmMain::placeTypedList() {
+    constexpr int kRows = 8;
+    if (!m_typedListWanted || !isVisible() || isMinimized() || !isActiveWindow()) {
+        m_typedList->hide();
+        return;
+    }
+    const int rows = std::clamp(m_cboResult->count(), 1, kRows);
+    const int rowHeight = std::max(1, m_typedList->sizeHintForRow(0));
+    const QPoint below = m_txtInput->mapToGlobal(QPoint(0, m_txtInput->height()));
+    m_typedList->setGeometry(below.x(), below.y(), m_txtInput->width(),
+                             rows * rowHeight + 2 * m_typedList->frameWidth());
+    m_typedList->scrollTo(m_typedList->currentIndex());
+    m_typedList->show();
+}
+
+void frmMain::dropDownResultList() {
+    m_cboResult->showPopup();
 }
 
 // Escape in the dropped-down list closes the drop-down and nothing else, as the list does on
@@ -209,10 +261,12 @@ bool frmMain::closeDropDownOnEscape(QEvent& event) {
 void frmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_logic.formResize();
+    placeTypedList();
 }
 
 void frmMain::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
+    placeTypedList();
     keepPlaceAfterRestore();
     frameMayHaveChanged();
 }
@@ -220,6 +274,12 @@ void frmMain::moveEvent(QMoveEvent* event) {
 void frmMain::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     frameMayHaveChanged();
+    placeTypedList();
+}
+
+void frmMain::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_typedList->hide();
 }
 
 // The window manager reports its frame only once the window is on screen, while the height of
@@ -253,6 +313,9 @@ void frmMain::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
         m_logic.formResize();
+    }
+    if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) {
+        placeTypedList();
     }
 }
 
@@ -296,6 +359,7 @@ void frmMain::selectResultEntry(int index) {
         const QSignalBlocker blocker(m_cboResult);
         m_cboResult->setCurrentIndex(index);
     }
+    m_typedList->setCurrentIndex(m_cboResult->model()->index(index, 0));
     // A selection by the program counts like one by the user, even of the entry already current.
     m_logic.cboResultClick();
 }

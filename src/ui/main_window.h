@@ -24,6 +24,7 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QListView;
 class QPushButton;
 
 namespace wendrel {
@@ -72,8 +73,13 @@ class frmMain : public QWidget, public MainView {
     void unload() { m_logic.unload(); }
     // True once the Unload handler has ended the program: no handler acts any more.
     bool hasEnded() const { return m_logic.hasEnded(); }
-    // A search for the search bar's text, as Enter starts it for a text that is no command.
+    // A search for the search bar's text, as Enter starts it for a text that is no command; its
+    // outcome is shown once its thread hands it back.
     void search() { m_logic.search(); }
+    // True while a search runs whose outcome is still to be shown.
+    bool isSearching() const { return m_logic.isSearching(); }
+    // How many searches' outcomes have been shown, so that a caller can wait for the next.
+    int searchesShown() const { return m_logic.searchesShown(); }
     // Brings the window forward from the tray, the taskbar or behind other windows.
     void bringForward() { m_logic.bringForward(); }
     // The Candidates and Results of the last search.
@@ -94,6 +100,8 @@ class frmMain : public QWidget, public MainView {
     WindowFrameHeight frameHeight() const override;
     void applyLayout(const NormalHeight& height, const MainLayout& layout) override;
     bool isResultListShown() const override;
+    void setTypedListVisible(bool visible) override;
+    void dropDownResultList() override;
     int selectedResultEntry() const override;
     void setResultToolTip(const std::u16string& text) override;
     void showPreferencesDialog() override;
@@ -121,6 +129,7 @@ class frmMain : public QWidget, public MainView {
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -147,6 +156,10 @@ class frmMain : public QWidget, public MainView {
     // shows the window of a copy that the desktop's search started.
     void globalKeyPressed();
     bool closeDropDownOnEscape(QEvent& event);
+    void buildTypedList();
+    // Shows the list that follows the typing under the search bar while it is wanted and the
+    // window is on the screen and active; a window left or minimized takes it away.
+    void placeTypedList();
     void keepPlaceAfterRestore();
 
     void windowPlaced();
@@ -193,6 +206,9 @@ class frmMain : public QWidget, public MainView {
     QPushButton* m_cmdPrefereneces = nullptr;
     QComboBox* m_cboResult = nullptr;
     QLineEdit* m_txtInput = nullptr;
+    // The result list's entries under the search bar, on the same model, taking no focus.
+    QListView* m_typedList = nullptr;
+    bool m_typedListWanted = false;
     QPushButton* m_cmdCancel = nullptr;
 };
 

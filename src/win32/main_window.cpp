@@ -73,15 +73,17 @@ MainWindow::MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOp
     : m_opener(opener),
       m_globalKey(
           platform::makeHotKey([this] { return static_cast<void*>(m_window); }, kGlobalKeyId)),
-      m_logic(*this, MainWindowLogic::Desktop{
-                         .opener = &opener,
-                         .browsers = &browsers,
-                         .profiles = &profiles,
-                         .copyToClipboard = platform::putOnClipboard,
-                         .endProgram = [] { PostQuitMessage(0); },
-                         .globalKey = m_globalKey.get(),
-                         .reportProblem = reportOnStandardError,
-                     }) {}
+      m_logic(*this,
+              MainWindowLogic::Desktop{
+                  .opener = &opener,
+                  .browsers = &browsers,
+                  .profiles = &profiles,
+                  .copyToClipboard = platform::putOnClipboard,
+                  .endProgram = [] { PostQuitMessage(0); },
+                  .globalKey = m_globalKey.get(),
+                  .reportProblem = reportOnStandardError,
+                  .wakeForSearch = [this] { PostMessageW(m_window, kSearchFinishedMessage, 0, 0); },
+              }) {}
 
 MainWindow::~MainWindow() {
     m_tray.reset();
@@ -149,6 +151,11 @@ void MainWindow::createControls() {
     addToolTip(m_txtInput, u"Type the name of the favorite to search");
     addToolTip(m_cmdPrefereneces, u"Show Preferences Screen");
     addToolTip(m_cboResult, u"");
+    m_typedList =
+        CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, WC_LISTBOXW, nullptr,
+                        WS_POPUP | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0, 0,
+                        m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(m_typedList, WM_SETFONT, SendMessageW(m_txtInput, WM_GETFONT, 0, 0), FALSE);
 }
 
 void MainWindow::addToolTip(HWND control, const std::u16string& text) {
@@ -178,6 +185,10 @@ bool MainWindow::preTranslate(MSG& message) {
     }
     const bool toInput = message.hwnd == m_txtInput;
     const bool toList = message.hwnd == m_cboResult || IsChild(m_cboResult, message.hwnd);
+    if (toInput && message.message == WM_KEYDOWN && message.wParam == VK_DOWN &&
+        m_logic.txtInputKeyDown(40)) {
+        return true;
+    }
     if (isEnterKey(message) && (toInput || toList)) {
         // The window has no default button: Enter goes to the control that has the focus.
         if (toInput) {
@@ -223,6 +234,16 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         trayRestarted();
         return 0;
     }
+    if (message == kSearchFinishedMessage) {
+        m_logic.searchFinished();
+        return 0;
+    }
+    if (message == WM_COMMAND && m_typedList != nullptr &&
+        reinterpret_cast<HWND>(lParam) == m_typedList && HIWORD(wParam) == LBN_SELCHANGE) {
+        // A click chooses the entry; Enter in the bar opens it.
+        selectResultEntry(static_cast<int>(SendMessageW(m_typedList, LB_GETCURSEL, 0, 0)));
+        return 0;
+    }
     switch (message) {
         case WM_HOTKEY:
             if (wParam == kGlobalKeyId) {
@@ -244,6 +265,11 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                         m_logic.cboResultClick();
                     }
                     return 0;
+                case kInputId:
+                    if (HIWORD(wParam) == EN_CHANGE && !m_writingSearchText) {
+                        m_logic.txtInputChange();
+                    }
+                    return 0;
                 default:
                     break;
             }
@@ -251,6 +277,13 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SIZE:
             if (m_txtInput != nullptr) {
                 m_logic.formResize();
+                placeTypedList();
+            }
+            break;
+        case WM_MOVE:
+        case WM_SHOWWINDOW:
+            if (m_typedList != nullptr) {
+                placeTypedList();
             }
             break;
         case WM_GETMINMAXINFO: {
@@ -269,6 +302,11 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ACTIVATE:
             // Windows gives an activated window the focus itself: the control that had it
             // before gets it back.
+            if (m_typedList != nullptr) {
+                ShowWindow(m_typedList, LOWORD(wParam) == WA_INACTIVE || !m_typedListWanted
+                                            ? SW_HIDE
+                                            : SW_SHOWNOACTIVATE);
+            }
             if (LOWORD(wParam) == WA_INACTIVE) {
                 m_focusBeforeDeactivate = GetFocus();
             } else if (m_focusBeforeDeactivate != nullptr &&
@@ -299,7 +337,9 @@ std::u16string MainWindow::searchText() const {
 }
 
 void MainWindow::clearSearchText() {
+    m_writingSearchText = true;
     setWindowText(m_txtInput, u"");
+    m_writingSearchText = false;
 }
 
 void MainWindow::setSearchTextInTabOrder(bool inTabOrder) {
@@ -413,8 +453,57 @@ void MainWindow::setResultListVisible(bool visible) {
 
 void MainWindow::selectResultEntry(int index) {
     SendMessageW(m_cboResult, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(m_typedList, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     // A selection by the program counts like one by the user.
     m_logic.cboResultClick();
+}
+
+void MainWindow::setTypedListVisible(bool visible) {
+    m_typedListWanted = visible;
+    if (visible) {
+        fillTypedList();
+    }
+    placeTypedList();
+}
+
+// The list's own drop-down holds every entry; this one, the first rows, as a glance: Down
+// moves into the whole list.
+void MainWindow::fillTypedList() {
+    SendMessageW(m_typedList, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(m_typedList, LB_RESETCONTENT, 0, 0);
+    const auto count = static_cast<int>(SendMessageW(m_cboResult, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < std::min(count, kDropDownRows); ++i) {
+        const auto length = SendMessageW(m_cboResult, CB_GETLBTEXTLEN, i, 0);
+        if (length < 0) {
+            break;
+        }
+        std::wstring entry(static_cast<size_t>(length) + 1, L'\0');
+        SendMessageW(m_cboResult, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
+        SendMessageW(m_typedList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    }
+    SendMessageW(m_typedList, LB_SETCURSEL, SendMessageW(m_cboResult, CB_GETCURSEL, 0, 0), 0);
+    SendMessageW(m_typedList, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(m_typedList, nullptr, TRUE);
+}
+
+void MainWindow::placeTypedList() {
+    if (!m_typedListWanted || !IsWindowVisible(m_window) || IsIconic(m_window) ||
+        GetForegroundWindow() != m_window) {
+        ShowWindow(m_typedList, SW_HIDE);
+        return;
+    }
+    RECT bar{};
+    GetWindowRect(m_txtInput, &bar);
+    const auto rows = static_cast<int>(
+        std::clamp<LRESULT>(SendMessageW(m_typedList, LB_GETCOUNT, 0, 0), 1, kDropDownRows));
+    const auto rowHeight = static_cast<int>(SendMessageW(m_typedList, LB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(m_typedList, HWND_TOPMOST, bar.left, bar.bottom, bar.right - bar.left,
+                 rows * rowHeight + 2 * GetSystemMetrics(SM_CYBORDER),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void MainWindow::dropDownResultList() {
+    SendMessageW(m_cboResult, CB_SHOWDROPDOWN, TRUE, 0);
 }
 
 void MainWindow::focusResultList() {

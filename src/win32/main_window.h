@@ -25,6 +25,8 @@ class MainWindow : public MainView {
     static constexpr int kPreferencesId = 101;
     static constexpr int kResultId = 102;
     static constexpr int kInputId = 103;
+    // The message that tells the window a search's own thread has finished.
+    static constexpr UINT kSearchFinishedMessage = WM_APP + 0x31;
 
     // The openers and the profiles outlive the window.
     MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOpener& browsers,
@@ -42,6 +44,8 @@ class MainWindow : public MainView {
     // it, then the dialog keys (Tab, Escape); true when the message has been dealt with.
     bool preTranslate(MSG& message);
     HWND handle() const { return m_window; }
+    // True while a search runs whose outcome is still to be shown.
+    bool isSearching() const { return m_logic.isSearching(); }
 
     std::u16string searchText() const override;
     void clearSearchText() override;
@@ -58,6 +62,8 @@ class MainWindow : public MainView {
     WindowFrameHeight frameHeight() const override;
     void applyLayout(const NormalHeight& normalHeight, const MainLayout& layout) override;
     bool isResultListShown() const override;
+    void setTypedListVisible(bool visible) override;
+    void dropDownResultList() override;
     int selectedResultEntry() const override;
     void setResultToolTip(const std::u16string& text) override;
     void showPreferencesDialog() override;
@@ -108,6 +114,10 @@ class MainWindow : public MainView {
     static LRESULT CALLBACK holdDropDownHeight(HWND list, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR data);
     void trayRestarted();
+    // Shows the list that follows the typing under the search bar while it is wanted and the
+    // window is shown, normal and active; else hides it.
+    void placeTypedList();
+    void fillTypedList();
 
     platform::ShellAddressOpener& m_opener;
     std::unique_ptr<platform::GlobalKey> m_globalKey;
@@ -123,6 +133,11 @@ class MainWindow : public MainView {
     HWND m_cmdCancel = nullptr;
     HWND m_toolTips = nullptr;
     HWND m_dropDownList = nullptr;
+    // The first entries of the result list under the search bar, a popup that takes no focus.
+    HWND m_typedList = nullptr;
+    bool m_typedListWanted = false;
+    // Set while the program itself writes the search bar, whose change is no user's edit.
+    bool m_writingSearchText = false;
     int m_dropDownHeight = 0;
     HWND m_focusBeforeDeactivate = nullptr;
     std::u16string m_resultToolTip;

@@ -1,11 +1,9 @@
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
-#include "search/search_run.h"
 #include "settings/program_version.h"
 #include "settings/settings_store.h"
 #include "window/main_window_logic.h"
 #include "window/program_settings.h"
-#include "window/search_display.h"
 
 namespace wendrel {
 
@@ -35,6 +33,16 @@ void MainWindowLogic::txtInputEnter() {
         runCommand(*command);
         return;
     }
+    // Enter before the list has caught up with the typing: the coming list is shown as after
+    // Enter, and nothing is opened unseen.
+    if (m_searches.isRunning() && m_runningAs == ShownAs::Typed && typed == m_searchedText) {
+        m_runningAs = ShownAs::Entered;
+        return;
+    }
+    if (m_typedListShown) {
+        cboResultEnter();
+        return;
+    }
     if (!typed.empty()) {
         search();
     }
@@ -42,27 +50,6 @@ void MainWindowLogic::txtInputEnter() {
 
 void MainWindowLogic::writeLog(int16_t pType, std::u16string_view pString) const {
     DebugLog(debugModeOn()).write(pType, pString);
-}
-
-SearchOutcome MainWindowLogic::searchFor(const std::u16string& text) {
-    DebugLog log(debugModeOn());
-    return subSearch(text, currentSearchSettings(m_desktop.profiles), log, m_lists);
-}
-
-void MainWindowLogic::search() {
-    showSearchOutcome(searchFor(m_view.searchText()), m_lists, m_view);
-}
-
-void MainWindowLogic::launchSearch() {
-    if (m_ended) {
-        return;
-    }
-    const std::u16string text = m_view.searchText();
-    SearchOutcome outcome;
-    if (!text.empty() && !findCommand(text)) {
-        outcome = searchFor(text);
-    }
-    showSearchOutcome(outcome, m_lists, m_view, TextAfterNoMatch::Kept);
 }
 
 void MainWindowLogic::runCommand(const TypedCommand& command) {
@@ -96,6 +83,10 @@ void MainWindowLogic::runCommand(const TypedCommand& command) {
 
 void MainWindowLogic::cmdCancelClick() {
     if (m_ended) {
+        return;
+    }
+    if (m_typedListShown) {
+        closeTypedList();
         return;
     }
     if (m_view.isResultListShown()) {

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "actions/bookmark_launch.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
@@ -55,6 +57,9 @@ void MainWindowLogic::cboResultEnter() {
     const std::optional<Bookmark> bookmark = selectedBookmark();
     if (!bookmark) {
         return;
+    }
+    if (std::exchange(m_typedListShown, false)) {
+        m_view.setTypedListVisible(false);
     }
     m_view.clearSearchText();
     m_view.setSearchTextInTabOrder(true);

@@ -27,6 +27,11 @@ class MainView : public virtual SearchView {
 
     // True while the result list covers the search bar.
     virtual bool isResultListShown() const = 0;
+    // Shows or hides the result list's entries dropped down under the search bar, the
+    // selected one highlighted, while the search bar keeps its text, its cursor and the keys.
+    virtual void setTypedListVisible(bool visible) = 0;
+    // Drops the shown result list's entries down, as Alt+Down does.
+    virtual void dropDownResultList() = 0;
     // The position of the result list's selected entry; -1 when none is selected.
     virtual int selectedResultEntry() const = 0;
     // The text shown when the pointer rests on the result list, shown as plain text.

@@ -12,6 +12,7 @@
 #include "platform/browser_opener.h"
 #include "platform/global_key.h"
 #include "search/search_run.h"
+#include "search/search_threads.h"
 #include "window/main_view.h"
 
 namespace wendrel {
@@ -40,6 +41,9 @@ class MainWindowLogic {
         // Tells the user of a problem that the program runs on without: one line on standard
         // error.
         std::function<void(std::u16string_view line)> reportProblem{};
+        // Asks the window's thread to call searchFinished() soon; called from a search's own
+        // thread, never once the logic has gone.
+        std::function<void()> wakeForSearch{};
     };
 
     MainWindowLogic(MainView& view, Desktop desktop);
@@ -72,8 +76,15 @@ class MainWindowLogic {
     bool isInTray() const { return m_inTray; }
 
     // The key handler of the search bar, with the typed key's character code: Enter (13) runs
-    // a command or starts a search; every other key is left to the search bar.
+    // a command, opens the entry of the list that follows the typing, or starts a search;
+    // every other key is left to the search bar.
     void txtInputKeyPress(int16_t KeyAscii);
+    // The search bar's key-down handler, with the key's code: Down (40) moves into the list
+    // that follows the typing. Returns true when the key was taken.
+    bool txtInputKeyDown(int16_t KeyCode);
+    // The search bar's text was changed by the user: a search of an older text is dropped;
+    // searching as you type, the list follows the new text.
+    void txtInputChange();
     // The key handler of the result list: Enter (13) opens the selected address and returns to
     // the search bar, "+" (43) copies it, "-" (45) opens it and keeps the list.
     void cboResultKeyPress(int16_t KeyAscii);
@@ -83,8 +94,16 @@ class MainWindowLogic {
     void cmdCancelClick();
     void cmdPreferenecesClick();
 
-    // A search for the search bar's text, as Enter starts it for a text that is no command.
+    // A search for the search bar's text, as Enter starts it for a text that is no command. It
+    // runs on a thread of its own; its outcome is shown once it comes, unless a newer search
+    // started, or the text it searched was changed, first.
     void search();
+    // A search's own thread has finished: its outcome is shown, on the window's thread.
+    void searchFinished();
+    // True while a search runs whose outcome is still to be shown.
+    bool isSearching() const { return m_searches.isRunning(); }
+    // How many searches' outcomes have been shown, so that a caller can wait for the next.
+    int searchesShown() const { return m_searchesShown; }
     // The desktop's request to search the search bar's text: searched as Enter would, unless it
     // is a command; with no list to show the text stays, and no earlier list stays shown.
     void launchSearch();
@@ -142,8 +161,17 @@ class MainWindowLogic {
     // Opens the bookmark, in its own browser when the settings ask for it, then applies the
     // launch action.
     void subLaunch(const Bookmark& bookmark);
-    // Runs a search for the text with a snapshot of the settings.
-    SearchOutcome searchFor(const std::u16string& text);
+    // How a finished search is shown: as Enter shows it, as the desktop's request does, or as
+    // the list that follows the typing.
+    enum class ShownAs { Entered, Launched, Typed };
+    // Starts a search for the text with a snapshot of the settings taken now.
+    void startSearch(const std::u16string& text, ShownAs as);
+    void showFinished(SearchOutcome& outcome, SearchLists& lists, ShownAs as);
+    void showTypedOutcome(const SearchOutcome& outcome);
+    // Closes the list that follows the typing, emptying the search bar as Escape does.
+    void closeTypedList();
+    void enterTypedList();
+    bool searchesAsYouType(const std::u16string& text) const;
     // One line of the debug log, while the settings switch it on.
     void writeLog(int16_t pType, std::u16string_view pString) const;
     std::optional<Bookmark> selectedBookmark() const;
@@ -154,10 +182,21 @@ class MainWindowLogic {
     Desktop m_desktop;
     Placement m_placement{*this};
     SearchLists m_lists;
+    // The text of the newest search started, while its outcome is to come.
+    std::u16string m_searchedText;
+    ShownAs m_runningAs = ShownAs::Entered;
+    bool m_typedListShown = false;
+    int m_searchesShown = 0;
     bool m_inLayout = false;
     bool m_inTray = false;
     bool m_unloaded = false;
     bool m_ended = false;
+    // Last, so that its threads end before anything they hand back to.
+    SearchThreads m_searches{[this] {
+        if (m_desktop.wakeForSearch) {
+            m_desktop.wakeForSearch();
+        }
+    }};
 };
 
 }  // namespace wendrel

@@ -246,7 +246,9 @@ class DesktopSearchTest : public ::testing::Test {
         QLineEdit* input = m_window->findChild<QLineEdit*>(QStringLiteral("txtInput"));
         input->setFocus();
         input->setText(text);
+        const int shown = m_window->searchesShown();
         QTest::keyClick(input, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_window->searchesShown() > shown; }, 10000));
     }
 
     QComboBox& list() const {
@@ -372,7 +374,7 @@ TEST_F(DesktopSearchTest, LaunchSearchShowsTheWindowWithTheTermsSearched) {
               QStringLiteral("()"));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     EXPECT_EQ(m_window->findChild<QLineEdit*>(QStringLiteral("txtInput"))->text(), u"news");
-    EXPECT_TRUE(list().isVisible());
+    QTRY_VERIFY(list().isVisible());
     EXPECT_EQ(list().count(), 4);
 
     // A typed command is typed, not run, and no search.
@@ -476,6 +478,7 @@ TEST_F(DesktopSearchTest, LaunchSearchThatFindsNothingShowsItsTextAndNoEarlierLi
                     {QStringLiteral("['zzzz']"), QStringLiteral("uint32 0")});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     EXPECT_EQ(input->text(), u"zzzz");
+    QTRY_VERIFY(!m_window->isSearching());
     EXPECT_FALSE(list().isVisible());
 
     m_desktop->call(kProvider, QStringLiteral("LaunchSearch"),

@@ -432,6 +432,7 @@ scenarios=(
     command_line_refusals "an unknown option, and a start without a display, end with one line and their status"
     tray_goes_away "the notification area ends while the window is in it: the window comes back minimized on the taskbar"
     installed_package "the Debian package installs, and the installed program starts"
+    busy_store "a store held busy by a crashed writer's journal: the window answers within 50 ms all through the search"
 )
 
 description_of() {

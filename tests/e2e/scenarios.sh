@@ -1072,3 +1072,67 @@ command_line_refusals() {
     press Escape
     expect_program_end
 }
+
+# A Firefox store whose writer crashed in the middle of its transaction: the journal it left is
+# hot, and a search waits for the store up to its bound before passing it over.
+crashed_writer_store() {
+    local file=$1 fifo="$dir/writer-input" writer
+    sqlite3 "$file" "PRAGMA journal_mode = PERSIST;
+        CREATE TABLE moz_bookmarks (id INTEGER PRIMARY KEY, title TEXT);
+        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)
+        INSERT INTO moz_bookmarks (title) SELECT printf('%0200d', i) FROM n;" >/dev/null ||
+        return 1
+    mkfifo "$fifo"
+    sqlite3 "$file" <"$fifo" >/dev/null 2>&1 &
+    writer=$!
+    started+=("$writer")
+    exec 7>"$fifo"
+    # A cache of two pages spills the transaction into the database file before any commit.
+    echo "PRAGMA journal_mode = PERSIST; PRAGMA cache_size = 2; BEGIN;
+        UPDATE moz_bookmarks SET title = title || 'x';" >&7
+    wait_for 20 journal_is_hot "$file-journal" || { exec 7>&-; note "the journal never became hot"; return 1; }
+    kill -KILL "$writer"
+    wait "$writer" 2>/dev/null
+    forget_process "$writer"
+    exec 7>&-
+}
+
+journal_is_hot() {
+    [ "$(head -c 8 "$1" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = d9d505f920a163d7 ]
+}
+
+window_ping="$build_dir/tests/e2e/wendrel-window-ping"
+
+busy_store() {
+    [ -x "$window_ping" ] || { note "no $window_ping: build the tests first"; return 1; }
+    "$repo/scripts/demo_store.sh" "$dir" || return 1
+    local places="$dir/home/busy/places.sqlite"
+    mkdir -p "$dir/home/busy"
+    crashed_writer_store "$places" || return 1
+    # A first run writes the settings that discovery found; the next start searches the store.
+    start_program || return 1
+    press Escape
+    expect_program_end || return 1
+    sqlite3 "$store" "UPDATE reg_values SET data = CAST('${places//\//\\}' AS BLOB) || X'00'
+        WHERE path = '$settings_key' AND name = 'NetscapeMain';
+        UPDATE reg_values SET data = X'0D000000' WHERE path = '$settings_key' AND name = 'DoNetscape';" ||
+        return 1
+    start_program || return 1
+    type_text '\enable_debug'
+    press Return
+    type_text news
+    # The window is pinged every 10 ms from the Enter on, while the search waits for the store;
+    # the search's lines reach the log once it has ended.
+    local pinged="$dir/pinged" pings longest
+    press Return
+    "$window_ping" "$win" 2.5 >"$pinged" 2>&1 || { note "the probe failed: $(cat "$pinged")"; return 1; }
+    read -r _ pings _ longest <"$pinged"
+    note "$pings pings, the longest answered after $longest ms"
+    wait_for 10 grep -q "busy: no consistent view in time" "$dir/bin/wdldebug.log" ||
+        { note "the search did not pass the busy store over"; return 1; }
+    [ "$pings" -ge 50 ] || { note "only $pings pings answered"; return 1; }
+    awk -v l="$longest" 'BEGIN { exit !(l <= 50) }' ||
+        { note "the window did not answer for $longest ms"; return 1; }
+    press Escape Escape
+    expect_program_end
+}

@@ -34,6 +34,7 @@ TEST(DemoStore, ASearchForNewsFindsTheSamplesOfAllThreeCollections) {
     auto* list = window.findChild<QComboBox*>(QStringLiteral("cboResult"));
     QTest::keyClicks(input, QStringLiteral("news"));
     QTest::keyClick(input, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.searchesShown() == 1; }, 10000));
 
     std::vector<std::string> entries;
     for (int i = 0; i < list->count(); ++i) {

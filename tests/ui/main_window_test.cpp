@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -67,11 +68,16 @@ class MainWindowTest : public ::testing::Test {
     QComboBox* list() const { return control<QComboBox>("cboResult"); }
     QPushButton* preferences() const { return control<QPushButton>("cmdPrefereneces"); }
 
-    // Types the text into the search bar and presses Enter there.
+    // Types the text into the search bar and presses Enter there; a search it starts is
+    // waited for until its outcome is shown.
     void enter(const QString& text) const {
         input()->setFocus();
         QTest::keyClicks(input(), text);
+        const int shown = m_window->searchesShown();
         QTest::keyClick(input(), Qt::Key_Return);
+        if (m_window->isSearching()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->searchesShown() > shown; }, 10000));
+        }
     }
 
     std::vector<std::string> entries() const {
@@ -191,6 +197,56 @@ TEST_F(MainWindowTest, TitlesAndAddressesFromASourceAreShownAsPlainText) {
         EXPECT_EQ(list()->currentText().toStdString(),
                   "http://t" + std::to_string(i) + ".example/<i>x</i>  -  " + titles[i]);
     }
+}
+
+// Searching as you type, the list drops down under the bar after each key and follows the
+// text, while the bar keeps its text, its cursor and the keys; Down moves into the list.
+TEST_F(MainWindowTest, SearchingAsYouTypeTheListFollowsEachKeyUnderTheBar) {
+    frmMain& window = startWindow();
+    modMain.SearchAsYouType = OPT_YES;
+    auto* typed = window.findChild<QListView*>(QStringLiteral("lstTyped"));
+    ASSERT_NE(typed, nullptr);
+    input()->setFocus();
+    const struct {
+        const char* key;
+        int rows;
+    } keys[] = {{"a", 3}, {"i", 2}, {"l", 2}, {"y", 1}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.key);
+        const int shown = window.searchesShown();
+        QTest::keyClicks(input(), QString::fromLatin1(key.key));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.searchesShown() > shown; }, 10000));
+        EXPECT_TRUE(typed->isVisible());
+        EXPECT_EQ(typed->model()->rowCount(), key.rows);
+        EXPECT_EQ(typed->currentIndex().row(), 0);
+        EXPECT_TRUE(input()->hasFocus());
+        EXPECT_EQ(input()->cursorPosition(), input()->text().size());
+        EXPECT_TRUE(list()->isHidden());
+    }
+    EXPECT_EQ(input()->text().toStdString(), "aily");
+    QTest::keyClick(input(), Qt::Key_Down);
+    EXPECT_FALSE(typed->isVisible());
+    EXPECT_TRUE(list()->isVisible());
+    EXPECT_TRUE(list()->view()->isVisible());
+    list()->hidePopup();
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(m_opener.opened, (std::vector<std::u16string>{u"http://daily.example/"}));
+    EXPECT_TRUE(inSearchBarState());
+
+    // Escape closes the list and empties the bar; with nothing typed, the window stays.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    input()->setFocus();
+    const int shown = window.searchesShown();
+    QTest::keyClicks(input(), QStringLiteral("wea"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.searchesShown() > shown; }, 10000));
+    EXPECT_TRUE(typed->isVisible());
+    EXPECT_TRUE(input()->hasFocus());
+    QTest::keyClick(input(), Qt::Key_Escape);
+    EXPECT_FALSE(typed->isVisible());
+    EXPECT_TRUE(input()->text().isEmpty());
+    EXPECT_EQ(m_ends, 0);
+    modMain.SearchAsYouType = OPT_NO;
 }
 
 TEST_F(MainWindowTest, ASearchThatFindsNothingEmptiesTheSearchBarAndKeepsTheFocusThere) {

@@ -58,7 +58,14 @@ class Win32MainWindowTest : public ::testing::Test {
         if (pressEnter) {
             PostMessageW(target, WM_KEYDOWN, VK_RETURN, 1);
         }
-        return pump();
+        bool ended = pump();
+        // A search started runs on its own thread: its outcome's message is waited for.
+        const ULONGLONG deadline = GetTickCount64() + 10000;
+        while (!ended && m_window.isSearching() && GetTickCount64() < deadline) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            ended = pump();
+        }
+        return ended;
     }
 
     bool pressEscape(HWND target) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "support/window_log_capture.h"
 #include "window/program_settings.h"
 #include "window/recording_main_view.h"
+#include "window/search_hand_back.h"
 
 namespace wendrel {
 namespace {
@@ -55,6 +58,7 @@ class MainWindowLogicTest : public ::testing::Test {
     void enter(std::string_view typed) {
         m_view.text = u16(typed);
         m_logic.txtInputKeyPress(13);
+        ASSERT_TRUE(m_searches.finish(m_logic));
         m_view.calls.clear();
     }
 
@@ -73,6 +77,7 @@ class MainWindowLogicTest : public ::testing::Test {
     RecordingGlobalKey m_key;
     std::vector<std::string> m_problems;
     test::RecordingMainView m_view;
+    test::SearchHandBack m_searches;
     MainWindowLogic m_logic{
         m_view,
         MainWindowLogic::Desktop{
@@ -81,6 +86,7 @@ class MainWindowLogicTest : public ::testing::Test {
             .endProgram = [this] { ++m_ends; },
             .globalKey = &m_key,
             .reportProblem = [this](std::u16string_view line) { m_problems.push_back(u8(line)); },
+            .wakeForSearch = m_searches.wake(),
         }};
 };
 
@@ -588,6 +594,145 @@ TEST_F(MainWindowLogicTest, AStartAtLoginSendsTheWindowAwayAsAMinimizeDoes) {
         m_logic.bringForward();
         EXPECT_FALSE(m_logic.isInTray());
     }
+}
+
+}  // namespace
+}  // namespace wendrel
+
+namespace wendrel {
+namespace {
+
+// Types the text as the user does: the bar changes, and the logic is told.
+void typeInto(test::RecordingMainView& view, MainWindowLogic& logic, std::string_view text) {
+    view.text = u16(text);
+    logic.txtInputChange();
+}
+
+TEST_F(MainWindowLogicTest, AnEditOfTheBarDropsTheSearchOfTheOlderText) {
+    m_view.text = u"ly";
+    m_logic.txtInputKeyPress(13);
+    ASSERT_TRUE(m_logic.isSearching());
+    typeInto(m_view, m_logic, "lyx");
+    EXPECT_FALSE(m_logic.isSearching());
+    m_view.calls.clear();
+    // The dropped search's outcome, whenever it comes, shows nothing; Enter searches anew.
+    enter("ly");
+    EXPECT_TRUE(m_view.listVisible);
+    EXPECT_EQ(m_logic.searchesShown(), 1);
+}
+
+TEST_F(MainWindowLogicTest, ANewerSearchSupersedesTheOneRunning) {
+    m_view.text = u"ly";
+    m_logic.txtInputKeyPress(13);
+    m_view.text = u"Week";
+    m_logic.txtInputKeyPress(13);
+    ASSERT_TRUE(m_searches.finish(m_logic));
+    EXPECT_EQ(m_logic.searchesShown(), 1);
+    EXPECT_EQ(m_view.entryTexts(), (std::vector<std::string>{"Weekly  -  http://week.example/"}));
+}
+
+TEST_F(MainWindowLogicTest, SearchingAsYouTypeTheListFollowsTheTextUnderTheBar) {
+    modMain.SearchAsYouType = OPT_YES;
+    const struct {
+        const char* typed;
+        bool typedList;
+        std::vector<std::string> entries;
+    } steps[] = {
+        {"l", true, {"Daily  -  http://daily.example/", "Weekly  -  http://week.example/"}},
+        {"we", true, {"Weekly  -  http://week.example/"}},
+        // No match: the list goes, the text stays.
+        {"wex", false, {"Weekly  -  http://week.example/"}},
+        // A command is never searched as it is typed.
+        {"\\su", false, {"Weekly  -  http://week.example/"}},
+        {"dai", true, {"Daily  -  http://daily.example/"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        typeInto(m_view, m_logic, step.typed);
+        ASSERT_TRUE(m_searches.finish(m_logic));
+        EXPECT_EQ(m_view.typedListVisible, step.typedList);
+        EXPECT_EQ(m_view.entryTexts(), step.entries);
+        EXPECT_FALSE(m_view.listVisible);
+        EXPECT_EQ(u8(m_view.text), step.typed);
+        EXPECT_TRUE(std::find(m_view.calls.begin(), m_view.calls.end(), "focusList") ==
+                    m_view.calls.end());
+    }
+    // An empty text closes the list and shows the bar as Escape on the list does.
+    m_view.calls.clear();
+    typeInto(m_view, m_logic, "");
+    EXPECT_FALSE(m_logic.isSearching());
+    EXPECT_EQ(m_view.calls, (Calls{"hideTypedList", "clearSearchText", "showPreferences",
+                                   "searchInTabOrder", "focusSearchText"}));
+    modMain.SearchAsYouType = OPT_NO;
+}
+
+TEST_F(MainWindowLogicTest, TheListThatFollowsTheTypingOpensOnEnterAndTakesTheKeysOnDown) {
+    modMain.SearchAsYouType = OPT_YES;
+    typeInto(m_view, m_logic, "ly");
+    ASSERT_TRUE(m_searches.finish(m_logic));
+    ASSERT_TRUE(m_view.typedListVisible);
+    // Enter opens the highlighted entry and goes back to an empty bar.
+    m_logic.txtInputKeyPress(13);
+    EXPECT_EQ(m_opener.opened, (std::vector<std::string>{"http://daily.example/"}));
+    EXPECT_FALSE(m_view.typedListVisible);
+    EXPECT_TRUE(m_view.text.empty());
+
+    // Down moves into the list, dropped down, where "-" opens the entry moved to.
+    typeInto(m_view, m_logic, "ly");
+    ASSERT_TRUE(m_searches.finish(m_logic));
+    EXPECT_FALSE(m_logic.txtInputKeyDown(38));
+    m_view.calls.clear();
+    EXPECT_TRUE(m_logic.txtInputKeyDown(40));
+    EXPECT_EQ(m_view.calls, (Calls{"hideTypedList", "searchOutOfTabOrder", "hidePreferences",
+                                   "showList", "select 0", "focusList", "dropDown"}));
+    m_view.selected = 1;
+    m_logic.cboResultKeyPress(45);
+    EXPECT_EQ(m_opener.opened.back(), "http://week.example/");
+    EXPECT_EQ(u8(m_view.text), "ly");
+
+    // Escape closes the list first, emptying the bar; the next one closes the window.
+    m_logic.cmdCancelClick();
+    typeInto(m_view, m_logic, "ly");
+    ASSERT_TRUE(m_searches.finish(m_logic));
+    m_logic.cmdCancelClick();
+    EXPECT_FALSE(m_view.typedListVisible);
+    EXPECT_TRUE(m_view.text.empty());
+    EXPECT_EQ(m_ends, 0);
+    modMain.SearchAsYouType = OPT_NO;
+}
+
+// Enter before the list has caught up with the typing shows the coming list as Enter does,
+// and opens nothing unseen.
+TEST_F(MainWindowLogicTest, EnterBeforeTheTypedListCameShowsItAsEnterDoes) {
+    modMain.SearchAsYouType = OPT_YES;
+    typeInto(m_view, m_logic, "we");
+    m_logic.txtInputKeyPress(13);
+    ASSERT_TRUE(m_searches.finish(m_logic));
+    EXPECT_TRUE(m_view.listVisible);
+    EXPECT_FALSE(m_view.typedListVisible);
+    EXPECT_TRUE(m_opener.opened.empty());
+    modMain.SearchAsYouType = OPT_NO;
+}
+
+// A typed word writes one search line a key to the log, each search's lines together.
+TEST_F(MainWindowLogicTest, EachTypedKeysSearchWritesItsOwnLinesToTheLog) {
+    modMain.SearchAsYouType = OPT_YES;
+    test::WindowLogCapture log;
+    for (const char* typed : {"w", "we", "wee"}) {
+        typeInto(m_view, m_logic, typed);
+    }
+    ASSERT_TRUE(m_searches.finish(m_logic));
+    // The superseded searches write theirs when they end: a bounded wait for them.
+    const auto searchLines = [&] {
+        const std::vector<std::string> lines = log.lines();
+        return std::count(lines.begin(), lines.end(), "$ Searching by NAME");
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (searchLines() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(searchLines(), 3);
+    modMain.SearchAsYouType = OPT_NO;
 }
 
 }  // namespace

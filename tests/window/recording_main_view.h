@@ -64,6 +64,7 @@ class RecordingMainView : public RecordingView, public MainView {
     bool trayIconShown = false;
     bool focusShown = true;
     bool active = false;
+    bool typedListVisible = false;
     std::u16string caption;
     std::u16string toolTip;
     WindowFrameHeight frame{0.0F, 0.0F};
@@ -89,6 +90,11 @@ class RecordingMainView : public RecordingView, public MainView {
         logic->cboResultClick();
     }
     bool isResultListShown() const override { return listVisible; }
+    void setTypedListVisible(bool visible) override {
+        typedListVisible = visible;
+        calls.push_back(visible ? "showTypedList" : "hideTypedList");
+    }
+    void dropDownResultList() override { calls.push_back("dropDown"); }
     int selectedResultEntry() const override { return selected; }
     void setResultToolTip(const std::u16string& tip) override { toolTip = tip; }
     void showPreferencesDialog() override { calls.push_back("preferences dialog"); }

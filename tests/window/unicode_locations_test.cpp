@@ -18,6 +18,7 @@
 #include "window/main_window_logic.h"
 #include "window/program_settings.h"
 #include "window/recording_main_view.h"
+#include "window/search_hand_back.h"
 
 namespace wendrel {
 namespace {
@@ -45,15 +46,18 @@ std::vector<std::u16string> runAndSearch(std::u16string_view typed,
                                          const std::u16string& typedLocation) {
     NoOpener opener;
     test::RecordingMainView view;
+    test::SearchHandBack searches;
     MainWindowLogic logic{view, MainWindowLogic::Desktop{
                                     .opener = &opener,
                                     .copyToClipboard = [](std::u16string_view) {},
                                     .endProgram = [] {},
+                                    .wakeForSearch = searches.wake(),
                                 }};
     view.logic = &logic;
     logic.formLoad();
     view.text = std::u16string(typed);
     logic.txtInputKeyPress(13);
+    EXPECT_TRUE(searches.finish(logic));
     const std::vector<std::u16string> entries = view.entries;
     if (modMain.NetscapeAlt.empty()) {
         modMain.NetscapeAlt = typedLocation;

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Times the list that follows the typing, in the real window: key to list, per key of a typed
+# word of eight letters, over ROUNDS rounds, on a collection of a generated Firefox store of
+# 100,000 bookmarks, a Chromium file of 100,000, a Netscape file of 100,000 and a Favorites tree
+# of 20,000 (made by wendrel-gen as bench/compare.sh makes them).
+#
+#   bench/typing.sh [ROUNDS]      (default 5; builds build/ in Release first)
+#
+# The program runs on an X server of its own (Xvfb, no TCP) with SearchAsYouType on and the
+# debug log on; build/bin/wendrel-typing-probe types each key through XTEST and times it to the
+# search's last log line, written just before the window shows the list. Prints every key's
+# milliseconds, their median and 95th percentile, against one frame at 60 Hz (16.7 ms). Stores
+# are read afresh at every search, so the figure is the search's own. Not a test: timings
+# depend on the machine and its load.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-5}
+word=bookmark
+source scripts/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" xvfb xdotool sqlite3
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target wendrel wendrel-gen wendrel-typing-probe >/dev/null
+gen=$PWD/build/bin/wendrel-gen
+probe=$PWD/build/bin/wendrel-typing-probe
+
+data=$(mktemp -d)
+started=()
+end_started() {
+    local pid
+    for pid in "${started[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$data"
+}
+trap end_started EXIT
+
+mkdir -p "$data/firefox"
+"$gen" places "$data/firefox/places.sqlite" 100000 300000
+"$gen" chromium "$data/Bookmarks-100k" 100000
+"$gen" netscape "$data/links-100k.html" 100000
+"$gen" favorites "$data/favorites" 20000 500
+
+exec 5< <(Xvfb -displayfd 1 -nolisten tcp 2>/dev/null)
+display_pid=$!
+started+=("$display_pid")
+read -r -t 20 number <&5 || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number"
+
+mkdir -p "$data/home" "$data/config" "$data/bin"
+cp build/bin/wendrel "$data/bin/wendrel"
+store="$data/config/wendrel/registry.sqlite3"
+run_program() {
+    env -i PATH=/usr/bin:/bin HOME="$data/home" XDG_CONFIG_HOME="$data/config" DISPLAY="$DISPLAY" \
+        LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$data/bin/wendrel" >>"$data/program.log" 2>&1 &
+    app_pid=$!
+    started+=("$app_pid")
+    local i
+    for i in $(seq 200); do
+        win=$(xdotool search --onlyvisible --pid "$app_pid" --name '^Wendrel' 2>/dev/null | head -n1) || true
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { echo "the window did not appear" >&2; exit 1; }
+    xdotool windowfocus --sync "$win"
+}
+# A first run writes the settings; the next start searches the collection as you type.
+run_program
+xdotool key Escape
+wait "$app_pid" || true
+text() { printf "CAST('%s' AS BLOB) || X'00'" "${1//\//\\}"; }
+sqlite3 "$store" "
+    UPDATE reg_values SET data = $(text "$data/favorites/") WHERE name = 'MSIEMain';
+    UPDATE reg_values SET data = $(text "$data/firefox/places.sqlite") WHERE name = 'NetscapeMain';
+    UPDATE reg_values SET data = $(text "$data/links-100k.html") WHERE name = 'NetscapeAlt';
+    UPDATE reg_values SET data = $(text "$data/Bookmarks-100k") WHERE name = 'OperaMain';
+    UPDATE reg_values SET data = X'0D000000'
+        WHERE name IN ('DoMSIE', 'DoNetscape', 'DoNetscapeEx', 'DoOpera');
+    UPDATE reg_values SET data = X'0E000000' WHERE name IN ('DoMSIEEx', 'DoOperaEx');
+    INSERT OR REPLACE INTO reg_values
+        SELECT root, path, 'SearchAsYouType', 4, X'0D000000' FROM reg_values
+        WHERE name = 'Present';"
+run_program
+xdotool type --delay 20 '\enable_debug'
+xdotool key Return
+times="$data/times"
+for round in $(seq "$rounds"); do
+    "$probe" "$data/bin/wdldebug.log" "$word" >>"$times" ||
+        { tail -n 5 "$data/bin/wdldebug.log" "$data/program.log" >&2; exit 1; }
+    xdotool key Escape
+done
+sort -n "$times" | awk -v frame=16.7 '
+    { t[NR] = $1 }
+    END {
+        median = t[int((NR + 1) / 2)]
+        p95 = t[int(NR * 0.95 + 0.999)]
+        printf "keys %d  median_ms %.1f  p95_ms %.1f  frame_ms %.1f  p95/frame %.2f\n",
+            NR, median, p95, frame, p95 / frame
+    }'
+xdotool key Escape Escape
+wait "$app_pid" || true
