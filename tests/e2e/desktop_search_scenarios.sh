@@ -72,13 +72,17 @@ desktop_search() {
     answer=$(desktop_call $provider_path $provider.GetInitialResultSet "['news']") ||
         { note "GetInitialResultSet failed: $answer"; return 1; }
     mapfile -t ids < <(ids_in <<<"$answer")
-    [ "${#ids[@]}" -eq 4 ] || { note "GetInitialResultSet answered $answer"; return 1; }
+    # Every term is matched in the name or the folder: the four named news and the forecast
+    # in the Favorites folder News.
+    [ "${#ids[@]}" -eq 5 ] || { note "GetInitialResultSet answered $answer"; return 1; }
     adopt_bus_started_copy || return 1
     stays_false 3 find_main_window || { note "the copy the bus started shows a window"; return 1; }
-    answer=$(desktop_call $provider_path $provider.GetResultMetas "['${ids[0]}', '${ids[1]}', '${ids[2]}', '${ids[3]}']")
+    local quoted
+    quoted=$(printf "'%s', " "${ids[@]}")
+    answer=$(desktop_call $provider_path $provider.GetResultMetas "[${quoted%, }]")
     local names
     names=$(grep -o "'name': <'[^']*'>" <<<"$answer" | sed "s/'name': <'\(.*\)'>/\1/" | paste -sd '|')
-    [ "$names" = "BBC News|Debian News|Hacker News|LWN.net Linux news" ] ||
+    [ "$names" = "BBC News|Debian News|Hacker News|LWN.net Linux news|Weather Forecast" ] ||
         { note "the metas name $names: $answer"; return 1; }
 
     # Opened through xdg-open as Enter opens it, and still no window.
