@@ -2,9 +2,6 @@
 // reads only their first megabyte, and ends within limits of memory and processor time, in a
 // process of its own.
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,6 +15,7 @@
 #include "sources/discovery.h"
 #include "sources/profile_discovery.h"
 #include "support/child_process.h"
+#include "support/process_limits.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 #include "support/test_settings.h"
@@ -26,13 +24,6 @@ namespace wendrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
 
 // A file that begins with the text and runs on to 1 GB without taking disk space.
 void writeSparse(const fs::path& file, const std::string& text) {
@@ -65,11 +56,7 @@ class HostileProfiles : public ::testing::Test {
         const fs::path result = home.path() / "found";
         const int status = test::runInChild(
             [&] {
-                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
-                const rlimit addressSpace{space, space};
-                const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
-                if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
-                    ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
+                if (!test::limitThisProcess(rlim_t{256} << 20)) {
                     return 100;
                 }
                 discoverBrowserLocations(test::testSettings, test::testFirstRun);
@@ -92,11 +79,7 @@ class HostileProfiles : public ::testing::Test {
         const fs::path result = home.path() / "found";
         const int status = test::runInChild(
             [&] {
-                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
-                const rlimit addressSpace{space, space};
-                const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
-                if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
-                    ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
+                if (!test::limitThisProcess(rlim_t{256} << 20)) {
                     return 100;
                 }
                 DiscoveryInputs inputs;
@@ -117,18 +100,6 @@ class HostileProfiles : public ::testing::Test {
         std::getline(in, found);
         return found;
     }
-
-    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr rlim_t kSanitizerCost = 16;
-#else
-    static constexpr rlim_t kSanitizerCost = 1;
-#endif
-#if defined(NDEBUG)
-    static constexpr rlim_t kProcessorSeconds = 2;
-#else
-    static constexpr rlim_t kProcessorSeconds = 20;
-#endif
 
     test::TemporaryStore config;  // the registry and the configuration folder
     test::TempFolder home;

@@ -2,8 +2,6 @@
 // their stores, Chromium writes its own Local State and Bookmarks; every profile's discovery
 // finds them in the browsers' order, and their stores read whole.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,15 +41,7 @@ fs::path nativeOf(std::u16string_view path) {
 
 class BrowserHome : public ::testing::Test {
   protected:
-    std::vector<std::string> environment() const {
-        return {"HOME=" + home.string(),
-                "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                "XDG_CACHE_HOME=" + (home / ".cache").string(),
-                "PATH=/usr/local/bin:/usr/bin:/bin",
-                "MOZ_HEADLESS=1",
-                "MOZ_CRASHREPORTER_DISABLE=1",
-                "LANG=C.UTF-8"};
-    }
+    std::vector<std::string> environment() const { return test::headlessBrowserEnvironment(home); }
 
     FoundProfiles found() const {
         DiscoveryInputs inputs;
@@ -171,18 +161,8 @@ class ChromiumProfilesLive : public BrowserHome {
     // Chromium started on the profile until the condition holds, then ended.
     bool runUntil(const std::string& profile, bool withExtension,
                   const std::function<bool()>& condition) {
-        std::vector<std::string> arguments = {chromium,
-                                              "--headless",
-                                              "--user-data-dir=" + userData.string(),
-                                              "--profile-directory=" + profile,
-                                              "--no-first-run",
-                                              "--disable-background-networking",
-                                              "--disable-component-update",
-                                              "--disable-sync",
-                                              "--disable-gpu"};
-        if (::geteuid() == 0) {
-            arguments.push_back("--no-sandbox");
-        }
+        std::vector<std::string> arguments = test::headlessChromiumArguments(chromium, userData);
+        arguments.push_back("--profile-directory=" + profile);
         if (withExtension) {
             arguments.push_back("--load-extension=" + (folder.path() / "extension").string());
         }
