@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,17 +51,16 @@ class HostileProfiles : public ::testing::Test {
         }
     }
 
-    // The Netscape place discovery finds, in a child process with room for 256 MiB more than it
-    // holds and two seconds of processor time; nothing when a limit ended it.
-    std::optional<std::string> discoverUnderLimits() {
+    // What the work gives, run in a child process with room for 256 MiB more than it holds and
+    // two seconds of processor time; nothing when a limit ended it.
+    std::optional<std::string> underLimits(const std::function<std::string()>& work) {
         const fs::path result = home.path() / "found";
         const int status = test::runInChild(
             [&] {
                 if (!test::limitThisProcess(rlim_t{256} << 20)) {
                     return 100;
                 }
-                discoverBrowserLocations(test::testSettings, test::testFirstRun);
-                std::ofstream(result) << test::u8(test::testSettings.NetscapeMain);
+                std::ofstream(result) << work();
                 return 0;
             },
             std::chrono::seconds(30));
@@ -73,32 +73,25 @@ class HostileProfiles : public ::testing::Test {
         return found;
     }
 
-    // How many stores every profile's discovery finds, under the same limits; nothing when a
-    // limit ended it.
+    // The Netscape place discovery finds.
+    std::optional<std::string> discoverUnderLimits() {
+        return underLimits([] {
+            discoverBrowserLocations(test::testSettings, test::testFirstRun);
+            return test::u8(test::testSettings.NetscapeMain);
+        });
+    }
+
+    // How many stores every profile's discovery finds.
     std::optional<std::string> profilesUnderLimits() {
-        const fs::path result = home.path() / "found";
-        const int status = test::runInChild(
-            [&] {
-                if (!test::limitThisProcess(rlim_t{256} << 20)) {
-                    return 100;
-                }
-                DiscoveryInputs inputs;
-                const FoundProfiles found = findProfiles({platform::DesktopSystem::Linux,
-                                                          test::toProgramPath(home.path()),
-                                                          test::toProgramPath(config.path()),
-                                                          {}},
-                                                         inputs);
-                std::ofstream(result) << found.stores.size();
-                return 0;
-            },
-            std::chrono::seconds(30));
-        if (status != 0) {
-            return std::nullopt;
-        }
-        std::ifstream in(result);
-        std::string found;
-        std::getline(in, found);
-        return found;
+        return underLimits([&] {
+            DiscoveryInputs inputs;
+            return std::to_string(findProfiles({platform::DesktopSystem::Linux,
+                                                test::toProgramPath(home.path()),
+                                                test::toProgramPath(config.path()),
+                                                {}},
+                                               inputs)
+                                      .stores.size());
+        });
     }
 
     test::TemporaryStore config;  // the registry and the configuration folder
