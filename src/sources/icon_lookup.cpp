@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <unordered_map>
 
 #include "sources/firefox_url_hash.h"
