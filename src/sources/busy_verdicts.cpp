@@ -4,8 +4,8 @@ namespace wendrel {
 
 BusyVerdicts::Files BusyVerdicts::filesOf(std::u16string_view path) {
     const std::u16string database(path);
-    return {platform::fileStamp(database), platform::fileStamp(database + u"-journal"),
-            platform::fileStamp(database + u"-wal")};
+    return {platform::fileIdentity(database), platform::fileIdentity(database + u"-journal"),
+            platform::fileIdentity(database + u"-wal")};
 }
 
 bool BusyVerdicts::stillBusy(std::u16string_view path, const Files& now) const {

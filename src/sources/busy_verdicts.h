@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_stamp.h"
+#include "platform/file_identity.h"
 
 namespace wendrel {
 
@@ -15,11 +15,11 @@ namespace wendrel {
 // its files (the database, its journal, its WAL) changes. Safe to share between threads.
 class BusyVerdicts {
   public:
-    // The stamps of a store's files, each empty when the file is not there.
+    // The identities of a store's files, each empty when the file is not there.
     struct Files {
-        std::optional<platform::FileStamp> database;
-        std::optional<platform::FileStamp> journal;
-        std::optional<platform::FileStamp> wal;
+        std::optional<platform::FileIdentity> database;
+        std::optional<platform::FileIdentity> journal;
+        std::optional<platform::FileIdentity> wal;
 
         bool operator==(const Files&) const = default;
     };

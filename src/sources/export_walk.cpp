@@ -6,10 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "sources/places_connection.h"
 #include "sources/places_items.h"
 #include "sources/places_schema.h"
 #include "sources/sqlite_statement.h"
+#include "sources/store_connection.h"
 
 namespace wendrel {
 
@@ -142,18 +142,9 @@ class ExportWalk {
 PlacesRead readSnapshot(const DatabaseSnapshot& snapshot, const Clock::time_point& deadline,
                         HeldLinks& links, const BookmarkTests& tests) {
     PlacesRead fault = PlacesRead::Whole;
-    const Connection connection = openDistrusted(snapshot, deadline, fault);
+    const Connection connection = openChecked(snapshot, deadline, checkSchema, fault);
     if (!connection) {
         return fault;
-    }
-    if (const PlacesRead schema = checkSchema(connection.get()); schema != PlacesRead::Whole) {
-        return schema;
-    }
-    // One read transaction for the whole walk: the page cache is kept from one lookup to the
-    // next without SQLite looking at the file's header again for each.
-    if (const int rc = sqlite3_exec(connection.get(), "BEGIN", nullptr, nullptr, nullptr);
-        rc != SQLITE_OK) {
-        return faultOf(rc);
     }
     try {
         return ExportWalk(connection.get(), snapshot, deadline, links, tests).run();

@@ -4,17 +4,19 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <unordered_map>
 
 #include "sources/firefox_url_hash.h"
 #include "sources/icon_store_layout.h"
+#include "sources/sqlite_statement.h"
+#include "sources/store_connection.h"
+#include "sources/store_tries.h"
 
 namespace wendrel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = StoreClock;
 
 // The icons of one page looked at: Firefox keeps a few sizes of each, Chromium one or two.
 constexpr int64_t kMostIconsOfAPage = 64;
@@ -23,11 +25,6 @@ constexpr size_t kMostIconsRead = 4;
 // Room beside an icon in its row for its address and other fields.
 constexpr int kRowRoom = 64 << 10;
 constexpr size_t kLongestAddress = 32 << 10;
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 struct Candidate {
     int64_t id = 0;
@@ -79,14 +76,11 @@ class IconFinder {
         m_pageOfIcon.clear();
         m_firstAsked.clear();
         m_totalBytes = 0;
-        if (const IconRead schema = m_layout.checkSchema(connection); schema != IconRead::Whole) {
-            return schema;
-        }
         int rc = SQLITE_OK;
         if (!prepare(connection, m_layout.pageIcons, m_pageIcons, rc) ||
             !prepare(connection, m_layout.rootIcons, m_rootIcons, rc) ||
             !prepare(connection, m_layout.iconBytes, m_iconBytes, rc)) {
-            return iconReadFault(rc);
+            return faultOf(rc);
         }
         for (size_t page = 0; page < m_addresses.size(); ++page) {
             if (const IconRead read = findFor(page); read != IconRead::Whole) {
@@ -98,10 +92,8 @@ class IconFinder {
 
   private:
     static bool prepare(sqlite3* connection, const char* sql, Statement& statement, int& rc) {
-        sqlite3_stmt* raw = nullptr;
-        rc = sqlite3_prepare_v2(connection, sql, -1, &raw, nullptr);
-        statement.reset(raw);
-        return rc == SQLITE_OK;
+        statement = prepared(connection, sql, rc);
+        return statement != nullptr;
     }
 
     // A fault that ends the read: memory, or the deadline. Anything else in one page's rows (a
@@ -135,7 +127,7 @@ class IconFinder {
     IconRead takeBest(size_t page, sqlite3_stmt* icons, int64_t hash, const std::string& address) {
         std::vector<Candidate> candidates;
         if (const int rc = candidatesOf(icons, hash, address, candidates); endsTheRead(rc)) {
-            return iconReadFault(rc);
+            return faultOf(rc);
         }
         std::sort(
             candidates.begin(), candidates.end(),
@@ -172,7 +164,7 @@ class IconFinder {
             } else {
                 const int rc = readIcon(candidate, m_found.icons[page]);
                 if (endsTheRead(rc)) {
-                    return iconReadFault(rc);
+                    return faultOf(rc);
                 }
             }
             if (m_found.icons[page]) {
@@ -235,13 +227,19 @@ IconLookup lookUpIcons(std::u16string_view profileFolder, IconStoreFamily family
                        const IconLimits& limits) {
     IconLookup found;
     try {
-        IconFinder finder(iconStoreLayout(family), addresses, wantedSize, limits, found);
-        const int maxValueBytes =
+        const IconStoreLayout& layout = iconStoreLayout(family);
+        IconFinder finder(layout, addresses, wantedSize, limits, found);
+        const int maxFieldBytes =
             std::clamp(limits.maxIconBytes, 0, std::numeric_limits<int>::max() - kRowRoom) +
             kRowRoom;
-        found.read = readIconStore(iconStorePath(profileFolder, family),
-                                   Clock::now() + limits.budget, maxValueBytes,
-                                   [&](sqlite3* connection) { return finder.run(connection); });
+        const Clock::time_point deadline = Clock::now() + limits.budget;
+        found.read = readInTries(
+            iconStorePath(profileFolder, family), deadline, [&](const DatabaseSnapshot& view) {
+                IconRead fault = IconRead::Whole;
+                const Connection connection =
+                    openChecked(view, deadline, layout.checkSchema, fault, maxFieldBytes);
+                return connection ? finder.run(connection.get()) : fault;
+            });
     } catch (const std::bad_alloc&) {
         found.read = IconRead::OutOfMemory;
     }

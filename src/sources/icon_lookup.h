@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "sources/icon_kind.h"
-#include "sources/icon_store_read.h"
+#include "sources/store_read.h"
 
 namespace wendrel {
+
+// How a lookup's read of the icon store ended: Foreign when its tables are not the browser's.
+using IconRead = StoreRead;
 
 // Which browser's icon store a profile keeps: Firefox's "favicons.sqlite" or the Chromium
 // family's "Favicons".
@@ -41,7 +44,7 @@ struct IconLookup {
 std::u16string iconStorePath(std::u16string_view profileFolder, IconStoreFamily family);
 
 // The icons the browser keeps for the pages at the addresses (UTF-8), read from the profile's
-// icon store live and bounded (see readIconStore), never from the network. For each page the
+// icon store live and bounded (see readInTries), never from the network. For each page the
 // size nearest wantedSize (device pixels): the smallest not smaller, else the largest; an icon
 // whose bytes are no PNG, ICO or SVG is passed over for the next size, and a page left without
 // one of its own takes its site's root icon (its origin's "/favicon.ico"). A store that is

@@ -1,6 +1,6 @@
 #include "sources/icon_store_layout.h"
 
-#include "sources/icon_store_schema.h"
+#include "sources/table_check.h"
 
 namespace wendrel {
 
@@ -8,35 +8,39 @@ namespace {
 
 using enum ColumnAffinity;
 
-IconRead checkFirefoxSchema(sqlite3* connection) {
-    IconRead read = checkIconTable(connection, "moz_icons",
-                                   {{"id", Integer},
-                                    {"icon_url", Text},
-                                    {"fixed_icon_url_hash", Integer},
-                                    {"width", Integer},
-                                    {"root", Integer},
-                                    {"data", Blob}});
-    if (read == IconRead::Whole) {
-        read = checkIconTable(connection, "moz_pages_w_icons",
-                              {{"id", Integer}, {"page_url", Text}, {"page_url_hash", Integer}});
+StoreRead checkFirefoxSchema(sqlite3* connection) {
+    StoreRead read = checkTable(connection, "moz_icons",
+                                {{"id", Integer},
+                                 {"icon_url", Text},
+                                 {"fixed_icon_url_hash", Integer},
+                                 {"width", Integer},
+                                 {"root", Integer},
+                                 {"data", Blob}},
+                                RowKey::Any);
+    if (read == StoreRead::Whole) {
+        read = checkTable(connection, "moz_pages_w_icons",
+                          {{"id", Integer}, {"page_url", Text}, {"page_url_hash", Integer}},
+                          RowKey::Any);
     }
-    if (read == IconRead::Whole) {
-        read = checkIconTable(connection, "moz_icons_to_pages",
-                              {{"page_id", Integer}, {"icon_id", Integer}});
+    if (read == StoreRead::Whole) {
+        read = checkTable(connection, "moz_icons_to_pages",
+                          {{"page_id", Integer}, {"icon_id", Integer}}, RowKey::Any);
     }
     return read;
 }
 
-IconRead checkChromiumSchema(sqlite3* connection) {
-    IconRead read = checkIconTable(connection, "icon_mapping",
-                                   {{"id", Integer}, {"page_url", Text}, {"icon_id", Integer}});
-    if (read == IconRead::Whole) {
-        read = checkIconTable(connection, "favicons", {{"id", Integer}, {"url", Text}});
+StoreRead checkChromiumSchema(sqlite3* connection) {
+    StoreRead read =
+        checkTable(connection, "icon_mapping",
+                   {{"id", Integer}, {"page_url", Text}, {"icon_id", Integer}}, RowKey::Any);
+    if (read == StoreRead::Whole) {
+        read = checkTable(connection, "favicons", {{"id", Integer}, {"url", Text}}, RowKey::Any);
     }
-    if (read == IconRead::Whole) {
-        read = checkIconTable(
+    if (read == StoreRead::Whole) {
+        read = checkTable(
             connection, "favicon_bitmaps",
-            {{"id", Integer}, {"icon_id", Integer}, {"image_data", Blob}, {"width", Integer}});
+            {{"id", Integer}, {"icon_id", Integer}, {"image_data", Blob}, {"width", Integer}},
+            RowKey::Any);
     }
     return read;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "sources/icon_lookup.h"
-#include "sources/icon_store_read.h"
+#include "sources/store_connection.h"
 
 namespace wendrel {
 
@@ -16,7 +16,7 @@ namespace wendrel {
 // asked by its id, ?1.
 struct IconStoreLayout {
     std::u16string_view fileName;
-    IconRead (*checkSchema)(sqlite3* connection);
+    SchemaCheck checkSchema;
     const char* pageIcons;
     const char* rootIcons;
     const char* iconBytes;

@@ -11,9 +11,9 @@
 #include "bookmarks/joined_threads.h"
 #include "platform/processors.h"
 #include "sources/held_links.h"
-#include "sources/places_connection.h"
 #include "sources/places_schema.h"
 #include "sources/sqlite_statement.h"
+#include "sources/store_connection.h"
 
 namespace wendrel {
 

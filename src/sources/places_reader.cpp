@@ -1,6 +1,7 @@
 #include "sources/places_reader.h"
 
 #include <new>
+#include <optional>
 #include <string>
 
 #include "bookmarks/step_guard.h"
@@ -19,6 +20,28 @@
 
 namespace wendrel {
 
+namespace {
+
+// The bookmarks a try found are held until its view is known to have held, then handed out.
+PlacesRead readHeldInTries(std::u16string_view path, const StoreClock::time_point& deadline,
+                           const BookmarkTests& tests, const StoreLinkVisitor& visitor) {
+    std::optional<HeldLinks> links;
+    try {
+        const PlacesRead read = readInTries(path, deadline, [&](const DatabaseSnapshot& view) {
+            links.emplace();
+            return readSnapshot(view, deadline, *links, tests);
+        });
+        if (read == PlacesRead::Whole) {
+            links->handTo(visitor);
+        }
+        return read;
+    } catch (const std::bad_alloc&) {
+        return PlacesRead::OutOfMemory;
+    }
+}
+
+}  // namespace
+
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins, const TitleTest& titleMayMatch,
                           const LinkTest& linkMayMatch, const StoreReading& reading) {
@@ -34,8 +57,8 @@ PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visi
     if (scanBegins) {
         scanBegins();
     }
-    const PlacesRead read = readInTries(path, StoreClock::now() + reading.budget,
-                                        {titleMayMatch, linkMayMatch}, visitor);
+    const PlacesRead read = readHeldInTries(path, StoreClock::now() + reading.budget,
+                                            {titleMayMatch, linkMayMatch}, visitor);
     if (verdicts) {
         verdicts->note(path, before, read == PlacesRead::Busy);
     }

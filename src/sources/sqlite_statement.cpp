@@ -20,15 +20,15 @@ std::string_view columnText(sqlite3_stmt* statement, int column) {
     return {text, static_cast<size_t>(sqlite3_column_bytes(statement, column))};
 }
 
-PlacesRead faultOf(int code) {
+StoreRead faultOf(int code) {
     switch (code & 0xff) {
         case SQLITE_NOMEM:
-            return PlacesRead::OutOfMemory;
+            return StoreRead::OutOfMemory;
         case SQLITE_INTERRUPT:
         case SQLITE_TOOBIG:
-            return PlacesRead::BeyondBounds;
+            return StoreRead::BeyondBounds;
         default:
-            return PlacesRead::Damaged;
+            return StoreRead::Damaged;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "sources/places_read.h"
+#include "sources/store_read.h"
 
 namespace wendrel {
 
@@ -20,7 +20,7 @@ Statement prepared(sqlite3* connection, const char* sql, int& rc);
 // A column's text, empty for NULL.
 std::string_view columnText(sqlite3_stmt* statement, int column);
 
-// What an SQLite failure means for the store.
-PlacesRead faultOf(int code);
+// What an SQLite failure code means for the read of a store.
+StoreRead faultOf(int code);
 
 }  // namespace wendrel

@@ -8,9 +8,7 @@
 #include <thread>
 
 #include "platform/input_file.h"
-#include "sources/export_walk.h"
-#include "sources/held_links.h"
-#include "sources/snapshot_vfs.h"
+#include "platform/native_path.h"
 #include "sources/sqlite_wal.h"
 #include "sources/store_bytes.h"
 #include "sources/store_copy.h"
@@ -33,18 +31,14 @@ constexpr auto kTimeInPlaceBeforeCopy = std::chrono::milliseconds(200);
 // in a way that may have mixed two of its states, so that the try is to be thrown away.
 class StoreTry {
   public:
-    StoreTry(std::u16string_view path, const Clock::time_point& deadline,
-             const BookmarkTests& tests)
-        : m_path(path),
-          m_deadline(deadline),
-          m_tests(tests),
-          m_copyFrom(Clock::now() + kTimeInPlaceBeforeCopy) {}
+    StoreTry(std::u16string_view path, const ViewRead& read)
+        : m_path(path), m_read(read), m_copyFrom(Clock::now() + kTimeInPlaceBeforeCopy) {}
 
-    std::optional<PlacesRead> read(HeldLinks& links) {
+    std::optional<StoreRead> run() {
         if (m_copyFits && (m_thrownAway >= kTriesInPlaceBeforeCopy || Clock::now() >= m_copyFrom)) {
             switch (m_copy.take(m_path)) {
                 case CopyTaken::Whole:
-                    return readSnapshot(m_copy.snapshot(), m_deadline, links, m_tests);
+                    return m_read(m_copy.snapshot());
                 case CopyTaken::Changed:
                     return std::nullopt;
                 case CopyTaken::TooLarge:
@@ -52,26 +46,26 @@ class StoreTry {
                     m_copy = StoreCopy();
                     break;
                 case CopyTaken::CannotOpen:
-                    return PlacesRead::CannotOpen;
+                    return StoreRead::CannotOpen;
                 case CopyTaken::Damaged:
-                    return PlacesRead::Damaged;
+                    return StoreRead::Damaged;
             }
         }
-        const std::optional<PlacesRead> read = readInPlace(links);
+        const std::optional<StoreRead> read = readInPlace();
         m_thrownAway += read ? 0 : 1;
         return read;
     }
 
   private:
-    std::optional<PlacesRead> readInPlace(HeldLinks& links) {
+    std::optional<StoreRead> readInPlace() {
         platform::InputFile database;
         if (!database.open(m_path)) {
-            return PlacesRead::CannotOpen;
+            return StoreRead::CannotOpen;
         }
         const StoreBytes databaseBytes(database);
         DatabaseHeader header{};
         if (!databaseBytes.readExactly(0, header.data(), header.size())) {
-            return PlacesRead::Damaged;
+            return StoreRead::Damaged;
         }
         platform::InputFile walFile;
         const bool walOpen = walFile.open(m_path + u"-wal");
@@ -82,9 +76,9 @@ class StoreTry {
                 case WalScan::Indexed:
                     break;
                 case WalScan::TooLarge:
-                    return PlacesRead::BeyondBounds;
+                    return StoreRead::BeyondBounds;
                 case WalScan::ReadFailed:
-                    return PlacesRead::CannotOpen;
+                    return StoreRead::CannotOpen;
             }
         }
         const ViewBasis basis{header, opensWithWal(header) || index.hasCommit(), index.hasCommit()};
@@ -95,7 +89,7 @@ class StoreTry {
         const uint32_t pageSize = pageSizeOf(header);
         const DatabaseSnapshot snapshot{databaseBytes, walOpen ? &index : nullptr, walBytes,
                                         basis.walMode ? &pagesRead : nullptr, pageSize};
-        const PlacesRead read = readSnapshot(snapshot, m_deadline, links, m_tests);
+        const StoreRead read = m_read(snapshot);
         const bool same = viewStillHolds(
             m_path, databaseBytes, basis,
             [&] { return walKeptTheView(walOpen ? &walBytes : nullptr, index, pagesRead); },
@@ -154,8 +148,7 @@ class StoreTry {
     }
 
     std::u16string m_path;
-    const Clock::time_point& m_deadline;
-    const BookmarkTests& m_tests;
+    const ViewRead& m_read;
     Clock::time_point m_copyFrom;
     StoreCopy m_copy;  // kept from one try to the next, so that its memory is used again
     int m_thrownAway = 0;
@@ -164,30 +157,28 @@ class StoreTry {
 
 }  // namespace
 
-PlacesRead readInTries(std::u16string_view path, const Clock::time_point& deadline,
-                       const BookmarkTests& tests, const StoreLinkVisitor& visitor) {
-    StoreTry store(path, deadline, tests);
+StoreRead readInTries(std::u16string_view path, const Clock::time_point& deadline,
+                      const ViewRead& read) {
+    if (!platform::nativePath(path)) {
+        return StoreRead::CannotOpen;
+    }
+    StoreTry store(path, read);
     bool changed = false;
     try {
         for (;;) {
-            HeldLinks links;
-            const std::optional<PlacesRead> read = store.read(links);
-            if (read) {
-                if (*read == PlacesRead::Whole) {
-                    links.handTo(visitor);
-                }
+            if (const std::optional<StoreRead> tried = store.run()) {
                 // A try cut short by the deadline after others were thrown away was kept from
                 // its view by the writer, not by the store.
-                return *read == PlacesRead::BeyondBounds && changed ? PlacesRead::Busy : *read;
+                return *tried == StoreRead::BeyondBounds && changed ? StoreRead::Busy : *tried;
             }
             changed = true;
             if (Clock::now() + kPauseBetweenTries >= deadline) {
-                return PlacesRead::Busy;
+                return StoreRead::Busy;
             }
             std::this_thread::sleep_for(kPauseBetweenTries);
         }
     } catch (const std::bad_alloc&) {
-        return PlacesRead::OutOfMemory;
+        return StoreRead::OutOfMemory;
     }
 }
 

@@ -25,6 +25,7 @@
 #include "support/candidates_offered.h"
 #include "support/child_process.h"
 #include "support/debug_log_capture.h"
+#include "support/process_limits.h"
 #include "support/sanitizer.h"
 #include "support/temp_folder.h"
 #include "support/test_settings.h"
@@ -334,14 +335,6 @@ TEST_F(HostileBookmarkFiles, PathsThatAreNotRegularFilesAreNotRead) {
     ::close(listening);
 }
 
-// The current size of the process's address space, from /proc/self/statm (in pages).
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // Runs the work in a child process and gives its exit code; a child that does not end in time
 // is ended by its pid.
 int inChild(const std::function<int()>& work) {
@@ -376,7 +369,7 @@ TEST_F(HostileBookmarkFiles, AFileLargerThanMemoryAllowsIsReadUnlessOneEntryNeed
         test::DebugLogCapture log;
         // Room for everything but a buffer of the file's size.
         const int result = inChild([&] {
-            const rlim_t limit = addressSpaceInUse() + (rlim_t{256} << 20);
+            const rlim_t limit = test::addressSpaceInUse() + (rlim_t{256} << 20);
             const rlimit space{limit, limit};
             if (::setrlimit(RLIMIT_AS, &space) != 0) {
                 return 100;

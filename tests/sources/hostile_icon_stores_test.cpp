@@ -2,41 +2,29 @@
 // each looked up in a process of its own under limits of memory and processor time: the lookup
 // ends within them and gives the icons that are sound, or none.
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "sources/firefox_url_hash.h"
 #include "sources/icon_lookup.h"
-#include "support/child_process.h"
 #include "support/icon_stores.h"
-#include "support/sanitizer.h"
+#include "support/process_limits.h"
+#include "support/sqlite_writer.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
 namespace {
 
 namespace fs = std::filesystem;
-using test::kSanitizedMemory;
 
-#if defined(NDEBUG)
-constexpr rlim_t kProcessorSeconds = kSanitizedMemory ? 20 : 2;
-#else
-constexpr rlim_t kProcessorSeconds = 20;
-#endif
-constexpr rlim_t kSanitizerCost = 16;
 // What a lookup may add to the memory the process holds: far less than the stores' blobs.
 constexpr rlim_t kLookupMemory = rlim_t{48} << 20;
 
@@ -46,13 +34,6 @@ constexpr const char* kProbeFamily = "WENDREL_ICON_PROBE_FAMILY";
 const std::vector<std::string> kAsked = {"https://a.example/", "https://b.example/",
                                          "https://c.example/"};
 
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
 // Not a test of its own: the body of the fresh process lookUpUnderLimits starts. It limits
 // itself, looks up kAsked and writes the outcome: the read, then each icon's kind and size.
 TEST(HostileIconProbe, LooksUpTheStoreItIsGiven) {
@@ -61,12 +42,7 @@ TEST(HostileIconProbe, LooksUpTheStoreItIsGiven) {
     if (folder == nullptr || family == nullptr) {
         GTEST_SKIP() << "run by the tests of hostile icon stores only";
     }
-    const rlim_t space =
-        addressSpaceInUse() + kLookupMemory * (kSanitizedMemory ? kSanitizerCost : 1);
-    const rlimit addressSpace{space, space};
-    const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &addressSpace), 0);
-    ASSERT_EQ(::setrlimit(RLIMIT_CPU, &processorTime), 0);
+    ASSERT_TRUE(test::limitThisProcess(kLookupMemory));
     const IconLookup found = lookUpIcons(
         test::toProgramPath(folder),
         std::string(family) == "firefox" ? IconStoreFamily::Firefox : IconStoreFamily::Chromium,
@@ -85,20 +61,10 @@ struct Outcome {
 };
 
 std::optional<Outcome> lookUpUnderLimits(const fs::path& folder, const char* family) {
-    const std::string folderVariable = std::string(kProbeFolder) + "=" + folder.string();
-    const std::string familyVariable = std::string(kProbeFamily) + "=" + family;
-    const int status = test::runInChild(
-        [&] {
-            char* const environment[] = {const_cast<char*>(folderVariable.c_str()),
-                                         const_cast<char*>(familyVariable.c_str()), nullptr};
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::execle("/proc/self/exe", "probe",
-                     "--gtest_filter=HostileIconProbe.LooksUpTheStoreItIsGiven",
-                     static_cast<char*>(nullptr), environment);
-            return 127;
-        },
-        std::chrono::seconds(30));
+    const int status =
+        test::runTestInFreshProcess("HostileIconProbe.LooksUpTheStoreItIsGiven",
+                                    {std::string(kProbeFolder) + "=" + folder.string(),
+                                     std::string(kProbeFamily) + "=" + family});
     std::ifstream in(folder / "outcome");
     int read = -1;
     Outcome outcome;
@@ -109,26 +75,6 @@ std::optional<Outcome> lookUpUnderLimits(const fs::path& folder, const char* fam
     std::getline(in, outcome.icons);
     return outcome;
 }
-
-// A store of the browser's schema, written with SQLite itself, closed by the end.
-class StoreWriter {
-  public:
-    StoreWriter(const fs::path& file, const char* schema) {
-        sqlite3_open(file.c_str(), &m_db);
-        exec(schema);
-    }
-    ~StoreWriter() { sqlite3_close(m_db); }
-    sqlite3* db() const { return m_db; }
-    void exec(const std::string& sql) {
-        char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-            << (error ? error : "");
-        sqlite3_free(error);
-    }
-
-  private:
-    sqlite3* m_db = nullptr;
-};
 
 const std::string kSmallPng = test::pngBytes("small");
 const std::string kSvgOf100Megabytes = "<svg>" + std::string(100 << 20, ' ') + "</svg>";
@@ -220,7 +166,7 @@ TEST(HostileIconStores, FirefoxStoresGiveTheSoundIconsWithinTheLimits) {
         SCOPED_TRACE(c.label);
         test::TempFolder folder;
         {
-            StoreWriter store(folder.path() / "favicons.sqlite", test::kFirefoxIconSchema);
+            test::SqliteWriter store(folder.path() / "favicons.sqlite", test::kFirefoxIconSchema);
             store.exec("BEGIN");
             addSoundFirefoxPages(store.db());
             c.fill(store.db());
@@ -282,7 +228,7 @@ TEST(HostileIconStores, ChromiumStoresGiveTheSoundIconsWithinTheLimits) {
         SCOPED_TRACE(c.label);
         test::TempFolder folder;
         {
-            StoreWriter store(folder.path() / "Favicons", test::kChromiumIconSchema);
+            test::SqliteWriter store(folder.path() / "Favicons", test::kChromiumIconSchema);
             store.exec("BEGIN");
             test::addChromiumIcon(store.db(), "https://b.example/", "https://b.example/i", 16,
                                   kSmallPng);
@@ -342,7 +288,7 @@ TEST(HostileIconStores, ForeignAndDamagedStoresGiveNoIcon) {
         if (c.sql.empty()) {
             std::ofstream(file, std::ios::binary) << std::string(70000, '\x5a');
         } else {
-            StoreWriter store(file, c.sql.c_str());
+            test::SqliteWriter store(file, c.sql.c_str());
         }
         const std::optional<Outcome> outcome = lookUpUnderLimits(folder.path(), "firefox");
         ASSERT_TRUE(outcome) << "the lookup went past its limits";

@@ -2,14 +2,10 @@
 // Netscape place, each read in a process of its own under limits of memory and processor time:
 // the read ends within them, and either gives the store's bookmarks or passes the store over.
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,10 +14,11 @@
 #include <string>
 
 #include "sources/places_reader.h"
-#include "support/child_process.h"
 #include "support/hostile_places.h"
 #include "support/places_store.h"
+#include "support/process_limits.h"
 #include "support/sanitizer.h"
+#include "support/sqlite_writer.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -31,38 +28,10 @@ namespace fs = std::filesystem;
 using test::PlacesStore;
 
 using test::kSanitizedMemory;
-
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
-
-// A database written with SQLite itself from the statements, in rollback mode.
-void writeDatabase(const fs::path& file, const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
-        << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 struct Outcome {
     PlacesRead read;
     size_t bookmarks;
 };
-
-// A build with checks of every access, or without optimisation, runs several times slower.
-#if defined(NDEBUG)
-constexpr rlim_t kProcessorSeconds = kSanitizedMemory ? 20 : 2;
-#else
-constexpr rlim_t kProcessorSeconds = 20;
-#endif
-
-constexpr rlim_t kSanitizerCost = 16;
 
 // What the probe reads, where it writes the outcome, and how much memory it may add.
 constexpr const char* kProbeStore = "WENDREL_PLACES_PROBE_STORE";
@@ -78,13 +47,7 @@ TEST(HostilePlacesProbe, ReadsTheStoreItIsGiven) {
     if (store == nullptr || memory == nullptr) {
         GTEST_SKIP() << "run by the tests of hostile stores only";
     }
-    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
-    const rlim_t space =
-        addressSpaceInUse() + std::stoull(memory) * (kSanitizedMemory ? kSanitizerCost : 1);
-    const rlimit addressSpace{space, space};
-    const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
-    ASSERT_EQ(::setrlimit(RLIMIT_AS, &addressSpace), 0);
-    ASSERT_EQ(::setrlimit(RLIMIT_CPU, &processorTime), 0);
+    ASSERT_TRUE(test::limitThisProcess(std::stoull(memory)));
     size_t bookmarks = 0;
     const PlacesRead read = readPlacesFile(
         test::toProgramPath(store), [&](std::string_view, std::string_view) { ++bookmarks; });
@@ -94,20 +57,10 @@ TEST(HostilePlacesProbe, ReadsTheStoreItIsGiven) {
 // Reads the store in a fresh process with room for the given memory more than it holds and two
 // seconds of processor time; a process ended by either limit gives no outcome.
 std::optional<Outcome> readUnderLimits(const fs::path& file, rlim_t memory = rlim_t{256} << 20) {
-    const std::string storeVariable = std::string(kProbeStore) + "=" + file.string();
-    const std::string memoryVariable = std::string(kProbeMemory) + "=" + std::to_string(memory);
-    const int status = test::runInChild(
-        [&] {
-            char* const environment[] = {const_cast<char*>(storeVariable.c_str()),
-                                         const_cast<char*>(memoryVariable.c_str()), nullptr};
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, STDOUT_FILENO);
-            ::execle("/proc/self/exe", "probe",
-                     "--gtest_filter=HostilePlacesProbe.ReadsTheStoreItIsGiven",
-                     static_cast<char*>(nullptr), environment);
-            return 127;
-        },
-        std::chrono::seconds(30));
+    const int status =
+        test::runTestInFreshProcess("HostilePlacesProbe.ReadsTheStoreItIsGiven",
+                                    {std::string(kProbeStore) + "=" + file.string(),
+                                     std::string(kProbeMemory) + "=" + std::to_string(memory)});
     std::ifstream in(file.string() + ".outcome");
     int read = -1;
     Outcome outcome{};
@@ -156,7 +109,7 @@ TEST(HostilePlaces, AStoreThatWouldRunWorkAtReadTimeIsPassedOverAtOnce) {
         SCOPED_TRACE(c.label);
         test::TempFolder folder;
         const fs::path file = folder.path() / "places.sqlite";
-        writeDatabase(file, c.sql);
+        test::SqliteWriter(file, c.sql);  // in rollback mode
         const std::optional<Outcome> outcome = readUnderLimits(file);
         ASSERT_TRUE(outcome) << "the read went past its limits";
         EXPECT_EQ(outcome->read, PlacesRead::Foreign);

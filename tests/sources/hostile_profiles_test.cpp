@@ -2,15 +2,13 @@
 // reads only their first megabyte, and ends within limits of memory and processor time, in a
 // process of its own.
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "sources/discovery.h"
 #include "sources/profile_discovery.h"
 #include "support/child_process.h"
+#include "support/process_limits.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
 #include "support/test_settings.h"
@@ -26,13 +25,6 @@ namespace wendrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-rlim_t addressSpaceInUse() {
-    std::ifstream statm("/proc/self/statm");
-    rlim_t pages = 0;
-    statm >> pages;
-    return pages * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
-}
 
 // A file that begins with the text and runs on to 1 GB without taking disk space.
 void writeSparse(const fs::path& file, const std::string& text) {
@@ -59,76 +51,48 @@ class HostileProfiles : public ::testing::Test {
         }
     }
 
-    // The Netscape place discovery finds, in a child process with room for 256 MiB more than it
-    // holds and two seconds of processor time; nothing when a limit ended it.
+    // What the work gives, run in a child process with room for 256 MiB more than it holds and
+    // two seconds of processor time; nothing when a limit ended it.
+    std::optional<std::string> underLimits(const std::function<std::string()>& work) {
+        const fs::path result = home.path() / "found";
+        const int status = test::runInChild(
+            [&] {
+                if (!test::limitThisProcess(rlim_t{256} << 20)) {
+                    return 100;
+                }
+                std::ofstream(result) << work();
+                return 0;
+            },
+            std::chrono::seconds(30));
+        if (status != 0) {
+            return std::nullopt;
+        }
+        std::ifstream in(result);
+        std::string found;
+        std::getline(in, found);
+        return found;
+    }
+
+    // The Netscape place discovery finds.
     std::optional<std::string> discoverUnderLimits() {
-        const fs::path result = home.path() / "found";
-        const int status = test::runInChild(
-            [&] {
-                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
-                const rlimit addressSpace{space, space};
-                const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
-                if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
-                    ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
-                    return 100;
-                }
-                discoverBrowserLocations(test::testSettings, test::testFirstRun);
-                std::ofstream(result) << test::u8(test::testSettings.NetscapeMain);
-                return 0;
-            },
-            std::chrono::seconds(30));
-        if (status != 0) {
-            return std::nullopt;
-        }
-        std::ifstream in(result);
-        std::string found;
-        std::getline(in, found);
-        return found;
+        return underLimits([] {
+            discoverBrowserLocations(test::testSettings, test::testFirstRun);
+            return test::u8(test::testSettings.NetscapeMain);
+        });
     }
 
-    // How many stores every profile's discovery finds, under the same limits; nothing when a
-    // limit ended it.
+    // How many stores every profile's discovery finds.
     std::optional<std::string> profilesUnderLimits() {
-        const fs::path result = home.path() / "found";
-        const int status = test::runInChild(
-            [&] {
-                const rlim_t space = addressSpaceInUse() + (rlim_t{256} << 20) * kSanitizerCost;
-                const rlimit addressSpace{space, space};
-                const rlimit processorTime{kProcessorSeconds, kProcessorSeconds};
-                if (::setrlimit(RLIMIT_AS, &addressSpace) != 0 ||
-                    ::setrlimit(RLIMIT_CPU, &processorTime) != 0) {
-                    return 100;
-                }
-                DiscoveryInputs inputs;
-                const FoundProfiles found = findProfiles({platform::DesktopSystem::Linux,
-                                                          test::toProgramPath(home.path()),
-                                                          test::toProgramPath(config.path()),
-                                                          {}},
-                                                         inputs);
-                std::ofstream(result) << found.stores.size();
-                return 0;
-            },
-            std::chrono::seconds(30));
-        if (status != 0) {
-            return std::nullopt;
-        }
-        std::ifstream in(result);
-        std::string found;
-        std::getline(in, found);
-        return found;
+        return underLimits([&] {
+            DiscoveryInputs inputs;
+            return std::to_string(findProfiles({platform::DesktopSystem::Linux,
+                                                test::toProgramPath(home.path()),
+                                                test::toProgramPath(config.path()),
+                                                {}},
+                                               inputs)
+                                      .stores.size());
+        });
     }
-
-    // The sanitizer's checks cost memory of their own and keep freed memory aside for a while.
-#if defined(__SANITIZE_ADDRESS__)
-    static constexpr rlim_t kSanitizerCost = 16;
-#else
-    static constexpr rlim_t kSanitizerCost = 1;
-#endif
-#if defined(NDEBUG)
-    static constexpr rlim_t kProcessorSeconds = 2;
-#else
-    static constexpr rlim_t kProcessorSeconds = 20;
-#endif
 
     test::TemporaryStore config;  // the registry and the configuration folder
     test::TempFolder home;

@@ -3,7 +3,6 @@
 // Debian's chromium; then rows are added to each real store in its own schema.
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,22 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::seconds;
-
-// Polls the condition until it holds or the time is up, or the browser has ended.
-bool waitFor(const std::function<bool()>& condition, seconds limit,
-             test::BrowserProcess* browser = nullptr) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) {
-            return true;
-        }
-        if (browser != nullptr && !browser->running()) {
-            return condition();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
-}
 
 // Writes the rows into the store the browser left, closed before this returns.
 void addRows(const fs::path& store, const std::function<void(sqlite3*)>& rows) {
@@ -91,7 +73,7 @@ TEST_F(FirefoxIconsLive, ItsDefaultBookmarksIconsAreReadWhileItRunsAndRowsAddedA
         test::BrowserProcess create(
             {firefox, "--headless", "-CreateProfile", "icons " + profile.string()},
             test::headlessBrowserEnvironment(home), log);
-        ASSERT_TRUE(waitFor([&] { return !create.running(); }, seconds(60)))
+        ASSERT_TRUE(test::waitFor(create, seconds(60), [&] { return !create.running(); }))
             << test::lastLinesOf(log, 5);
     }
     if (!fs::is_directory(profile)) {
@@ -105,12 +87,10 @@ TEST_F(FirefoxIconsLive, ItsDefaultBookmarksIconsAreReadWhileItRunsAndRowsAddedA
             test::headlessBrowserEnvironment(home), log);
         // Firefox stores its default bookmarks' icons shortly after it starts, in the WAL.
         IconLookup found;
-        const bool written = waitFor(
-            [&] {
-                found = lookUp(defaults, 16);
-                return found.read == IconRead::Whole && found.icons[0] && found.icons[1];
-            },
-            seconds(90), &browser);
+        const bool written = test::waitFor(browser, seconds(90), [&] {
+            found = lookUp(defaults, 16);
+            return found.read == IconRead::Whole && found.icons[0] && found.icons[1];
+        });
         if (!written && !browser.running()) {
             GTEST_SKIP() << "firefox-esr ended before it wrote its icons:\n"
                          << test::lastLinesOf(log, 5);
@@ -152,21 +132,11 @@ TEST(ChromiumIconsLive, ItsFaviconsStoreIsReadWhileItRunsAndRowsAddedAfter) {
         return lookUpIcons(test::toProgramPath(profile), IconStoreFamily::Chromium, kAdded, wanted);
     };
     {
-        std::vector<std::string> arguments = {chromium,
-                                              "--headless",
-                                              "--user-data-dir=" + data.string(),
-                                              "--no-first-run",
-                                              "--disable-background-networking",
-                                              "--disable-component-update",
-                                              "--disable-sync",
-                                              "--disable-gpu"};
-        if (::geteuid() == 0) {
-            arguments.push_back("--no-sandbox");
-        }
+        std::vector<std::string> arguments = test::headlessChromiumArguments(chromium, data);
         arguments.push_back("about:blank");
         test::BrowserProcess browser(arguments, test::headlessBrowserEnvironment(home), log);
         const bool created =
-            waitFor([&] { return lookUp(16).read == IconRead::Whole; }, seconds(60), &browser);
+            test::waitFor(browser, seconds(60), [&] { return lookUp(16).read == IconRead::Whole; });
         if (!created && !browser.running()) {
             GTEST_SKIP() << "chromium ended before it wrote its Favicons:\n"
                          << test::lastLinesOf(log, 5);

@@ -107,6 +107,22 @@ std::vector<std::string> headlessBrowserEnvironment(const std::filesystem::path&
     };
 }
 
+std::vector<std::string> headlessChromiumArguments(const std::string& chromium,
+                                                   const std::filesystem::path& userData) {
+    std::vector<std::string> arguments = {chromium,
+                                          "--headless",
+                                          "--user-data-dir=" + userData.string(),
+                                          "--no-first-run",
+                                          "--disable-background-networking",
+                                          "--disable-component-update",
+                                          "--disable-sync",
+                                          "--disable-gpu"};
+    if (::geteuid() == 0) {
+        arguments.push_back("--no-sandbox");
+    }
+    return arguments;
+}
+
 std::string lastLinesOf(const std::filesystem::path& log, size_t count) {
     std::ifstream in(log);
     std::vector<std::string> lines;

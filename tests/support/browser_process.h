@@ -35,6 +35,11 @@ std::string programOnPath(const std::string& name);
 // A headless browser's environment with a home folder of the test's own.
 std::vector<std::string> headlessBrowserEnvironment(const std::filesystem::path& home);
 
+// The arguments that start chromium headless on the user data folder, quiet on the network, to
+// which the test adds its own and the address; with --no-sandbox as root, whom its sandbox refuses.
+std::vector<std::string> headlessChromiumArguments(const std::string& chromium,
+                                                   const std::filesystem::path& userData);
+
 // The last lines of the log, to tell why a browser did not do what was waited for.
 std::string lastLinesOf(const std::filesystem::path& log, size_t count);
 

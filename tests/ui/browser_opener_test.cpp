@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/debug_log_capture.h"
+#include "support/recorded_starts.h"
 #include "support/scoped_variables.h"
 #include "support/temp_folder.h"
 #include "ui/ui_test_support.h"
@@ -54,28 +50,15 @@ class FakeBrowsers {
 
     void withoutFlatpak() { m_variables.set("PATH", m_folder.makeFolder("empty").string()); }
 
-    // Waits until the record holds the number of lines, at most half a minute; then the lines.
     std::vector<std::string> waitForLines(size_t count) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::vector<std::string> lines;
-        do {
-            lines.clear();
-            std::ifstream in(record());
-            for (std::string line; std::getline(in, line);) {
-                lines.push_back(line);
-            }
-            if (lines.size() >= count) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return lines;
+        return test::recordedLines(record(), count);
     }
 
     std::string profileFolder() const { return (m_folder.path() / "profiles/abc.Work").string(); }
 
-  private:
     fs::path record() const { return m_folder.path() / "record.txt"; }
+
+  private:
     void entry(const std::string& name, const std::string& exec) const {
         m_folder.write("data/applications/" + name,
                        "[Desktop Entry]\nType=Application\nName=Fake\n" + exec + "\n");
@@ -107,10 +90,7 @@ TEST(DesktopEntryBrowserOpener, StartsTheBrowsersProgramWithTheProfileAndTheAddr
     BrowserLaunch unlisted = launchOf(BrowserFamily::Firefox, {u"fake-firefox.desktop"});
     unlisted.listedInProfilesIni = false;
     unlisted.profileFolder = test::toProgramPath(browsers.profileFolder());
-    const struct {
-        BrowserLaunch launch;
-        std::string expected;
-    } cases[] = {
+    const test::ExpectedStart starts[] = {
         {launchOf(BrowserFamily::Firefox, {u"missing.desktop", u"hidden.desktop", u"broken.desktop",
                                            u"fake-firefox.desktop"}),
          std::string("[firefox][-P][Work Profile]") + kRecorded},
@@ -124,13 +104,7 @@ TEST(DesktopEntryBrowserOpener, StartsTheBrowsersProgramWithTheProfileAndTheAddr
              kRecorded},
     };
     platform::DesktopEntryBrowserOpener opener;
-    std::vector<std::string> expected;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(opener.open(c.launch, kAddress), BrowserStart::Started);
-        expected.push_back(c.expected);
-        EXPECT_EQ(browsers.waitForLines(expected.size()), expected);
-    }
+    test::expectStartedInTurn(opener, kAddress, starts, browsers.record());
 }
 
 // A text that is no browser address starts nothing; a browser none of whose entries can start

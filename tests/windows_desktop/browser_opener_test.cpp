@@ -4,13 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "support/recorded_starts.h"
 #include "support/temp_folder.h"
 
 namespace wendrel {
@@ -69,30 +67,13 @@ class RegisteredBrowsers {
         SetEnvironmentVariableW(L"WENDREL_BROWSER_RECORD", nullptr);
     }
 
-    // Waits until the record holds the number of lines, at most half a minute; then the lines.
     std::vector<std::string> waitForLines(size_t count) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::vector<std::string> lines;
-        do {
-            lines.clear();
-            std::ifstream in(record(), std::ios::binary);
-            for (std::string line; std::getline(in, line);) {
-                if (line.ends_with('\r')) {
-                    line.pop_back();
-                    lines.push_back(line);
-                }
-            }
-            if (lines.size() >= count) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return lines;
+        return test::recordedLines(record(), count);
     }
 
-  private:
     fs::path record() const { return m_folder.path() / "record.txt"; }
 
+  private:
     void client(HKEY root, const std::wstring& name, const std::wstring& progId,
                 const std::wstring& command) {
         const std::wstring key = kClients + name;
@@ -127,10 +108,7 @@ TEST(RegisteredBrowserOpener, StartsTheRegisteredProgramWithTheProfileAndTheAddr
     BrowserLaunch unlisted =
         launchOf(BrowserFamily::Firefox, {u"FirefoxURL", u"FirefoxHTML"}, u"firefox.exe");
     unlisted.listedInProfilesIni = false;
-    const struct {
-        BrowserLaunch launch;
-        std::string expected;
-    } cases[] = {
+    const test::ExpectedStart starts[] = {
         {launchOf(BrowserFamily::Firefox, {u"FirefoxURL", u"FirefoxHTML"}, u"firefox.exe"),
          std::string("[firefox.exe][-P][Work Profile]") + kRecorded},
         {unlisted,
@@ -143,13 +121,7 @@ TEST(RegisteredBrowserOpener, StartsTheRegisteredProgramWithTheProfileAndTheAddr
          std::string("[brave.exe][--profile-directory=Profile 1][--]") + kRecorded},
     };
     platform::RegisteredBrowserOpener opener;
-    std::vector<std::string> expected;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(opener.open(c.launch, kAddress), BrowserStart::Started);
-        expected.push_back(c.expected);
-        EXPECT_EQ(browsers.waitForLines(expected.size()), expected);
-    }
+    test::expectStartedInTurn(opener, kAddress, starts, browsers.record());
 }
 
 TEST(RegisteredBrowserOpener, StartsNothingForOtherTextsOrMissingPrograms) {
