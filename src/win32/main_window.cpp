@@ -66,6 +66,12 @@ void reportOnStandardError(std::u16string_view line) {
     std::fflush(stderr);
 }
 
+// True under Wine, whose ntdll says so; Windows' own has no such function.
+bool runsUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace
 
 MainWindow::MainWindow(platform::ShellAddressOpener& opener)
@@ -506,7 +512,19 @@ void MainWindow::showMinimizedWindow() {
     ShowWindow(m_window, SW_SHOWMINNOACTIVE);
 }
 
+// A shown window behind another is raised first, above every window and back among them, then
+// takes the foreground. Wine asks the window manager to activate a window only when it maps it,
+// so there the window is shown anew.
 void MainWindow::activateWindowByCaption() {
+    if (IsWindowVisible(m_window) && !IsIconic(m_window) && GetForegroundWindow() != m_window) {
+        constexpr UINT kStackingOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, kStackingOnly);
+        SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 0, 0, kStackingOnly);
+        if (runsUnderWine()) {
+            ShowWindow(m_window, SW_HIDE);
+            ShowWindow(m_window, SW_SHOW);
+        }
+    }
     SetForegroundWindow(m_window);
 }
 
