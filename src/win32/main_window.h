@@ -105,6 +105,10 @@ class MainWindow : public MainView {
     static LRESULT CALLBACK holdDropDownHeight(HWND list, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR data);
     void trayRestarted();
+    LRESULT takeSizeGiven(WINDOWPOS& place, WPARAM wParam);
+    // Gives the normal window the outer height in pixels again, whatever size it was given.
+    void holdHeight(int height);
+    static void holdHeightWhileDragged(int edge, RECT& outer);
 
     platform::ShellAddressOpener& m_opener;
     std::unique_ptr<platform::GlobalKey> m_globalKey;
@@ -122,6 +126,7 @@ class MainWindow : public MainView {
     HWND m_dropDownList = nullptr;
     int m_dropDownHeight = 0;
     HWND m_focusBeforeDeactivate = nullptr;
+    bool m_inSizeReport = false;
     std::u16string m_resultToolTip;
 };
 

@@ -361,6 +361,29 @@ scenario_forward_from_behind() {
     wait_for 10 program_ended
 }
 
+# The window's size as the X server has it: "width height".
+window_size() {
+    xwininfo -id "$main_window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
+}
+
+sized() { [ "$(window_size)" = "$1 $2" ]; }
+
+# Resized by the window manager, as dragging its frame does, the window changes its width alone:
+# its height is held at the normal window's, with no band below the controls.
+scenario_resize() {
+    start_program || return 1
+    local width height
+    read -r width height <<<"$(window_size)"
+    xdotool windowsize "$main_window" $((width + 150)) $((height + 40))
+    wait_for 10 sized $((width + 150)) "$height" ||
+        { echo "  $width x $height became $(window_size)"; return 1; }
+    xdotool windowsize "$main_window" $((width + 50)) $((height - 20))
+    wait_for 10 sized $((width + 50)) "$height" ||
+        { echo "  $width x $height became $(window_size)"; return 1; }
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
 scenario_reset() {
     start_program || return 1
     enter '\r'
@@ -370,7 +393,7 @@ scenario_reset() {
 
 passed=0
 failed=0
-for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences dialog_minimize tray second_start key forward_from_behind reset}; do
+for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences dialog_minimize tray second_start key forward_from_behind resize reset}; do
     echo "--- $scenario"
     if "scenario_$scenario"; then
         echo "PASS $scenario"
