@@ -324,6 +324,17 @@ class PreferencesDialog {
                 case WM_CLOSE:
                     self->m_closed = true;
                     return 0;
+                case WM_ACTIVATE:
+                    // Activated again, the dialog gives the focus back to the control that had
+                    // it, as Windows' own dialogs do.
+                    if (LOWORD(wParam) == WA_INACTIVE) {
+                        self->m_focusBeforeDeactivate = GetFocus();
+                    } else if (self->m_focusBeforeDeactivate != nullptr &&
+                               IsChild(window, self->m_focusBeforeDeactivate)) {
+                        SetFocus(self->m_focusBeforeDeactivate);
+                        return 0;
+                    }
+                    break;
                 case WM_CTLCOLORSTATIC:
                 case WM_CTLCOLORBTN:
                     return controlBackground(reinterpret_cast<HDC>(wParam));
@@ -348,6 +359,7 @@ class PreferencesDialog {
     HWND m_chkMinimize = nullptr;
     HWND m_cmdOK = nullptr;
     HWND m_cmdCancel = nullptr;
+    HWND m_focusBeforeDeactivate = nullptr;
 };
 
 }  // namespace
