@@ -48,6 +48,12 @@ int widthInPixels(float twips) {
 
 constexpr int kGlobalKeyId = 1;
 
+// Posted to give the window its height again after the window manager gave it another.
+UINT holdHeightMessage() {
+    static const UINT message = RegisterWindowMessageW(L"io.github.wendrel.wendrel.hold-height");
+    return message;
+}
+
 // The message Explorer sends every top-level window when its taskbar starts anew.
 UINT taskbarCreatedMessage() {
     static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
@@ -64,6 +70,12 @@ void reportOnStandardError(std::u16string_view line) {
                         static_cast<int>(line.size()), text.data(), size, nullptr, nullptr);
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
+}
+
+// True under Wine, whose ntdll says so; Windows' own has no such function.
+bool runsUnderWine() {
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 }  // namespace
@@ -230,6 +242,10 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         m_logic.bringForward();
         return 0;
     }
+    if (message == holdHeightMessage()) {
+        holdHeight(static_cast<int>(wParam));
+        return 0;
+    }
     if (message == taskbarCreatedMessage()) {
         trayRestarted();
         return 0;
@@ -276,7 +292,9 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SIZE:
             if (m_txtInput != nullptr) {
+                m_inSizeReport = true;
                 m_logic.formResize();
+                m_inSizeReport = false;
                 placeTypedList();
             }
             break;
@@ -286,6 +304,11 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 placeTypedList();
             }
             break;
+        case WM_WINDOWPOSCHANGING:
+            return takeSizeGiven(*reinterpret_cast<WINDOWPOS*>(lParam), wParam);
+        case WM_SIZING:
+            holdHeightWhileDragged(static_cast<int>(wParam), *reinterpret_cast<RECT*>(lParam));
+            return TRUE;
         case WM_GETMINMAXINFO: {
             // Only the width can be dragged: the height stays the normal window's.
             auto* sizes = reinterpret_cast<MINMAXINFO*>(lParam);
@@ -540,8 +563,13 @@ void MainWindow::applyLayout(const NormalHeight& normalHeight, const MainLayout&
     GetWindowRect(m_window, &outer);
     const int height = platform::twipsToPixels(normalHeight.outer);
     if (outer.bottom - outer.top != height) {
-        SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, height,
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // A height reported by the window manager is answered once the report is through: Wine
+        // passes no size on to the window manager while it reports one.
+        if (m_inSizeReport) {
+            PostMessageW(m_window, holdHeightMessage(), static_cast<WPARAM>(height), 0);
+        } else {
+            holdHeight(height);
+        }
     }
     const auto resize = [](HWND control, int width) {
         RECT place{};
@@ -561,6 +589,38 @@ void MainWindow::applyLayout(const NormalHeight& normalHeight, const MainLayout&
     // The frame below the controls repaints its new width over where they stand; drawn again
     // together, the moved button and the widened controls show at once.
     RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The system's own handling holds the height to the tracking size; a height the window manager
+// has given all the same is taken, so that the window's size is the one on the screen, and is
+// given back after the report (applyLayout).
+LRESULT MainWindow::takeSizeGiven(WINDOWPOS& place, WPARAM wParam) {
+    const int asked = place.cy;
+    const LRESULT result =
+        DefWindowProcW(m_window, WM_WINDOWPOSCHANGING, wParam, reinterpret_cast<LPARAM>(&place));
+    if ((place.flags & SWP_NOSIZE) == 0 && !IsIconic(m_window) && !IsZoomed(m_window)) {
+        place.cy = asked;
+    }
+    return result;
+}
+
+void MainWindow::holdHeight(int height) {
+    RECT outer{};
+    GetWindowRect(m_window, &outer);
+    if (outer.bottom - outer.top != height && !IsIconic(m_window) && !IsZoomed(m_window)) {
+        SetWindowPos(m_window, nullptr, 0, 0, outer.right - outer.left, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Windows' own drag loop changes the width alone: the edge dragged up or down stays put.
+void MainWindow::holdHeightWhileDragged(int edge, RECT& outer) {
+    const int height = platform::twipsToPixels(kNormalHeight);
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT) {
+        outer.top = outer.bottom - height;
+    } else {
+        outer.bottom = outer.top + height;
+    }
 }
 
 bool MainWindow::isResultListShown() const {
@@ -609,7 +669,19 @@ void MainWindow::showMinimizedWindow() {
     ShowWindow(m_window, SW_SHOWMINNOACTIVE);
 }
 
+// A shown window behind another is raised first, above every window and back among them, then
+// takes the foreground. Wine asks the window manager to activate a window only when it maps it,
+// so there the window is shown anew.
 void MainWindow::activateWindowByCaption() {
+    if (IsWindowVisible(m_window) && !IsIconic(m_window) && GetForegroundWindow() != m_window) {
+        constexpr UINT kStackingOnly = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+        SetWindowPos(m_window, HWND_TOPMOST, 0, 0, 0, 0, kStackingOnly);
+        SetWindowPos(m_window, HWND_NOTOPMOST, 0, 0, 0, 0, kStackingOnly);
+        if (runsUnderWine()) {
+            ShowWindow(m_window, SW_HIDE);
+            ShowWindow(m_window, SW_SHOW);
+        }
+    }
     SetForegroundWindow(m_window);
 }
 

@@ -118,6 +118,10 @@ class MainWindow : public MainView {
     // window is shown, normal and active; else hides it.
     void placeTypedList();
     void fillTypedList();
+    LRESULT takeSizeGiven(WINDOWPOS& place, WPARAM wParam);
+    // Gives the normal window the outer height in pixels again, whatever size it was given.
+    void holdHeight(int height);
+    static void holdHeightWhileDragged(int edge, RECT& outer);
 
     platform::ShellAddressOpener& m_opener;
     std::unique_ptr<platform::GlobalKey> m_globalKey;
@@ -140,6 +144,7 @@ class MainWindow : public MainView {
     bool m_writingSearchText = false;
     int m_dropDownHeight = 0;
     HWND m_focusBeforeDeactivate = nullptr;
+    bool m_inSizeReport = false;
     std::u16string m_resultToolTip;
 };
 

@@ -524,6 +524,17 @@ class PreferencesDialog {
                     }
                     break;
                 }
+                case WM_ACTIVATE:
+                    // Activated again, the dialog gives the focus back to the control that had
+                    // it, as Windows' own dialogs do.
+                    if (LOWORD(wParam) == WA_INACTIVE) {
+                        self->m_focusBeforeDeactivate = GetFocus();
+                    } else if (self->m_focusBeforeDeactivate != nullptr &&
+                               IsChild(window, self->m_focusBeforeDeactivate)) {
+                        SetFocus(self->m_focusBeforeDeactivate);
+                        return 0;
+                    }
+                    break;
                 case WM_CTLCOLORSTATIC:
                 case WM_CTLCOLORBTN:
                     return controlBackground(reinterpret_cast<HDC>(wParam));
@@ -555,6 +566,7 @@ class PreferencesDialog {
     // The rows as filled, which OK hands back with their boxes.
     std::vector<BrowserStoreRow> m_browserRows;
     bool m_filling = false;
+    HWND m_focusBeforeDeactivate = nullptr;
 };
 
 }  // namespace

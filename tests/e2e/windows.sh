@@ -261,7 +261,9 @@ scenario_tray() {
 
 hidden() { ! xdotool search --onlyvisible --name "^$caption\$" >/dev/null 2>&1; }
 
-active_is_main() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$main_window" ]; }
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+active_is_main() { active_is "$main_window"; }
 
 # The window is back, alone, active, and keys typed now reach the search bar.
 forward_with_keys_in_search_bar() {
@@ -292,6 +294,36 @@ scenario_second_start() {
     wait_for 10 program_ended
 }
 
+# Wine's Notepad, started once for the scenarios that put another program's window in front.
+notepad_window=
+start_notepad() {
+    wine notepad >>"$work/wine.log" 2>&1 &
+    started+=($!)
+    wait_for 30 xdotool search --onlyvisible --name 'Notepad' >/dev/null 2>&1 ||
+        { echo "  Notepad did not start"; return 1; }
+    notepad_window=$(xdotool search --onlyvisible --name 'Notepad' | head -n1)
+}
+
+# The window manager's stacking (bottom first) has the first window above the second.
+above() {
+    local stacking place=0 first=-1 second=-1 window
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ' ' | tr ',' ' ')
+    for window in $stacking; do
+        [ $((window)) -eq $(($1)) ] && first=$place
+        [ $((window)) -eq $(($2)) ] && second=$place
+        place=$((place + 1))
+    done
+    [ "$first" -ge 0 ] && [ "$second" -ge 0 ] && [ "$first" -gt "$second" ]
+}
+
+# Notepad is put over the shown window and made active, as a user clicking it does.
+notepad_in_front() {
+    xdotool windowactivate --sync "$notepad_window" >/dev/null 2>&1
+    wait_for 10 active_is "$notepad_window" ||
+        { echo "  Notepad is not active"; return 1; }
+    wait_for 10 above "$notepad_window" "$main_window" || { echo "  Notepad is not in front"; return 1; }
+}
+
 # Ctrl+Alt+B sends the active window into the tray and brings it back from there, while another
 # program has the focus. Wine hands a hot key to its programs only while one of its own windows
 # has the keyboard, so the other program is Wine's Notepad.
@@ -301,16 +333,53 @@ scenario_key() {
     enter '\mt'
     xdotool key ctrl+alt+b
     wait_for 10 hidden || { echo "  the key did not send the window away"; return 1; }
-    wine notepad >>"$work/wine.log" 2>&1 &
-    local notepad=$! other
-    started+=("$notepad")
-    wait_for 30 xdotool search --onlyvisible --name 'Notepad' >/dev/null 2>&1 ||
-        { echo "  Notepad did not start"; return 1; }
-    other=$(xdotool search --onlyvisible --name 'Notepad' | head -n1)
-    xdotool windowactivate --sync "$other" >/dev/null 2>&1
-    sleep 0.3
+    start_notepad || return 1
+    xdotool windowactivate --sync "$notepad_window" >/dev/null 2>&1
+    wait_for 10 active_is "$notepad_window" || { echo "  Notepad is not active"; return 1; }
     xdotool key ctrl+alt+b
     forward_with_keys_in_search_bar from-tray || return 1
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
+# The window, shown but behind Notepad, comes forward by the key and by a second start: in front
+# of Notepad and active, with the keys in the search bar.
+scenario_forward_from_behind() {
+    start_program || return 1
+    enter '\enable_debug'
+    start_notepad || return 1
+    notepad_in_front || return 1
+    xdotool key ctrl+alt+b
+    wait_for 10 above "$main_window" "$notepad_window" || { echo "  the key left the window behind"; return 1; }
+    forward_with_keys_in_search_bar by-key || return 1
+    notepad_in_front || return 1
+    (cd "$(dirname "$program")" && exec timeout 30 wine "$program") >>"$work/wine.log" 2>&1 ||
+        { echo "  the second start failed"; return 1; }
+    wait_for 10 above "$main_window" "$notepad_window" || { echo "  the second start left the window behind"; return 1; }
+    forward_with_keys_in_search_bar by-second-start || return 1
+    xdotool key Escape
+    wait_for 10 program_ended
+}
+
+# The window's size as the X server has it: "width height".
+window_size() {
+    xwininfo -id "$main_window" | awk '/^  Width:/ {w = $2} /^  Height:/ {h = $2} END {print w, h}'
+}
+
+sized() { [ "$(window_size)" = "$1 $2" ]; }
+
+# Resized by the window manager, as dragging its frame does, the window changes its width alone:
+# its height is held at the normal window's, with no band below the controls.
+scenario_resize() {
+    start_program || return 1
+    local width height
+    read -r width height <<<"$(window_size)"
+    xdotool windowsize "$main_window" $((width + 150)) $((height + 40))
+    wait_for 10 sized $((width + 150)) "$height" ||
+        { echo "  $width x $height became $(window_size)"; return 1; }
+    xdotool windowsize "$main_window" $((width + 50)) $((height - 20))
+    wait_for 10 sized $((width + 50)) "$height" ||
+        { echo "  $width x $height became $(window_size)"; return 1; }
     xdotool key Escape
     wait_for 10 program_ended
 }
@@ -324,7 +393,7 @@ scenario_reset() {
 
 passed=0
 failed=0
-for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences dialog_minimize tray second_start key reset}; do
+for scenario in ${WENDREL_SCENARIOS:-first_run search_and_open preferences dialog_minimize tray second_start key forward_from_behind resize reset}; do
     echo "--- $scenario"
     if "scenario_$scenario"; then
         echo "PASS $scenario"

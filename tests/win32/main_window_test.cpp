@@ -286,6 +286,54 @@ TEST_F(Win32MainWindowTest, TheTrackingSizeHoldsTheHeightAt825Twips) {
     EXPECT_EQ(sizes.ptMaxTrackSize.x, 2000);
 }
 
+// Dragged by an edge in Windows' own loop, the window keeps its height: the edge dragged up or
+// down stays where the height puts it.
+TEST_F(Win32MainWindowTest, DraggingAnEdgeKeepsTheHeight) {
+    const struct {
+        WPARAM edge;
+        RECT dragged;
+        RECT held;
+    } cases[] = {
+        {WMSZ_BOTTOM, {100, 200, 500, 300}, {100, 200, 500, 255}},
+        {WMSZ_BOTTOMRIGHT, {100, 200, 640, 230}, {100, 200, 640, 255}},
+        {WMSZ_TOP, {100, 150, 500, 255}, {100, 200, 500, 255}},
+        {WMSZ_TOPLEFT, {40, 230, 500, 255}, {40, 200, 500, 255}},
+        {WMSZ_RIGHT, {100, 200, 700, 255}, {100, 200, 700, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edge);
+        RECT outer = c.dragged;
+        EXPECT_TRUE(
+            SendMessageW(m_window.handle(), WM_SIZING, c.edge, reinterpret_cast<LPARAM>(&outer)));
+        EXPECT_TRUE(EqualRect(&outer, &c.held));
+    }
+}
+
+// Given another height from outside, as a window manager's resize does, the window takes the new
+// width and gives itself its height back once the report is through.
+TEST_F(Win32MainWindowTest, AHeightGivenFromOutsideIsGivenBack) {
+    RECT before{};
+    GetWindowRect(m_window.handle(), &before);
+    ASSERT_EQ(before.bottom - before.top, 55);
+    const int width = before.right - before.left + 120;
+    for (const int height : {95, 40}) {
+        SCOPED_TRACE(height);
+        SetWindowPos(m_window.handle(), nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT outer{};
+        for (int i = 0; i < 200; ++i) {
+            pump();
+            GetWindowRect(m_window.handle(), &outer);
+            if (outer.bottom - outer.top == 55) {
+                break;
+            }
+            Sleep(10);
+        }
+        EXPECT_EQ(outer.bottom - outer.top, 55);
+        EXPECT_EQ(outer.right - outer.left, width);
+    }
+}
+
 // The drop-down part is as high as the entries it holds, up to eight rows, and as wide as the
 // longest of them, up to the screen's width.
 TEST_F(Win32MainWindowTest, TheDropDownFitsItsEntries) {
@@ -345,8 +393,8 @@ TEST_F(Win32MainWindowTest, TheDropDownFitsItsEntries) {
     EXPECT_EQ(huge.cx, GetSystemMetrics(SM_CXSCREEN));
 }
 
-// What the screen shows of a control: the number of colours in its rectangle.
-int coloursOnScreen(HWND control) {
+// The colours the screen shows inside a control's edges.
+std::vector<COLORREF> coloursOnScreen(HWND control) {
     RECT place{};
     GetWindowRect(control, &place);
     HDC screen = GetDC(nullptr);
@@ -360,21 +408,32 @@ int coloursOnScreen(HWND control) {
         }
     }
     ReleaseDC(nullptr, screen);
-    return static_cast<int>(seen.size());
+    return seen;
 }
 
 // Widened, the window moves the Pref button and shows it at its new place at once: its
-// caption is drawn there, not the bare face of the frame behind it.
+// caption is drawn there, in the buttons' text colour over their face, not the bare face of
+// the frame behind it (whose edges are drawn in the shadow and highlight colours).
 TEST_F(Win32MainWindowTest, TheMovedPrefButtonIsDrawnAtItsNewPlace) {
     HWND button = control(MainWindow::kPreferencesId);
+    const auto captionShown = [button] {
+        const std::vector<COLORREF> colours = coloursOnScreen(button);
+        return std::find(colours.begin(), colours.end(), GetSysColor(COLOR_BTNTEXT)) !=
+                   colours.end() &&
+               std::find(colours.begin(), colours.end(), GetSysColor(COLOR_BTNFACE)) !=
+                   colours.end();
+    };
     for (const float width : {6000.0F, 9000.0F, 7000.0F}) {
         SCOPED_TRACE(width);
         m_window.placement().setWidth(width);
-        for (int i = 0; i < 20; ++i) {
+        // The display shows the drawing a moment later: a bounded wait for it.
+        bool shown = false;
+        for (int i = 0; i < 250 && !shown; ++i) {
             pump();
-            Sleep(10);
+            Sleep(20);
+            shown = captionShown();
         }
-        EXPECT_GT(coloursOnScreen(button), 2);
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -22,12 +22,18 @@ using win32::kAlternateCheckId;
 using win32::kAlternateTextId;
 using win32::kSearchOptionId;
 
-// What the test does with the open dialog; the timer finds it once it is there.
+// What the test does with the open dialog; the timer finds it once it is there and active, or
+// after a bounded wait, so that a dialog that never takes the foreground fails the test.
 std::function<void(HWND)> g_whileOpen;
+int g_ticksShown = 0;
+constexpr int kTicksToBecomeActive = 250;
 
 void CALLBACK actOnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = FindWindowW(win32::kPreferencesClass, L"Preferences");
     if (dialog == nullptr || !IsWindowVisible(dialog) || !g_whileOpen) {
+        return;
+    }
+    if (GetForegroundWindow() != dialog && ++g_ticksShown < kTicksToBecomeActive) {
         return;
     }
     KillTimer(nullptr, timer);
@@ -60,6 +66,7 @@ class Win32PreferencesDialogTest : public ::testing::Test {
     // Opens the dialog, acts on it once it shows, and returns when it has closed.
     void open(std::function<void(HWND)> whileOpen, HWND mainWindow = nullptr) {
         g_whileOpen = std::move(whileOpen);
+        g_ticksShown = 0;
         SetTimer(nullptr, 0, 20, actOnDialog);
         win32::showModalPreferences(mainWindow, LoadIconA(nullptr, IDI_APPLICATION));
         EXPECT_FALSE(g_whileOpen) << "the dialog never showed";
@@ -82,6 +89,7 @@ class Win32PreferencesDialogTest : public ::testing::Test {
 
 TEST_F(Win32PreferencesDialogTest, OpensFilledWithTheFocusOnOkAndEnterPressesIt) {
     open([](HWND dialog) {
+        EXPECT_EQ(GetForegroundWindow(), dialog);
         EXPECT_EQ(GetFocus(), GetDlgItem(dialog, IDOK));
         EXPECT_EQ(SendDlgItemMessageW(dialog, kSearchOptionId + 1, BM_GETCHECK, 0, 0), BST_CHECKED);
         EXPECT_EQ(SendDlgItemMessageW(dialog, kAlternateCheckId, BM_GETCHECK, 0, 0), BST_CHECKED);
@@ -127,6 +135,24 @@ TEST_F(Win32PreferencesDialogTest, EscapeTheCloseBoxAndEnterOnCancelChangeNothin
         EXPECT_EQ(modMain.MSIEAlt, u"D:\\Old");
         EXPECT_EQ(modMain.SearchMode, OPT_BY_URL);
     }
+}
+
+// Another window activated and the dialog activated again, the focus is back where it was.
+TEST_F(Win32PreferencesDialogTest, ActivatedAgainTheFocusIsWhereItWas) {
+    HWND focused = nullptr;
+    open([&](HWND dialog) {
+        SetFocus(GetDlgItem(dialog, IDCANCEL));
+        HWND other =
+            CreateWindowExW(0, L"Static", L"Other", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0,
+                            200, 60, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetForegroundWindow(other);
+        SetForegroundWindow(dialog);
+        focused = GetFocus();
+        DestroyWindow(other);
+        EXPECT_EQ(focused, GetDlgItem(dialog, IDCANCEL));
+        key(dialog, VK_ESCAPE);
+    });
+    EXPECT_NE(focused, nullptr);
 }
 
 // The dialog opens centred on the main window, wherever that stands, and whole on the screen.

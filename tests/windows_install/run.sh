@@ -154,15 +154,24 @@ check "the settings stay after that too" test "$(reg_value "$settings_key" Prese
 
 # The installer as a user goes through it, with the mouse: Next on the welcome, licence and
 # folder pages, then, on the finish page, a tick in "Start Wendrel when I sign in" and Finish,
-# with "Run Wendrel" left ticked as it comes. The places are those of the installer's controls
-# in its window (Wine draws them inside it), on this display of 96 dots per inch.
-next_button=(421 338)
-sign_in_box=(216 186)
+# with "Run Wendrel" left ticked as it comes. Each control is clicked where the installer shows
+# it on the screen, found by its text.
 installer_pid=
 click_in_installer() {
-    local window
-    window=$(xdotool search --onlyvisible --name "^Wendrel $version Setup" 2>/dev/null | head -n1)
-    [ -n "$window" ] && xdotool mousemove --window "$window" "$1" "$2" click 1
+    local place
+    place=$(wine "$build_dir/tests/windows_install/window_texts.exe" "Wendrel $version Setup" \
+        "$1" 2>/dev/null | tr -d '\r')
+    # shellcheck disable=SC2086 # the place is two words, X and Y
+    [ -n "$place" ] && xdotool mousemove $place click 1
+}
+
+# The button that goes on, whatever the page calls it.
+click_next() {
+    local text
+    for text in "&Next >" "I &Agree" "&Install" "&Finish"; do
+        click_in_installer "$text" && return 0
+    done
+    return 1
 }
 
 # True when the page shown carries the program's name and version along its bottom, where
@@ -181,15 +190,15 @@ install_through_pages() {
     local page
     for page in welcome licence folder; do
         wait_for 30 page_branded || unbranded_pages+=("$page")
-        wait_for 30 click_in_installer "${next_button[@]}" ||
+        wait_for 30 click_next ||
             { echo "no Next on the $page page" >&2; return 1; }
         sleep 1
     done
     wait_for 60 test -f "$install_dir/uninstall.exe" || return 1
     sleep 2
     page_branded || unbranded_pages+=(finish)
-    click_in_installer "${sign_in_box[@]}" && sleep 1 &&
-        click_in_installer "${next_button[@]}" &&
+    click_in_installer "Start Wendrel when I sign in" && sleep 1 &&
+        click_next &&
         wait_for 30 bash -c "! kill -0 $installer_pid 2>/dev/null" && wait "$installer_pid"
 }
 
