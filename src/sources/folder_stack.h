@@ -12,6 +12,10 @@ namespace wendrel {
 // bookmarks share, made when the first of them is offered and kept until the folders change.
 class FolderStack {
   public:
+    FolderStack() = default;
+    // Stands in the folders given, outermost first.
+    explicit FolderStack(std::vector<std::u16string> names) : m_names(std::move(names)) {}
+
     // Enters a folder; one without a name (a file's outermost list) shows in no path.
     void open(std::u16string name) {
         m_names.push_back(std::move(name));
@@ -24,6 +28,7 @@ class FolderStack {
             changed();
         }
     }
+    const std::vector<std::u16string>& names() const { return m_names; }
     // The folder path as bookmarks carry it: the named folders, "/" between.
     std::u16string path() const {
         std::u16string joined;

@@ -9,21 +9,31 @@ namespace wendrel {
 namespace {
 
 constexpr size_t kNone = std::string_view::npos;
+constexpr std::string_view kFolderMark = "#FOLDER";
+constexpr std::string_view kEndMark = "\n-";
 
-// A position found in one piece, for the piece that begins at the cut: unknown when it was
-// none, as the next piece holds more.
-std::optional<size_t> rebased(const std::optional<size_t>& at, size_t cut) {
-    if (!at || *at == kNone || *at < cut) {
-        return std::nullopt;
+// Where a mark begins among the last bytes that the piece cuts short, or npos.
+size_t markCutShort(std::string_view text) {
+    for (size_t at = text.size() - std::min(text.size(), kFolderMark.size() - 1); at < text.size();
+         ++at) {
+        const std::string_view rest = text.substr(at);
+        if (kFolderMark.starts_with(rest) || kEndMark.starts_with(rest)) {
+            return at;
+        }
     }
-    return *at - cut;
+    return kNone;
 }
 
 }  // namespace
 
 size_t OperaFolderTrail::nextFolder(std::string_view text) {
     if (!m_nextFolder || (*m_nextFolder != kNone && *m_nextFolder < m_noted)) {
-        m_nextFolder = m_folderMarks.find(text, m_noted);
+        // The search ignores letter case; the mark is written in capitals.
+        size_t at = m_folderMarks.find(text, m_noted);
+        while (at != kNone && text.compare(at, kFolderMark.size(), kFolderMark) != 0) {
+            at = m_folderMarks.find(text, at + 1);
+        }
+        m_nextFolder = at;
     }
     return *m_nextFolder;
 }
@@ -39,28 +49,38 @@ size_t OperaFolderTrail::nextChange(std::string_view text) {
     return m_stuck ? kNone : std::min(nextFolder(text), nextEnd(text));
 }
 
+// The name is the first "NAME=" line before the next "#"; it ends at its line end or at a
+// "#URL", which begins a bookmark's entry wherever it stands.
 bool OperaFolderTrail::noteFolder(std::string_view text, size_t at) {
-    if (text.compare(at, 7, "#FOLDER") != 0) {
-        return true;
-    }
-    const size_t name = text.find("NAME=", at + 7);
-    const size_t lineEnd = name == kNone ? kNone : text.find('\n', name);
-    if (lineEnd == kNone && !m_atEnd) {
+    const size_t body = at + kFolderMark.size();
+    const size_t nextHash = text.find('#', body);
+    if (nextHash == kNone && !m_atEnd) {
         return false;
     }
-    std::string_view bytes;
-    if (name != kNone) {
-        bytes = text.substr(name + 5, std::min(lineEnd, text.size()) - name - 5);
-        if (bytes.ends_with('\r')) {
-            bytes.remove_suffix(1);
+    const std::string_view head =
+        text.substr(body, (nextHash == kNone ? text.size() : nextHash) - body);
+    const size_t key = head.find("NAME=");
+    std::string_view name;
+    if (key != kNone) {
+        const size_t start = body + key + 5;
+        const size_t lineEnd = text.find('\n', start);
+        const std::string_view line =
+            text.substr(start, (lineEnd == kNone ? text.size() : lineEnd) - start);
+        const size_t entry = line.find("#URL");
+        if (entry == kNone && lineEnd == kNone && !m_atEnd) {
+            return false;
+        }
+        name = line.substr(0, entry);
+        if (name.ends_with('\r')) {
+            name.remove_suffix(1);
         }
     }
-    m_folders.open(m_charset ? m_charset->decode(bytes) : platform::fromCodePage(bytes));
+    m_folders.open(m_charset ? m_charset->decode(name) : platform::fromCodePage(name));
     return true;
 }
 
 bool OperaFolderTrail::noteEnd(std::string_view text, size_t at) {
-    const size_t after = at + 2;
+    const size_t after = at + kEndMark.size();
     if (after == text.size() && !m_atEnd) {
         return false;
     }
@@ -87,29 +107,14 @@ void OperaFolderTrail::advanceTo(std::string_view text, size_t to) {
     }
 }
 
-// The first place before the cut where a folder entry or end begins that the piece cuts short:
-// it is read again with the next piece. None stands inside an entry, so the scan loses none.
-size_t firstCutShort(std::string_view text, size_t cut) {
-    constexpr std::string_view kMarks[] = {"#FOLDER", "\n-"};
-    for (size_t at = text.size() - std::min<size_t>(text.size(), 6); at < cut; ++at) {
-        for (const std::string_view mark : kMarks) {
-            const std::string_view rest = text.substr(at);
-            if (rest.size() < mark.size() && mark.starts_with(rest)) {
-                return at;
-            }
-        }
-    }
-    return cut;
-}
-
 size_t OperaFolderTrail::endPiece(std::string_view text, size_t cut) {
     advanceTo(text, cut);
     size_t next = m_stuck ? std::min(cut, *m_stuck) : cut;
     if (!m_atEnd) {
-        next = firstCutShort(text, next);
+        next = std::min(next, markCutShort(text));
     }
-    m_nextFolder = rebased(m_nextFolder, next);
-    m_nextEnd = rebased(m_nextEnd, next);
+    m_nextFolder.reset();
+    m_nextEnd.reset();
     m_stuck.reset();
     m_noted = 0;
     return next;

@@ -11,7 +11,9 @@
 namespace wendrel {
 
 // The folders of an Opera hotlist as its scan passes them: a "#FOLDER" entry opens one, named
-// by its first "NAME=" line, and a line "-" closes it. Fed a piece at a time, as the scan is.
+// by a "NAME=" line before the next "#", and a line "-" closes it. A bookmark sits in the
+// folders of the entries and ends that begin before its "#URL". Fed a piece at a time, as the
+// scan is; no entry or end it notes ever spans a "#URL", so reading one again never does.
 class OperaFolderTrail {
   public:
     // Folder names are decoded by the charset when there is one, else by the system code page.
@@ -24,12 +26,12 @@ class OperaFolderTrail {
     size_t nextChange(std::string_view text);
     FolderStack& folders() { return m_folders; }
 
-    // Notes all before the cut where the scan of the piece ended, and gives where the next
-    // piece must begin: the cut, or a folder entry before it that the piece does not hold
-    // whole, to be read again with the next.
-    size_t endPiece(std::string_view text, size_t cut);
     // The last piece: its text holds every entry whole.
     void setAtEnd(bool atEnd) { m_atEnd = atEnd; }
+    // Notes all before the cut where the scan of the piece ended, and gives where the next
+    // piece must begin: the cut, or an entry or end before it that the piece does not hold
+    // whole, to be noted with the next.
+    size_t endPiece(std::string_view text, size_t cut);
 
   private:
     size_t nextFolder(std::string_view text);
@@ -42,7 +44,7 @@ class OperaFolderTrail {
     QueryBytes m_folderMarks{u"#folder"};
     QueryBytes m_endMarks{u"\n-"};
     FolderStack m_folders;
-    size_t m_noted = 0;  // all before it is noted
+    size_t m_noted = 0;  // all that begins before it is noted
     std::optional<size_t> m_nextFolder;
     std::optional<size_t> m_nextEnd;
     std::optional<size_t> m_stuck;
