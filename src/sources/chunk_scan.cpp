@@ -153,7 +153,7 @@ class ChunkScans {
         while (std::unique_ptr<Chunk> chunk = m_queue.next()) {
             const bool scanned = guardStep([&] {
                 const size_t begin = scanning.found.size() - 1;  // the spare slot
-                m_pass.offer(std::string_view(chunk->bytes.data(), chunk->length),
+                m_pass.offer(std::string_view(chunk->bytes.data(), chunk->length), chunk->number,
                              scanning.collector);
                 record(chunk->number, {scanner, begin, scanning.found.size() - 1});
             });

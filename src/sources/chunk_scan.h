@@ -20,8 +20,9 @@ struct ChunkPass {
     // The last place in the text where one chunk may end and the next begin, so that the
     // scans of both on their own offer what one scan of the text would; 0 when there is none.
     std::function<size_t(std::string_view text)> lastCut;
-    // Offers the matches of one chunk, scanned as a text of its own, to the collector.
-    std::function<void(std::string_view chunk, CandidateCollector& collector)> offer;
+    // Offers the matches of one chunk, scanned as a text of its own, to the collector; the
+    // chunks are numbered in the file's order from 0.
+    std::function<void(std::string_view chunk, size_t number, CandidateCollector& collector)> offer;
 };
 
 // The size of a chunk, and the size from which a file is read in chunks.

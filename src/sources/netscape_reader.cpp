@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "bookmarks/piece_scan.h"
@@ -14,7 +15,10 @@
 #include "settings/option_codes.h"
 #include "sources/bookmark_file_pass.h"
 #include "sources/character_references.h"
+#include "sources/chunk_chain.h"
 #include "sources/entry_scan.h"
+#include "sources/folder_hits.h"
+#include "sources/netscape_folders.h"
 #include "sources/store_format.h"
 
 namespace wendrel {
@@ -63,6 +67,9 @@ struct NetscapeLinks {
     }
 
     static size_t end(const LinkSpan& span) { return span.titleEnd; }
+    static size_t markerOf(const LinkSpan& span) {
+        return span.openingQuote - marker<char>().size();
+    }
 };
 
 }  // namespace
@@ -121,9 +128,10 @@ bool mayHoldReference(std::string_view field) {
     return field.find('&') != std::string_view::npos;
 }
 
-void offerDecoded(std::u16string title, std::u16string address, CandidateCollector& collector) {
-    if (collector.matches(title, address)) {
-        collector.add(std::move(title), std::move(address));
+void offerDecoded(std::u16string title, std::u16string address, const BookmarkPlace* place,
+                  CandidateCollector& collector) {
+    if (collector.matches(title, address, place)) {
+        collector.add(std::move(title), std::move(address), place);
     }
 }
 
@@ -155,37 +163,56 @@ bool quoteIsOneByte(std::string_view bytes, const LinkSpan& span) {
 
 // The match test runs on the bytes, so only the links that match are decoded; a field with a
 // character reference in it is tested as it reads decoded.
-void offerLink(std::string_view bytes, const LinkSpan& span, CandidateCollector& collector) {
+void offerLink(std::string_view bytes, const LinkSpan& span, const BookmarkPlace* place,
+               CandidateCollector& collector) {
     if (quoteIsOneByte(bytes, span)) {
         const std::string_view title =
             bytes.substr(span.titleStart, span.titleEnd - span.titleStart);
         const std::string_view address =
             bytes.substr(span.openingQuote + 1, span.addressEnd - span.openingQuote - 1);
         if (mayHoldReference(title) || mayHoldReference(address)) {
-            offerDecoded(decodedTitle(bytes, span), decodedAddress(bytes, span), collector);
-        } else if (collector.matchesEncoded(title, address)) {
-            collector.addEncoded(title, address);
+            offerDecoded(decodedTitle(bytes, span), decodedAddress(bytes, span), place, collector);
+        } else if (collector.matchesEncoded(title, address, place)) {
+            collector.addEncoded(title, address, place);
         }
         return;
     }
-    offerDecoded(decodedTitle(bytes, span), decodedAddress(bytes, span), collector);
+    offerDecoded(decodedTitle(bytes, span), decodedAddress(bytes, span), place, collector);
 }
 
-size_t offerLinks(std::string_view piece, bool atEnd, CandidateCollector& collector) {
-    const QueryOrReferenceHits hits(collector.queryBytes());
-    return sweepEntriesAroundHits<NetscapeLinks>(
-        piece, atEnd, hits, [&](const LinkSpan& span) { offerLink(piece, span, collector); });
+// Sweeps a piece for the links that may match, the folders noted on the way: a link may match
+// by its folder's words. Gives where the next piece must begin.
+template <typename Offer>
+size_t sweepWithFolders(std::string_view piece, bool atEnd, NetscapeFolderTrail& trail,
+                        CandidateCollector& collector, Offer&& offer) {
+    trail.setAtEnd(atEnd);
+    const QueryOrReferenceHits query(collector.queryBytes());
+    const FolderHits<NetscapeFolderTrail, QueryOrReferenceHits> hits(query, trail, collector);
+    const size_t cut =
+        sweepEntriesAroundHits<NetscapeLinks>(piece, atEnd, hits, [&](const LinkSpan& span) {
+            trail.advanceTo(piece, NetscapeLinks::markerOf(span));
+            offer(span, trail.folders().place(collector));
+        });
+    return trail.endPiece(piece, cut);
+}
+
+size_t offerLinks(std::string_view piece, bool atEnd, NetscapeFolderTrail& trail,
+                  CandidateCollector& collector) {
+    return sweepWithFolders(piece, atEnd, trail, collector,
+                            [&](const LinkSpan& span, const BookmarkPlace* place) {
+                                offerLink(piece, span, place, collector);
+                            });
 }
 
 // In a declared charset every ASCII byte still stands for itself, so the query's bytes are
 // looked for as in the system code page; the fields around a hit are decoded by the charset.
 size_t offerLinksIn(const platform::CharsetDecoder& charset, std::string_view piece, bool atEnd,
-                    CandidateCollector& collector) {
-    const QueryOrReferenceHits hits(collector.queryBytes());
-    return sweepEntriesAroundHits<NetscapeLinks>(piece, atEnd, hits, [&](const LinkSpan& span) {
-        offerDecoded(decodedTitle(piece, span, &charset), decodedAddress(piece, span, &charset),
-                     collector);
-    });
+                    NetscapeFolderTrail& trail, CandidateCollector& collector) {
+    return sweepWithFolders(
+        piece, atEnd, trail, collector, [&](const LinkSpan& span, const BookmarkPlace* place) {
+            offerDecoded(decodedTitle(piece, span, &charset), decodedAddress(piece, span, &charset),
+                         place, collector);
+        });
 }
 
 bool equalsAsciiCaseless(std::string_view text, std::string_view lowerCase) {
@@ -251,24 +278,77 @@ size_t lastLinkCut(std::string_view text) {
     return 0;
 }
 
+// A cut where the sweep stands searching may fall inside a heading or a list's tag; it moves
+// back to the tag's "<", so that each chunk's folders are those of the one scan. A tag that
+// begins inside the last link ends where its title does, before the cut; one that ends its
+// title and is cut short may be a link's marker that the title hides, so the cut moves back
+// before that link instead.
+size_t lastCutBeforeATag(std::string_view text) {
+    const size_t cut = lastLinkCut(text);
+    if (cut == 0 || cut >= text.size() || text[cut] == '<') {
+        return cut;
+    }
+    const size_t tag = text.rfind('<', cut - 1);
+    if (tag == std::string_view::npos || !NetscapeFolderTrail::beginsATag(text.substr(tag))) {
+        return cut;
+    }
+    const size_t link = text.rfind(NetscapeLinks::marker<char>(), cut - 1);
+    if (link == std::string_view::npos) {
+        return tag;
+    }
+    const size_t titleEnd = NetscapeLinks::end(NetscapeLinks::at(text, link));
+    if (tag < titleEnd) {
+        return cut;
+    }
+    if (tag == titleEnd && !NetscapeFolderTrail::holdsATag(text.substr(tag))) {
+        return link;
+    }
+    return tag;
+}
+
+// Offers a chunk's matches once the folders it begins in are known; the folders it leaves are
+// given to the next chunk first, so that the chunks after need not wait for its scan.
+void offerChunk(std::string_view chunk, size_t number,
+                ChunkChain<NetscapeFolderTrail::State>& chain, CandidateCollector& collector) {
+    std::optional<NetscapeFolderTrail::State> start;
+    try {
+        const NetscapeFolderTrail::Effect effect = NetscapeFolderTrail::effectOf(chunk);
+        start = chain.startOf(number);
+        if (!start) {
+            return;
+        }
+        chain.setStartOf(number + 1, effect.after(*start));
+    } catch (...) {
+        chain.fail();
+        throw;
+    }
+    NetscapeFolderTrail trail(*start);
+    offerLinks(chunk, true, trail, collector);
+}
+
 // A file without a charset of its own is scanned in chunks; a declared charset's decoder
 // serves one scan at a time.
 ChunkPass netscapeChunks() {
+    auto chain = std::make_shared<ChunkChain<NetscapeFolderTrail::State>>();
     return {
         [](std::string_view firstPiece) {
             return !declaredDecoder(netscapeDeclaredCharset(firstPiece));
         },
-        lastLinkCut,
-        [](std::string_view chunk, CandidateCollector& collector) {
-            offerLinks(chunk, true, collector);
+        lastCutBeforeATag,
+        [chain](std::string_view chunk, size_t number, CandidateCollector& collector) {
+            offerChunk(chunk, number, *chain, collector);
         },
     };
 }
 
-size_t visitLinks(std::string_view piece, bool atEnd, const NetscapeLinkVisitor& visitor) {
-    return sweepEveryEntry<NetscapeLinks>(piece, atEnd, 0, [&](const LinkSpan& span) {
-        visitor(decodedTitle(piece, span), decodedAddress(piece, span));
+size_t visitLinks(std::string_view piece, bool atEnd, NetscapeFolderTrail& trail,
+                  const NetscapeFolderedVisitor& visitor) {
+    trail.setAtEnd(atEnd);
+    const size_t cut = sweepEveryEntry<NetscapeLinks>(piece, atEnd, 0, [&](const LinkSpan& span) {
+        trail.advanceTo(piece, NetscapeLinks::markerOf(span));
+        visitor(decodedTitle(piece, span), decodedAddress(piece, span), trail.folders().path());
     });
+    return trail.endPiece(piece, cut);
 }
 
 }  // namespace
@@ -288,26 +368,36 @@ std::string netscapeDeclaredCharset(std::string_view firstBytes) {
 }
 
 void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visitor) {
-    visitLinks(bytes, true, visitor);
+    scanNetscapeBytesInPieces(bytes, bytes.size() + 1, visitor);
 }
 
 void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                const NetscapeLinkVisitor& visitor) {
+    scanNetscapeBytesWithFolders(bytes, pieceSize,
+                                 [&](std::u16string_view title, std::u16string_view address,
+                                     std::u16string_view) { visitor(title, address); });
+}
+
+void scanNetscapeBytesWithFolders(std::string_view bytes, size_t pieceSize,
+                                  const NetscapeFolderedVisitor& visitor) {
+    NetscapeFolderTrail trail;
     scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
-        return visitLinks(piece, atEnd, visitor);
+        return visitLinks(piece, atEnd, trail, visitor);
     });
 }
 
 void offerNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                 CandidateCollector& collector) {
+    NetscapeFolderTrail trail;
     scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
-        return offerLinks(piece, atEnd, collector);
+        return offerLinks(piece, atEnd, trail, collector);
     });
 }
 
 void offerNetscapeBytesInChunks(std::string_view bytes, size_t chunkBytes, unsigned threads,
                                 CandidateCollector& collector) {
     const CandidateCollector::Mark mark = collector.mark();
+    NetscapeFolderTrail trail;
     const bool offered = scanInChunks(
         [&](char* into, size_t room) -> std::optional<size_t> {
             const size_t count = std::min(room, bytes.size());
@@ -318,7 +408,9 @@ void offerNetscapeBytesInChunks(std::string_view bytes, size_t chunkBytes, unsig
             return count;
         },
         chunkBytes, threads, netscapeChunks(), collector,
-        [&](std::string_view piece, bool atEnd) { return offerLinks(piece, atEnd, collector); },
+        [&](std::string_view piece, bool atEnd) {
+            return offerLinks(piece, atEnd, trail, collector);
+        },
         [](bool) {});
     if (!offered) {
         collector.rollBack(mark);
@@ -330,15 +422,17 @@ void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
     if (!readBrowserStore(path, StoreSlot::Netscape, collector)) {
         // The declaration stands in the file's header, which its first piece holds.
         std::optional<std::optional<platform::CharsetDecoder>> charset;
+        std::optional<NetscapeFolderTrail> trail;
         const ChunkPass chunks = netscapeChunks();
         scanBookmarkFile(
             path, msg::kParsingNetscapeFile, collector,
             [&](std::string_view piece, bool atEnd) {
                 if (!charset) {
                     charset = declaredDecoder(netscapeDeclaredCharset(piece));
+                    trail.emplace(*charset ? &**charset : nullptr);
                 }
-                return *charset ? offerLinksIn(**charset, piece, atEnd, collector)
-                                : offerLinks(piece, atEnd, collector);
+                return *charset ? offerLinksIn(**charset, piece, atEnd, *trail, collector)
+                                : offerLinks(piece, atEnd, *trail, collector);
             },
             &chunks);
     }

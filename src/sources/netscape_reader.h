@@ -13,6 +13,10 @@ namespace wendrel {
 using NetscapeLinkVisitor =
     std::function<void(std::u16string_view title, std::u16string_view address)>;
 
+// The same with the path of folders the link sits in, "/" between, empty at the top.
+using NetscapeFolderedVisitor = std::function<void(
+    std::u16string_view title, std::u16string_view address, std::u16string_view folder)>;
+
 // The Netscape step of a search: the main file when DoNetscape is OPT_YES, then the alternate
 // file when DoNetscapeEx is OPT_YES, each read and scanned with its log lines.
 void visitNetscape(const SearchSettings& settings, CandidateCollector& collector);
@@ -42,6 +46,11 @@ void scanNetscapeBytes(std::string_view bytes, const NetscapeLinkVisitor& visito
 // For tests and fuzz targets.
 void scanNetscapeBytesInPieces(std::string_view bytes, size_t pieceSize,
                                const NetscapeLinkVisitor& visitor);
+
+// The same scan in pieces, with each link's folders as its "<H3>" headings name them.
+// For tests and fuzz targets.
+void scanNetscapeBytesWithFolders(std::string_view bytes, size_t pieceSize,
+                                  const NetscapeFolderedVisitor& visitor);
 
 // The search's own scan of the bytes, fed in pieces of the given size as a file is read: it
 // looks for the query's bytes first and takes apart only the links around them, and offers

@@ -13,6 +13,8 @@
 #include "settings/option_codes.h"
 #include "sources/bookmark_file_pass.h"
 #include "sources/entry_scan.h"
+#include "sources/folder_hits.h"
+#include "sources/opera_folders.h"
 #include "sources/store_format.h"
 
 namespace wendrel {
@@ -21,6 +23,7 @@ namespace {
 
 // Where one entry's fields stand, each up to its line end, a CR before it still included.
 struct EntrySpan {
+    size_t marker;
     size_t nameStart;
     size_t nameEnd;
     size_t addressStart;
@@ -63,6 +66,7 @@ struct OperaEntries {
     template <typename Char>
     static EntrySpan at(std::basic_string_view<Char> text, size_t u) {
         EntrySpan span{};
+        span.marker = u;
         span.nameStart = afterKeyOrEnd(text, ascii<Char>("NAME=", u"NAME="), u + 1);
         span.nameEnd = lineEndOrEnd(text, span.nameStart);
         span.addressStart = afterKeyOrEnd(text, ascii<Char>("URL=", u"URL="), span.nameEnd);
@@ -94,42 +98,64 @@ void scanOperaText(std::u16string_view text, const OperaEntryVisitor& visitor) {
 
 namespace {
 
-size_t visitEntries(std::string_view piece, bool atEnd, const OperaEntryVisitor& visitor) {
-    return sweepEveryEntry<OperaEntries>(piece, atEnd, 0, [&](const EntrySpan& span) {
+size_t visitEntries(std::string_view piece, bool atEnd, OperaFolderTrail& trail,
+                    const OperaFolderedVisitor& visitor) {
+    trail.setAtEnd(atEnd);
+    const size_t cut = sweepEveryEntry<OperaEntries>(piece, atEnd, 0, [&](const EntrySpan& span) {
+        trail.advanceTo(piece, span.marker);
         const std::u16string address =
             platform::fromCodePage(field(piece, span.addressStart, span.addressEnd));
         const std::u16string name =
             platform::fromCodePage(field(piece, span.nameStart, span.nameEnd));
-        visitor(name, address);
+        visitor(name, address, trail.folders().path());
     });
+    return trail.endPiece(piece, cut);
 }
 
 // The match test runs on the bytes, so only the entries that match are decoded.
-void offerEntry(std::string_view bytes, const EntrySpan& span, CandidateCollector& collector) {
+void offerEntry(std::string_view bytes, const EntrySpan& span, const BookmarkPlace* place,
+                CandidateCollector& collector) {
     const std::string_view address = field(bytes, span.addressStart, span.addressEnd);
     const std::string_view name = field(bytes, span.nameStart, span.nameEnd);
-    if (collector.matchesEncoded(name, address)) {
-        collector.addEncoded(name, address);
+    if (collector.matchesEncoded(name, address, place)) {
+        collector.addEncoded(name, address, place);
     }
 }
 
-size_t offerEntries(std::string_view piece, bool atEnd, CandidateCollector& collector) {
-    return sweepEntriesAroundHits<OperaEntries>(
-        piece, atEnd, collector.queryBytes(),
-        [&](const EntrySpan& span) { offerEntry(piece, span, collector); });
+// Sweeps a piece for the entries that may match, the folders noted on the way: a bookmark may
+// match by its folder's words. Gives where the next piece must begin.
+template <typename Offer>
+size_t sweepWithFolders(std::string_view piece, bool atEnd, OperaFolderTrail& trail,
+                        CandidateCollector& collector, Offer&& offer) {
+    trail.setAtEnd(atEnd);
+    const FolderHits<OperaFolderTrail, QueryBytes> hits(collector.queryBytes(), trail, collector);
+    const size_t cut =
+        sweepEntriesAroundHits<OperaEntries>(piece, atEnd, hits, [&](const EntrySpan& span) {
+            trail.advanceTo(piece, span.marker);
+            offer(span, trail.folders().place(collector));
+        });
+    return trail.endPiece(piece, cut);
+}
+
+size_t offerEntries(std::string_view piece, bool atEnd, OperaFolderTrail& trail,
+                    CandidateCollector& collector) {
+    return sweepWithFolders(piece, atEnd, trail, collector,
+                            [&](const EntrySpan& span, const BookmarkPlace* place) {
+                                offerEntry(piece, span, place, collector);
+                            });
 }
 
 // In a declared charset every ASCII byte still stands for itself, so the query's bytes are
 // looked for as in the system code page; the fields around a hit are decoded by the charset.
 size_t offerEntriesIn(const platform::CharsetDecoder& charset, std::string_view piece, bool atEnd,
-                      CandidateCollector& collector) {
-    return sweepEntriesAroundHits<OperaEntries>(
-        piece, atEnd, collector.queryBytes(), [&](const EntrySpan& span) {
+                      OperaFolderTrail& trail, CandidateCollector& collector) {
+    return sweepWithFolders(
+        piece, atEnd, trail, collector, [&](const EntrySpan& span, const BookmarkPlace* place) {
             std::u16string address =
                 charset.decode(field(piece, span.addressStart, span.addressEnd));
             std::u16string name = charset.decode(field(piece, span.nameStart, span.nameEnd));
-            if (collector.matches(name, address)) {
-                collector.add(std::move(name), std::move(address));
+            if (collector.matches(name, address, place)) {
+                collector.add(std::move(name), std::move(address), place);
             }
         });
 }
@@ -177,19 +203,28 @@ std::string operaDeclaredCharset(std::string_view firstBytes) {
 
 void offerOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                              CandidateCollector& collector) {
+    OperaFolderTrail trail;
     scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
-        return offerEntries(piece, atEnd, collector);
+        return offerEntries(piece, atEnd, trail, collector);
     });
 }
 
 void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor) {
-    visitEntries(bytes, true, visitor);
+    scanOperaBytesInPieces(bytes, bytes.size() + 1, visitor);
 }
 
 void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                             const OperaEntryVisitor& visitor) {
+    scanOperaBytesWithFolders(bytes, pieceSize,
+                              [&](std::u16string_view name, std::u16string_view address,
+                                  std::u16string_view) { visitor(name, address); });
+}
+
+void scanOperaBytesWithFolders(std::string_view bytes, size_t pieceSize,
+                               const OperaFolderedVisitor& visitor) {
+    OperaFolderTrail trail;
     scanBytesInPieces(bytes, pieceSize, [&](std::string_view piece, bool atEnd) {
-        return visitEntries(piece, atEnd, visitor);
+        return visitEntries(piece, atEnd, trail, visitor);
     });
 }
 
@@ -198,14 +233,16 @@ void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
     if (!readBrowserStore(path, StoreSlot::Opera, collector)) {
         // The declaration stands in the hotlist's header, which its first piece holds.
         std::optional<std::optional<platform::CharsetDecoder>> charset;
-        scanBookmarkFile(path, msg::kParsingOperaFile, collector,
-                         [&](std::string_view piece, bool atEnd) {
-                             if (!charset) {
-                                 charset = declaredDecoder(operaDeclaredCharset(piece));
-                             }
-                             return *charset ? offerEntriesIn(**charset, piece, atEnd, collector)
-                                             : offerEntries(piece, atEnd, collector);
-                         });
+        std::optional<OperaFolderTrail> trail;
+        scanBookmarkFile(
+            path, msg::kParsingOperaFile, collector, [&](std::string_view piece, bool atEnd) {
+                if (!charset) {
+                    charset = declaredDecoder(operaDeclaredCharset(piece));
+                    trail.emplace(*charset ? &**charset : nullptr);
+                }
+                return *charset ? offerEntriesIn(**charset, piece, atEnd, *trail, collector)
+                                : offerEntries(piece, atEnd, *trail, collector);
+            });
     }
     subDebugTimed(LOG_END, msg::kOperaFileParsed);
 }

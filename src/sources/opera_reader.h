@@ -13,6 +13,10 @@ namespace wendrel {
 using OperaEntryVisitor =
     std::function<void(std::u16string_view name, std::u16string_view address)>;
 
+// The same with the path of folders the entry sits in, "/" between, empty at the top.
+using OperaFolderedVisitor = std::function<void(
+    std::u16string_view name, std::u16string_view address, std::u16string_view folder)>;
+
 // The Opera step of a search: the main hotlist when DoOpera is OPT_YES, then the alternate one
 // when DoOperaEx is OPT_YES, each read and scanned with its log lines.
 void visitOpera(const SearchSettings& settings, CandidateCollector& collector);
@@ -43,6 +47,11 @@ void scanOperaBytes(std::string_view bytes, const OperaEntryVisitor& visitor);
 // For tests and fuzz targets.
 void scanOperaBytesInPieces(std::string_view bytes, size_t pieceSize,
                             const OperaEntryVisitor& visitor);
+
+// The same scan in pieces, with each entry's folders as its "#FOLDER" entries name them.
+// For tests and fuzz targets.
+void scanOperaBytesWithFolders(std::string_view bytes, size_t pieceSize,
+                               const OperaFolderedVisitor& visitor);
 
 // The search's own scan of the bytes, fed in pieces of the given size as a file is read: it
 // looks for the query's bytes first and takes apart only the entries around them, and offers

@@ -94,11 +94,12 @@ TEST_P(BookmarkFileReader, OffersTheEntriesThatMatchBySearchField) {
         int16_t searchMode;
         BookmarkList found;
     } cases[] = {
-        {"by name", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/"}}},
-        {"by address", OPT_BY_URL, {{u"Weather", u"http://news.example/"}}},
+        {"by name", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/", u"News folder"}}},
+        {"by address", OPT_BY_URL, {{u"Weather", u"http://news.example/", u"News folder"}}},
         {"by both",
          OPT_BY_BOTH,
-         {{u"Daily News", u"http://daily.example/"}, {u"Weather", u"http://news.example/"}}},
+         {{u"Daily News", u"http://daily.example/", u"News folder"},
+          {u"Weather", u"http://news.example/", u"News folder"}}},
         {"no valid search field", 5, {}},
     };
     for (const auto& c : cases) {
@@ -113,8 +114,8 @@ TEST_P(BookmarkFileReader, SameFileAsMainAndAlternateGivesEveryMatchTwice) {
     mainFile() = file;
     alternateFile() = file;
     test::DebugLogCapture log;
-    const Bookmark daily{u"Daily News", u"http://daily.example/"};
-    const Bookmark weather{u"Weather", u"http://news.example/"};
+    const Bookmark daily{u"Daily News", u"http://daily.example/", u"News folder"};
+    const Bookmark weather{u"Weather", u"http://news.example/", u"News folder"};
     EXPECT_EQ(visit(u"news", OPT_BY_BOTH), (BookmarkList{daily, weather, daily, weather}));
     const std::vector<std::string> pass = passLog(file);
     std::vector<std::string> both = pass;

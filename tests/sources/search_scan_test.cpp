@@ -49,13 +49,15 @@ const std::vector<std::string> kCommonFragments = {
 
 std::vector<Format> formats() {
     std::vector<std::string> netscape = kCommonFragments;
-    for (const char* piece : {"<DT><A HREF=", "<DT><A HREF=\"", "\"", ">", "<", "</A>\n", "<DT>",
-                              "\" ADD_DATE=\"1\">", "<DT><A HREF=\"http://a/\">"}) {
+    for (const char* piece :
+         {"<DT><A HREF=", "<DT><A HREF=\"", "\"", ">", "<", "</A>\n", "<DT>", "\" ADD_DATE=\"1\">",
+          "<DT><A HREF=\"http://a/\">", "<DT><H3>", "<DT><H3 ADD_DATE=\"1\">", "</H3>\n",
+          "<DL><p>\n", "</DL><p>\n", "<dl>", "Work", "&amp;"}) {
         netscape.emplace_back(piece);
     }
     std::vector<std::string> opera = kCommonFragments;
-    for (const char* piece :
-         {"#URL", "#URL\n", "NAME=", "\tNAME=", "URL=", "\tURL=", "#FOLDER\n", "-\n", "\n\n"}) {
+    for (const char* piece : {"#URL", "#URL\n", "NAME=", "\tNAME=", "URL=", "\tURL=", "#FOLDER\n",
+                              "-\n", "\n\n", "#FOLDER\n\tNAME=Work\n", "\n-\n", "#", "Work"}) {
         opera.emplace_back(piece);
     }
     return {
@@ -64,26 +66,31 @@ std::vector<Format> formats() {
     };
 }
 
-// What the full scan and the match test offer for the bytes.
+// What the full scan and the match test offer for the bytes, each entry in the place its
+// folders make.
 BookmarkList fullScanMatches(const Format& format, std::string_view bytes,
-                             const std::u16string& query) {
+                             const std::u16string& query, const MatchScope& scope = {}) {
     BookmarkList expected;
-    CandidateCollector collector(query, test::testSettings.SearchMode, expected);
-    format.scans.text(platform::fromCodePage(bytes),
-                      [&](std::u16string_view name, std::u16string_view address) {
-                          if (collector.matches(name, address)) {
-                              collector.add(std::u16string(name), std::u16string(address));
-                          }
-                      });
+    CandidateCollector collector(query, test::testSettings.SearchMode, expected, scope);
+    for (const auto& entry : test::scanWithFolders(format.scans, bytes, bytes.size() + 1)) {
+        const BookmarkPlace* place =
+            entry[2].empty() ? nullptr : collector.place(entry[2], nullptr);
+        if (collector.matches(entry[0], entry[1], place)) {
+            collector.add(entry[0], entry[1], place);
+        }
+    }
     collector.finish();
     return expected;
 }
 
 BookmarkList searchScanMatches(const Format& format, std::string_view bytes,
-                               const std::u16string& query, size_t pieceSize) {
-    return test::candidatesOffered(query, [&](CandidateCollector& collector) {
-        format.scans.offerInPieces(bytes, pieceSize, collector);
-    });
+                               const std::u16string& query, size_t pieceSize,
+                               const MatchScope& scope = {}) {
+    BookmarkList offered;
+    CandidateCollector collector(query, test::testSettings.SearchMode, offered, scope);
+    format.scans.offerInPieces(bytes, pieceSize, collector);
+    collector.finish();
+    return offered;
 }
 
 class SearchScan : public ::testing::Test {
@@ -96,23 +103,47 @@ class SearchScan : public ::testing::Test {
 const std::vector<std::u16string> kQueries = {u"zephyr", u"ephy", u"kink", u"link",  u"ik",
                                               u"p",      u"<",    u"\"",   u"\u00E9"};
 
+// Taking every word, with folders left out, or the query as one fragment.
+MatchScope randomScope(std::mt19937& random) {
+    switch (random() % 3) {
+        case 0:
+            return {};
+        case 1:
+            return {true, {}};
+        default:
+            return {random() % 2 == 0, {u"work"}};
+    }
+}
+
+const std::vector<std::u16string> kWordQueries = {u"work zephyr", u"zephyr work", u"ephy link",
+                                                  u"work", u"p work"};
+
 TEST_F(SearchScan, OffersExactlyWhatTheFullScanMatchesInRandomFiles) {
     std::mt19937 random(13);
     for (const Format& format : formats()) {
-        for (int round = 0; round < 300; ++round) {
+        for (int round = 0; round < 600; ++round) {
             std::string bytes;
             const size_t fragments = 1 + random() % 80;
             for (size_t k = 0; k < fragments; ++k) {
                 bytes += format.fragments[random() % format.fragments.size()];
             }
-            const std::u16string& query = kQueries[random() % kQueries.size()];
+            const MatchScope scope = randomScope(random);
+            const std::u16string& query = scope.everyWord && random() % 2
+                                              ? kWordQueries[random() % kWordQueries.size()]
+                                              : kQueries[random() % kQueries.size()];
             test::testSettings.SearchMode = static_cast<int16_t>(random() % 3);
             SCOPED_TRACE(testing::Message()
                          << format.name << ", round " << round << ", query " << test::u8(query)
-                         << ", search mode " << test::testSettings.SearchMode);
-            const BookmarkList expected = fullScanMatches(format, bytes, query);
-            for (const size_t pieceSize : {size_t{1}, size_t{7}, size_t{64}, size_t{1} << 20}) {
-                ASSERT_EQ(searchScanMatches(format, bytes, query, pieceSize), expected)
+                         << ", search mode " << test::testSettings.SearchMode << ", every word "
+                         << scope.everyWord << ", left out " << scope.leftOut.size());
+            const BookmarkList expected = fullScanMatches(format, bytes, query, scope);
+            const test::FolderedEntries whole =
+                test::scanWithFolders(format.scans, bytes, bytes.size() + 1);
+            for (const size_t pieceSize :
+                 {size_t{1}, size_t{2}, size_t{3}, size_t{7}, size_t{64}, size_t{1} << 20}) {
+                ASSERT_EQ(test::scanWithFolders(format.scans, bytes, pieceSize), whole)
+                    << "folders in pieces of " << pieceSize;
+                ASSERT_EQ(searchScanMatches(format, bytes, query, pieceSize, scope), expected)
                     << "pieces of " << pieceSize;
             }
         }
@@ -135,18 +166,22 @@ TEST_F(SearchScan, ChunksOfANetscapeFileOfferWhatTheWholeScanOffers) {
                                netscape.fragments[random() % netscape.fragments.size()] + "</A>\n"
                          : netscape.fragments[random() % netscape.fragments.size()];
         }
-        const std::u16string& query = kQueries[random() % kQueries.size()];
+        const MatchScope scope = randomScope(random);
+        const std::u16string& query = scope.everyWord && random() % 2
+                                          ? kWordQueries[random() % kWordQueries.size()]
+                                          : kQueries[random() % kQueries.size()];
         test::testSettings.SearchMode = static_cast<int16_t>(random() % 3);
-        SCOPED_TRACE(testing::Message() << "round " << round << ", query " << test::u8(query)
-                                        << ", search mode " << test::testSettings.SearchMode);
-        const BookmarkList expected = fullScanMatches(netscape, bytes, query);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", query " << test::u8(query) << ", search mode "
+                     << test::testSettings.SearchMode << ", every word " << scope.everyWord);
+        const BookmarkList expected = fullScanMatches(netscape, bytes, query, scope);
         const std::vector<size_t> chunkSizes = round < 250
                                                    ? std::vector<size_t>{13, 300, size_t{1} << 20}
                                                    : std::vector<size_t>{2000, size_t{1} << 20};
         for (const size_t chunkBytes : chunkSizes) {
             for (const unsigned threads : {1U, 3U}) {
                 BookmarkList offered;
-                CandidateCollector collector(query, test::testSettings.SearchMode, offered);
+                CandidateCollector collector(query, test::testSettings.SearchMode, offered, scope);
                 offerNetscapeBytesInChunks(bytes, chunkBytes, threads, collector);
                 collector.finish();
                 ASSERT_EQ(offered, expected)

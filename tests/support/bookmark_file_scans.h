@@ -17,6 +17,9 @@ namespace wendrel::test {
 
 // Receives one entry as a scan hands it over: its name text, then its address.
 using FieldVisitor = std::function<void(std::u16string_view name, std::u16string_view address)>;
+// Receives one entry with the path of folders it sits in.
+using FolderedVisitor = std::function<void(std::u16string_view name, std::u16string_view address,
+                                           std::u16string_view folder)>;
 // The entries a scan hands over, in its order, exactly as it hands them.
 using ScannedEntries = std::vector<std::pair<std::u16string, std::u16string>>;
 
@@ -27,12 +30,17 @@ struct BookmarkFileScans {
     void (*bytesInPieces)(std::string_view bytes, size_t pieceSize, const FieldVisitor& visitor);
     // The search's own scan, which offers only the entries that match.
     void (*offerInPieces)(std::string_view bytes, size_t pieceSize, CandidateCollector& collector);
+    // The scan of the bytes in pieces that also names each entry's folders.
+    void (*bytesWithFolders)(std::string_view bytes, size_t pieceSize,
+                             const FolderedVisitor& visitor);
 };
 
 inline constexpr BookmarkFileScans kNetscapeScans{
-    scanNetscapeText, scanNetscapeBytes, scanNetscapeBytesInPieces, offerNetscapeBytesInPieces};
+    scanNetscapeText, scanNetscapeBytes, scanNetscapeBytesInPieces, offerNetscapeBytesInPieces,
+    scanNetscapeBytesWithFolders};
 inline constexpr BookmarkFileScans kOperaScans{scanOperaText, scanOperaBytes,
-                                               scanOperaBytesInPieces, offerOperaBytesInPieces};
+                                               scanOperaBytesInPieces, offerOperaBytesInPieces,
+                                               scanOperaBytesWithFolders};
 
 // The entries the scan of the decoded text hands over.
 inline ScannedEntries scanText(const BookmarkFileScans& scans, std::u16string_view text) {
@@ -60,6 +68,22 @@ inline ScannedEntries scanPieces(const BookmarkFileScans& scans, std::string_vie
                         [&](std::u16string_view name, std::u16string_view address) {
                             entries.emplace_back(name, address);
                         });
+    return entries;
+}
+
+// Entries with their folders, as UTF-16 text: name, address, folder.
+using FolderedEntries = std::vector<std::vector<std::u16string>>;
+
+// The entries and folders the scan of the bytes in pieces of the given size hands over.
+inline FolderedEntries scanWithFolders(const BookmarkFileScans& scans, std::string_view bytes,
+                                       size_t pieceSize) {
+    FolderedEntries entries;
+    scans.bytesWithFolders(
+        bytes, pieceSize,
+        [&](std::u16string_view name, std::u16string_view address, std::u16string_view folder) {
+            entries.push_back(
+                {std::u16string(name), std::u16string(address), std::u16string(folder)});
+        });
     return entries;
 }
 
