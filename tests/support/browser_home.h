@@ -3,7 +3,6 @@
 // Bookmarks, each started and ended by the test.
 #pragma once
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -103,18 +102,8 @@ class BrowserHome : public ::testing::Test {
     // Chromium started on the profile until the condition holds, then ended.
     bool runUntil(const std::string& profile, bool withExtension,
                   const std::function<bool()>& condition) {
-        std::vector<std::string> arguments = {chromium,
-                                              "--headless",
-                                              "--user-data-dir=" + userData.string(),
-                                              "--profile-directory=" + profile,
-                                              "--no-first-run",
-                                              "--disable-background-networking",
-                                              "--disable-component-update",
-                                              "--disable-sync",
-                                              "--disable-gpu"};
-        if (::geteuid() == 0) {
-            arguments.push_back("--no-sandbox");
-        }
+        std::vector<std::string> arguments = headlessChromiumArguments(chromium, userData);
+        arguments.push_back("--profile-directory=" + profile);
         if (withExtension) {
             arguments.push_back("--load-extension=" + (folder.path() / "extension").string());
         }
