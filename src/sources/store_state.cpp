@@ -33,8 +33,9 @@ std::optional<std::string> firstBytes(std::u16string_view path, size_t size) {
     return bytes;
 }
 
-// A checkpoint rewrites the database and a commit the WAL without a change of what they hold
-// together: their times are left out, the headers and sizes tell.
+// A checkpoint rewrites a database that has a WAL without a change of what they hold together:
+// its times are left out, its header and size tell. Not so the WAL's: once begun anew, its
+// commits overwrite the frames of the old log within its size, its header unchanged.
 platform::FileStamp withoutTimes(platform::FileStamp stamp) {
     stamp.modified = 0;
     stamp.changed = 0;
@@ -61,7 +62,7 @@ std::optional<StoreState> databaseState(std::u16string_view path, platform::File
     state.file = opensWithWalHeader(state.header) ? withoutTimes(stamp) : stamp;
     const std::u16string walPath = std::u16string(path) + u"-wal";
     if (const std::optional<platform::FileStamp> wal = platform::fileStamp(walPath)) {
-        state.wal = withoutTimes(*wal);
+        state.wal = *wal;
         std::optional<std::string> walHeader = firstBytes(walPath, kWalHeaderSize);
         if (!walHeader) {
             return std::nullopt;

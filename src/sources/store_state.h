@@ -10,13 +10,13 @@ namespace wendrel {
 
 // What tells whether a store changed since it was read, without reading it. A plain file: its
 // identity, size and both times, to the nanosecond. An SQLite database: its identity and size,
-// its header (the file change counter among it) and its WAL's identity, size and header (the
-// salts among it); a database without a WAL keeps its times too.
+// its header (the file change counter among it) and its WAL's stamp and header (the salts among
+// it); a database without a WAL keeps its times too.
 struct StoreState {
     platform::FileStamp file;
     bool database = false;
     std::string header{};  // the database's first bytes, up to its header's size
-    std::optional<platform::FileStamp> wal{};  // the WAL's stamp, its times left out
+    std::optional<platform::FileStamp> wal{};
     std::string walHeader{};
 
     bool operator==(const StoreState&) const = default;
