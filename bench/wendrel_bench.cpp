@@ -2,7 +2,7 @@
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
 //                 [--search name|url|both] [--sort name|url|searched] [--runs N]
-//                 [--window | --provider]
+//                 [--window | --provider] [--kept [--change FILE]]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -16,6 +16,10 @@
 // the shell does: median_ms is then the time from the result set asked to its answer read, the
 // search and the bus between, details_ms that of the details of those results, asked next, and
 // results the number of results given.
+// --kept searches through one set of kept stores, which the warm-up fills, and adds
+// kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text);
+// --change FILE then sets the file's times to now before each counted run, so that it alone is
+// read again.
 
 #include <sys/resource.h>
 
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +38,7 @@
 #include "provider_bench.h"
 #include "search/result_entries.h"
 #include "search/search_run.h"
+#include "search/store_cache.h"
 #include "window/program_settings.h"
 #include "window/search_display.h"
 #include "window/search_view.h"
@@ -78,6 +84,8 @@ struct Options {
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
     bool window = false;
+    bool kept = false;
+    std::string change;
     bool provider = false;
 };
 
@@ -112,6 +120,10 @@ Options parse(int argc, char** argv) {
             options.provider = true;
             continue;
         }
+        if (flag == "--kept") {
+            options.kept = true;
+            continue;
+        }
         if (flag == "--help") {
             usage("the options are");
         }
@@ -133,6 +145,8 @@ Options parse(int argc, char** argv) {
         } else if (flag == "--sort") {
             options.sortMode = choice(
                 {{"name", OPT_BY_NAME}, {"url", OPT_BY_URL}, {"searched", OPT_AS_SEARCHED}}, value);
+        } else if (flag == "--change") {
+            options.change = value;
         } else if (flag == "--runs") {
             options.runs = std::max(1, std::atoi(value.c_str()));
         } else {
@@ -182,12 +196,14 @@ void configure(const Options& options) {
     modMain.DebugMode = OPT_NOTHING;
 }
 
-double searchMilliseconds(BenchView& view, SearchLists& lists) {
+double searchMilliseconds(BenchView& view, SearchLists& lists,
+                          const std::shared_ptr<StoreCache>& stores) {
     view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
     DebugLog log(debugModeOn());
-    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(nullptr), log, lists), lists,
-                      view);
+    showSearchOutcome(
+        subSearch(view.searchText(), currentSearchSettings(nullptr, stores), log, lists), lists,
+        view);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
     return elapsed.count();
@@ -235,13 +251,24 @@ int main(int argc, char** argv) {
     configure(options);
     BenchView view(query);
     SearchLists lists;
-    searchMilliseconds(view, lists);  // warm-up
+    const std::shared_ptr<StoreCache> stores =
+        options.kept ? std::make_shared<StoreCache>() : nullptr;
+    searchMilliseconds(view, lists, stores);  // warm-up
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
-        times.push_back(searchMilliseconds(view, lists));
+        if (!options.change.empty()) {
+            std::filesystem::last_write_time(options.change,
+                                             std::filesystem::file_time_type::clock::now());
+        }
+        times.push_back(searchMilliseconds(view, lists, stores));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());
     }
     const bench::LastRunCounts counts = bench::lastRunCounts(lists, view.filledTheList());
+    if (stores) {
+        const StoreCache::Held held = stores->held();
+        std::printf("kept_mib=%.1f text_mib=%.1f ", static_cast<double>(held.bytes) / 1048576.0,
+                    static_cast<double>(held.textBytes) / 1048576.0);
+    }
     report(times, counts.candidates, counts.results, {});
     return 0;
 }

@@ -27,9 +27,10 @@
 #include "platform/file_size_limit.h"
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
+#include "search/store_cache.h"
 #include "sources/known_profiles.h"
-#include "window/preferences_form.h"
 #include "ui/main_window.h"
+#include "window/preferences_form.h"
 #include "window/program_settings.h"
 
 namespace {
@@ -142,11 +143,14 @@ int main(int argc, char* argv[]) {
     wendrel::platform::DesktopEntryBrowserOpener browsers;
     wendrel::KnownProfiles profiles(wendrel::thisDesktopsFolders());
     wendrel::preferencesProfiles = [&profiles] { return profiles.current(); };
+    // One set of kept stores for the window's searches and the desktop's questions.
+    const auto stores = std::make_shared<wendrel::StoreCache>();
     fonts.wait();
     wendrel::frmMain window(wendrel::frmMain::Services{
         .opener = &opener,
         .browsers = &browsers,
         .profiles = &profiles,
+        .stores = stores,
         .makeTray = wendrel::platform::makeSystemTrayIcon,
         .endProgram = [] { QCoreApplication::exit(0); },
         .makeGlobalKey = wendrel::platform::makeDesktopGlobalKey,
@@ -177,7 +181,8 @@ int main(int argc, char* argv[]) {
                     idleEnd.restart();
                 }
             },
-        .searchSettings = [&profiles] { return wendrel::currentSearchSettings(&profiles); },
+        .searchSettings = [&profiles,
+                           stores] { return wendrel::currentSearchSettings(&profiles, stores); },
         .logOn = wendrel::debugModeOn,
     });
     if (wendrel::ApplicationBus* bus = instance.bus()) {

@@ -78,6 +78,11 @@ CandidateCollector::CandidateCollector(std::u16string query, int16_t searchMode,
     m_candidates.append({}, {});
 }
 
+CandidateCollector::CandidateCollector(EveryBookmark, BookmarkList& candidates)
+    : CandidateCollector(std::u16string(), OPT_BY_BOTH, candidates) {
+    m_keepsEvery = true;
+}
+
 bool CandidateCollector::containsQuery(std::u16string_view field) const {
     return m_scope.everyWord ? FoldedNeedle(m_query).foundIn(field)
                              : m_needles.front().foundIn(field);
@@ -150,6 +155,9 @@ bool CandidateCollector::wordsMatch(Field nameText, Field address, const Bookmar
 
 bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_view address,
                                  const BookmarkPlace* place) const {
+    if (m_keepsEvery) {
+        return true;
+    }
     if (leftOut(place)) {
         return false;
     }
@@ -166,6 +174,9 @@ bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_vi
 
 bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_view address,
                                         const BookmarkPlace* place) const {
+    if (m_keepsEvery) {
+        return true;
+    }
     if (leftOut(place)) {
         return false;
     }

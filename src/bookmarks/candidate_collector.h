@@ -32,7 +32,15 @@ class CandidateCollector {
                        MatchScope scope = {});
     // A collector into another list that matches as this one does, for a scan of its own.
     CandidateCollector(const CandidateCollector& like, BookmarkList& candidates)
-        : CandidateCollector(like.m_query, like.m_searchMode, candidates, like.m_scope) {}
+        : CandidateCollector(like.m_query, like.m_searchMode, candidates, like.m_scope) {
+        m_keepsEvery = like.m_keepsEvery;
+    }
+
+    // Asks for a collector that keeps every bookmark offered, whatever its fields or folder.
+    struct EveryBookmark {};
+    // A collector whose match test passes every bookmark, by name and address, with no query
+    // bytes to look for: a store read through it hands over all it holds, each in its place.
+    CandidateCollector(EveryBookmark, BookmarkList& candidates);
 
     const std::u16string& query() const { return m_query; }
     int16_t searchMode() const { return m_searchMode; }
@@ -113,6 +121,7 @@ class CandidateCollector {
 
     std::u16string m_query;
     int16_t m_searchMode;
+    bool m_keepsEvery = false;
     MatchScope m_scope;
     // One needle for the whole query, or one a word, the longest first.
     std::vector<FoldedNeedle> m_needles;

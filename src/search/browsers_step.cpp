@@ -9,6 +9,7 @@
 #include "diag/log_messages.h"
 #include "platform/file_identity.h"
 #include "platform/processors.h"
+#include "search/store_cache.h"
 #include "search/tasks_in_order.h"
 #include "settings/option_codes.h"
 #include "sources/browser_profile.h"
@@ -76,8 +77,21 @@ std::vector<StoreVisit> storesToVisit(const SearchSettings& settings,
     return visits;
 }
 
-// Reads one store into its own list with lines of its own, as the Netscape slot reads a file.
-void readStore(StoreVisit& visit, const CandidateCollector& search, bool logOn) {
+// One read of a store with its first and last line, as the Netscape slot reads a file.
+void readWholeStore(const std::u16string& path, const BookmarkSource* source,
+                    CandidateCollector& collector) {
+    guardStep([&] { collector.placeAdds(collector.place(u"", source)); });
+    guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) + path); });
+    const CandidateCollector::Mark start = collector.mark();
+    if (!guardStep([&] { readBrowserStore(path, StoreSlot::Netscape, collector); })) {
+        collector.rollBack(start);
+    }
+    guardStep([] { subDebugTimed(LOG_END, msg::kNetscapeFileParsed); });
+}
+
+// Reads one store into its own list with lines of its own, as the Netscape slot reads a file;
+// through the kept stores when the search has them.
+void readStore(StoreVisit& visit, const CandidateCollector& search, StoreCache* kept, bool logOn) {
     DebugLog log(logOn, DebugLog::Delivery::Held);
     const CurrentLog current(log);
     const ProfileStore& store = *visit.store;
@@ -88,25 +102,26 @@ void readStore(StoreVisit& visit, const CandidateCollector& search, bool logOn) 
         });
     } else {
         CandidateCollector collector(search.query(), search.searchMode(), visit.found);
-        guardStep([&] { collector.placeAdds(collector.place(u"", visit.source)); });
-        guardStep(
-            [&] { subDebug(LOG_INFO, std::u16string(msg::kReadingNetscapeFile) + store.path); });
-        const CandidateCollector::Mark start = collector.mark();
-        if (!guardStep([&] { readBrowserStore(store.path, StoreSlot::Netscape, collector); })) {
-            collector.rollBack(start);
+        const StoreCache::Read read = [&](CandidateCollector& into) {
+            readWholeStore(store.path, visit.source, into);
+        };
+        if (kept) {
+            kept->offer(store.path, netscapeLines(), visit.source, collector, read);
+        } else {
+            read(collector);
         }
-        guardStep([] { subDebugTimed(LOG_END, msg::kNetscapeFileParsed); });
         collector.finish();
     }
     visit.lines = log.takeLines();
 }
 
 // Reads the stores side by side, at most one thread a processor.
-void readStores(std::vector<StoreVisit>& visits, const CandidateCollector& search) {
+void readStores(std::vector<StoreVisit>& visits, const CandidateCollector& search,
+                StoreCache* kept) {
     const bool logOn = debugLogOn();
     runTasksInOrder(visits.size(), platform::usableProcessors(), [&](size_t at) {
         // A store that fails costs only itself, and leaves no spare slot behind.
-        if (!guardStep([&] { readStore(visits[at], search, logOn); })) {
+        if (!guardStep([&] { readStore(visits[at], search, kept, logOn); })) {
             visits[at].found.clear();
         }
     });
@@ -119,7 +134,7 @@ void visitBrowsers(const SearchSettings& settings, CandidateCollector& collector
         return;
     }
     std::vector<StoreVisit> visits = storesToVisit(settings, *settings.Profiles);
-    readStores(visits, collector);
+    readStores(visits, collector, settings.Stores.get());
     for (const StoreVisit& visit : visits) {
         guardStep([&] { subDebugHeld(visit.lines); });
         guardStep([&] { collector.addFrom(visit.found, 0, visit.found.size()); });

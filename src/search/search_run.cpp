@@ -10,9 +10,8 @@
 #include "search/browsers_step.h"
 #include "search/ordering.h"
 #include "search/result_entries.h"
+#include "search/slot_reads.h"
 #include "sources/favorites_walk.h"
-#include "sources/netscape_reader.h"
-#include "sources/opera_reader.h"
 
 namespace wendrel {
 
@@ -38,8 +37,8 @@ void logSearchField(int16_t searchMode) {
 // the Opera hotlists, then every browser profile's stores. A source that fails costs only itself.
 void visitSources(const SearchSettings& settings, CandidateCollector& collector) {
     guardStep([&] { visitFavorites(settings, collector); });
-    guardStep([&] { visitNetscape(settings, collector); });
-    guardStep([&] { visitOpera(settings, collector); });
+    guardStep([&] { visitNetscapeFiles(settings, collector); });
+    guardStep([&] { visitOperaFiles(settings, collector); });
     guardStep([&] { visitBrowsers(settings, collector); });
 }
 

@@ -10,6 +10,7 @@
 namespace wendrel {
 
 struct FoundProfiles;  // sources/browser_profile.h
+class StoreCache;      // search/store_cache.h
 
 // What one search reads of the settings, taken as a value so that it runs on any thread with
 // the settings it was given. Later steps' switches join these fields.
@@ -41,9 +42,13 @@ struct SearchSettings {
     // The profiles as the program last found them, handed in by the window; none, no store.
     std::shared_ptr<const FoundProfiles> Profiles{};
     StoreSwitches BrowserSwitches{};
+    // The stores the program keeps between searches, shared by all of them; none, every store
+    // is read afresh.
+    std::shared_ptr<StoreCache> Stores{};
 };
 
-// The search's part of the settings as they stand; the profiles are the caller's to add.
+// The search's part of the settings as they stand; the profiles and the kept stores are the
+// caller's to add.
 inline SearchSettings searchSettingsOf(const SettingsVariables& s) {
     return {s.SearchMode,   s.SortMode,    s.DoMSIE,    s.DoMSIEEx,       s.DoNetscape,
             s.DoNetscapeEx, s.DoOpera,     s.DoOperaEx, s.MSIEMain,       s.MSIEAlt,

@@ -75,6 +75,7 @@ frmMain::frmMain(Services services)
                          .opener = m_services.opener,
                          .browsers = m_services.browsers,
                          .profiles = m_services.profiles,
+                         .stores = m_services.stores,
                          .copyToClipboard = platform::putOnClipboard,
                          .endProgram = m_services.endProgram,
                          .globalKey = m_globalKey.get(),

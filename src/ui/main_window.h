@@ -41,6 +41,7 @@ class frmMain : public QWidget, public MainView {
         platform::AddressOpener* opener = nullptr;    // not owned; outlives the window
         platform::BrowserOpener* browsers = nullptr;  // not owned; outlives the window
         KnownProfiles* profiles = nullptr;            // not owned; outlives the window
+        std::shared_ptr<StoreCache> stores{};         // the program's kept stores; none, afresh
         platform::TrayIconFactory makeTray;
         // Ends the program at once; runs last in the Unload handler.
         std::function<void()> endProgram;

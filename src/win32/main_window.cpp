@@ -81,7 +81,7 @@ bool runsUnderWine() {
 }  // namespace
 
 MainWindow::MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOpener& browsers,
-                       KnownProfiles& profiles)
+                       KnownProfiles& profiles, std::shared_ptr<StoreCache> stores)
     : m_opener(opener),
       m_globalKey(
           platform::makeHotKey([this] { return static_cast<void*>(m_window); }, kGlobalKeyId)),
@@ -90,6 +90,7 @@ MainWindow::MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOp
                   .opener = &opener,
                   .browsers = &browsers,
                   .profiles = &profiles,
+                  .stores = std::move(stores),
                   .copyToClipboard = platform::putOnClipboard,
                   .endProgram = [] { PostQuitMessage(0); },
                   .globalKey = m_globalKey.get(),

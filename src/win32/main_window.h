@@ -28,9 +28,9 @@ class MainWindow : public MainView {
     // The message that tells the window a search's own thread has finished.
     static constexpr UINT kSearchFinishedMessage = WM_APP + 0x31;
 
-    // The openers and the profiles outlive the window.
+    // The openers and the profiles outlive the window; the kept stores are shared with it.
     MainWindow(platform::ShellAddressOpener& opener, platform::BrowserOpener& browsers,
-               KnownProfiles& profiles);
+               KnownProfiles& profiles, std::shared_ptr<StoreCache> stores);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;

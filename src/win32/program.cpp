@@ -10,10 +10,11 @@
 
 #include "platform/address_opener.h"
 #include "platform/browser_opener.h"
+#include "search/store_cache.h"
 #include "sources/known_profiles.h"
-#include "window/preferences_form.h"
 #include "win32/main_window.h"
 #include "win32/single_instance.h"
+#include "window/preferences_form.h"
 
 namespace wendrel::win32 {
 
@@ -48,7 +49,8 @@ int runProgram(int showCommand) {
     platform::RegisteredBrowserOpener browsers;
     KnownProfiles profiles(thisDesktopsFolders());
     preferencesProfiles = [&profiles] { return profiles.current(); };
-    MainWindow window(opener, browsers, profiles);
+    // The program's one set of kept stores, which every search shares.
+    MainWindow window(opener, browsers, profiles, std::make_shared<StoreCache>());
     if (!window.create()) {
         return 1;
     }

@@ -45,7 +45,8 @@ void MainWindowLogic::startSearch(const std::u16string& text, ShownAs as) {
     m_searchedText = text;
     m_runningAs = as;
     m_searches.start(
-        [finished, text, settings = currentSearchSettings(m_desktop.profiles), logOn = debugModeOn()] {
+        [finished, text, settings = currentSearchSettings(m_desktop.profiles, m_desktop.stores),
+         logOn = debugModeOn()] {
             // Held, so that a search running beside another keeps its lines together.
             DebugLog log(logOn, DebugLog::Delivery::Held);
             finished->outcome = subSearch(text, settings, log, finished->lists);

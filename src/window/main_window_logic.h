@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 namespace wendrel {
 
 class KnownProfiles;  // sources/known_profiles.h
+class StoreCache;     // search/store_cache.h
 
 // The main window's behaviour, written once for every toolkit: start-up, the layout and the
 // tray icon, the search bar's commands, the result list's keys and launching, and the Unload
@@ -32,6 +34,9 @@ class MainWindowLogic {
         platform::BrowserOpener* browsers = nullptr;  // not owned; outlives the logic
         // The browsers' profiles the searches read and the launches open in; none, no store.
         KnownProfiles* profiles = nullptr;  // not owned; outlives the logic
+        // The stores the program keeps between its searches, the desktop's among them; none,
+        // each search reads every store afresh.
+        std::shared_ptr<StoreCache> stores{};
         // Empties the clipboard and puts the text on it.
         std::function<void(std::u16string_view text)> copyToClipboard;
         // Ends the program at once; runs last in the Unload handler.

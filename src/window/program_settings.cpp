@@ -4,8 +4,9 @@
 
 namespace wendrel {
 
-SearchSettings currentSearchSettings(KnownProfiles* profiles) {
+SearchSettings currentSearchSettings(KnownProfiles* profiles, std::shared_ptr<StoreCache> stores) {
     SearchSettings settings = searchSettingsOf(modMain);
+    settings.Stores = std::move(stores);
     if (profiles != nullptr) {
         settings.Profiles = profiles->current();
     }

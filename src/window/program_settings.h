@@ -1,11 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "settings/search_settings.h"
 #include "settings/settings_variables.h"
 
 namespace wendrel {
 
 class KnownProfiles;  // sources/known_profiles.h
+class StoreCache;     // search/store_cache.h
 
 // The running program's settings, held here by the window logic alone: every layer below is
 // handed what it needs as a value.
@@ -15,8 +18,9 @@ inline SettingsVariables modMain;
 inline FirstRunLocations discoveredForFirstRun;
 
 // A snapshot of what a search reads, as the settings stand now, with the browsers' profiles as
-// the program knows them now (none without).
-SearchSettings currentSearchSettings(KnownProfiles* profiles);
+// the program knows them now (none without) and the program's kept stores (none, read afresh).
+SearchSettings currentSearchSettings(KnownProfiles* profiles,
+                                     std::shared_ptr<StoreCache> stores = nullptr);
 
 // True while the settings switch the debug log on.
 inline bool debugModeOn() {

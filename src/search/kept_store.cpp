@@ -1,0 +1,221 @@
+#include "search/kept_store.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "settings/option_codes.h"
+
+namespace wendrel {
+
+namespace {
+
+// The most units one text of a kept store may hold: its places are 31-bit.
+constexpr size_t kMostUnits = (size_t{1} << 31) - 1;
+
+struct Totals {
+    size_t names = 0;
+    size_t addresses = 0;
+    size_t wide = 0;
+};
+
+Totals totalsOf(const BookmarkList& all) {
+    Totals totals;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const FieldText name = all.name(i);
+        const FieldText address = all.url(i);
+        (name.isAscii() ? totals.names : totals.wide) += name.size();
+        (address.isAscii() ? totals.addresses : totals.wide) += address.size();
+    }
+    return totals;
+}
+
+std::u16string widened(std::string_view ascii) {
+    return {ascii.begin(), ascii.end()};
+}
+
+}  // namespace
+
+std::optional<KeptStore> KeptStore::of(const BookmarkList& all) {
+    const Totals totals = totalsOf(all);
+    if (std::max({totals.names, totals.addresses, totals.wide}) > kMostUnits ||
+        all.size() > std::numeric_limits<uint32_t>::max()) {
+        return std::nullopt;
+    }
+    KeptStore kept;
+    kept.m_names.reserve(totals.names);
+    kept.m_addresses.reserve(totals.addresses);
+    kept.m_wide.reserve(totals.wide);
+    kept.m_records.reserve(all.size());
+    std::unordered_map<const BookmarkPlace*, uint32_t> placeNumbers;
+    const auto store = [&kept](FieldText field, std::string& ascii) {
+        if (field.isAscii()) {
+            const Field at{static_cast<uint32_t>(ascii.size()),
+                           static_cast<uint32_t>(field.size())};
+            ascii += field.ascii();
+            return at;
+        }
+        const Field at{static_cast<uint32_t>(kept.m_wide.size()),
+                       static_cast<uint32_t>(field.size()) | kWide};
+        kept.m_wide += field.wide();
+        return at;
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        Record record{store(all.name(i), kept.m_names), store(all.url(i), kept.m_addresses), 0};
+        if (const BookmarkPlace* place = all.place(i)) {
+            const auto [at, added] =
+                placeNumbers.try_emplace(place, static_cast<uint32_t>(kept.m_places.size() + 1));
+            if (added) {
+                kept.m_places.push_back({place->folder.text(), place->source});
+            }
+            record.place = at->second;
+        }
+        const auto index = static_cast<uint32_t>(i);
+        if ((record.name.size & kWide) || (record.address.size & kWide)) {
+            kept.m_wideRecords.push_back(index);
+        }
+        if (record.name.size != 0 && !(record.name.size & kWide)) {
+            kept.m_byName.push_back(index);
+        }
+        if (record.address.size != 0 && !(record.address.size & kWide)) {
+            kept.m_byAddress.push_back(index);
+        }
+        kept.m_records.push_back(record);
+    }
+    kept.m_byName.shrink_to_fit();
+    kept.m_byAddress.shrink_to_fit();
+    kept.m_wideRecords.shrink_to_fit();
+    return kept;
+}
+
+size_t KeptStore::bytesHeld() const {
+    size_t bytes = sizeof *this + m_records.capacity() * sizeof(Record) + m_names.capacity() +
+                   m_addresses.capacity() + m_wide.capacity() * sizeof(char16_t) +
+                   (m_byName.capacity() + m_byAddress.capacity() + m_wideRecords.capacity()) *
+                       sizeof(uint32_t) +
+                   m_places.capacity() * sizeof(Place);
+    for (const Place& place : m_places) {
+        bytes += place.folder.capacity() * sizeof(char16_t);
+    }
+    return bytes;
+}
+
+// The records of one ASCII text whose field holds the query's bytes: each hit belongs to the
+// last field that begins at or before it, and the search goes on after that field, so that a
+// hit running across two fields does not hide one in the next.
+void KeptStore::addHits(const std::string& text, const std::vector<uint32_t>& order,
+                        Field Record::*field, const QueryBytes& query,
+                        std::vector<uint32_t>& into) const {
+    size_t next = 0;  // in order: the first field not yet passed
+    for (size_t hit = query.find(text, 0); hit != std::string::npos;) {
+        while (next < order.size() && (m_records[order[next]].*field).at <= hit) {
+            ++next;
+        }
+        if (next == 0) {
+            break;
+        }
+        const uint32_t record = order[next - 1];
+        into.push_back(record);
+        const Field& found = m_records[record].*field;
+        hit = query.find(text, std::max<size_t>(found.at + found.size, hit + 1));
+    }
+}
+
+// Taking words by name, a bookmark whose folder holds the sought word may hold it nowhere else.
+void KeptStore::addFolderHits(const CandidateCollector& collector,
+                              std::vector<uint32_t>& into) const {
+    if (!collector.searchesFolders()) {
+        return;
+    }
+    std::vector<bool> holds(m_places.size() + 1, false);
+    bool any = false;
+    for (size_t p = 0; p < m_places.size(); ++p) {
+        holds[p + 1] = collector.folderHoldsSoughtWord(m_places[p].folder);
+        any = any || holds[p + 1];
+    }
+    if (!any) {
+        return;
+    }
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        if (holds[m_records[i].place]) {
+            into.push_back(static_cast<uint32_t>(i));
+        }
+    }
+}
+
+// The records that may match, in the store's order: those whose fields hold the query's bytes
+// where SearchMode looks, those the bytes cannot tell, and those in a folder that may decide.
+std::vector<uint32_t> KeptStore::candidates(const CandidateCollector& collector) const {
+    const int16_t mode = collector.searchMode();
+    const bool byName = mode == OPT_BY_NAME || mode == OPT_BY_BOTH;
+    const bool byAddress = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
+    std::vector<uint32_t> found;
+    if (!byName && !byAddress) {
+        return found;
+    }
+    const QueryBytes& query = collector.queryBytes();
+    if (!query.usable()) {
+        found.resize(m_records.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            found[i] = static_cast<uint32_t>(i);
+        }
+        return found;
+    }
+    if (byName) {
+        addHits(m_names, m_byName, &Record::name, query, found);
+        addFolderHits(collector, found);
+    }
+    if (byAddress) {
+        addHits(m_addresses, m_byAddress, &Record::address, query, found);
+    }
+    found.insert(found.end(), m_wideRecords.begin(), m_wideRecords.end());
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+void KeptStore::offer(uint32_t i, CandidateCollector& collector,
+                      std::vector<const BookmarkPlace*>& places) const {
+    const Record& record = m_records[i];
+    const BookmarkPlace* place = nullptr;
+    if (record.place != 0) {
+        const BookmarkPlace*& made = places[record.place - 1];
+        if (!made) {
+            const Place& kept = m_places[record.place - 1];
+            made = collector.place(kept.folder, kept.source);
+        }
+        place = made;
+    }
+    const auto ascii = [](const std::string& text, Field field) {
+        return std::string_view(text).substr(field.at, field.size);
+    };
+    const bool wideName = (record.name.size & kWide) != 0;
+    const bool wideAddress = (record.address.size & kWide) != 0;
+    if (!wideName && !wideAddress) {
+        const std::string_view name = ascii(m_names, record.name);
+        const std::string_view address = ascii(m_addresses, record.address);
+        if (collector.matchesEncoded(name, address, place)) {
+            collector.addAscii(name, address, place);
+        }
+        return;
+    }
+    const auto wide = [this](Field field) {
+        return std::u16string_view(m_wide).substr(field.at, field.size & ~kWide);
+    };
+    const std::u16string name =
+        wideName ? std::u16string(wide(record.name)) : widened(ascii(m_names, record.name));
+    const std::u16string address = wideAddress ? std::u16string(wide(record.address))
+                                               : widened(ascii(m_addresses, record.address));
+    if (collector.matches(name, address, place)) {
+        collector.add(name, address, place);
+    }
+}
+
+void KeptStore::offerMatches(CandidateCollector& collector) const {
+    std::vector<const BookmarkPlace*> places(m_places.size(), nullptr);
+    for (const uint32_t i : candidates(collector)) {
+        offer(i, collector, places);
+    }
+}
+
+}  // namespace wendrel
