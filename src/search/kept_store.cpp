@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <unordered_map>
 
 #include "settings/option_codes.h"
@@ -48,6 +49,8 @@ std::optional<KeptStore> KeptStore::of(const BookmarkList& all) {
     kept.m_wide.reserve(totals.wide);
     kept.m_records.reserve(all.size());
     std::unordered_map<const BookmarkPlace*, uint32_t> placeNumbers;
+    // A folder a reader met again (a sibling's links after a subfolder) is kept once.
+    std::map<std::pair<const BookmarkSource*, std::u16string>, uint32_t> placesByText;
     const auto store = [&kept](FieldText field, std::string& ascii) {
         if (field.isAscii()) {
             const Field at{static_cast<uint32_t>(ascii.size()),
@@ -63,10 +66,15 @@ std::optional<KeptStore> KeptStore::of(const BookmarkList& all) {
     for (size_t i = 0; i < all.size(); ++i) {
         Record record{store(all.name(i), kept.m_names), store(all.url(i), kept.m_addresses), 0};
         if (const BookmarkPlace* place = all.place(i)) {
-            const auto [at, added] =
-                placeNumbers.try_emplace(place, static_cast<uint32_t>(kept.m_places.size() + 1));
+            const auto [at, added] = placeNumbers.try_emplace(place, 0);
             if (added) {
-                kept.m_places.push_back({place->folder.text(), place->source});
+                auto [byText, isNew] =
+                    placesByText.try_emplace({place->source, place->folder.text()},
+                                             static_cast<uint32_t>(kept.m_places.size() + 1));
+                if (isNew) {
+                    kept.m_places.push_back({byText->first.second, place->source});
+                }
+                at->second = byText->second;
             }
             record.place = at->second;
         }
@@ -86,6 +94,14 @@ std::optional<KeptStore> KeptStore::of(const BookmarkList& all) {
     kept.m_byAddress.shrink_to_fit();
     kept.m_wideRecords.shrink_to_fit();
     return kept;
+}
+
+size_t KeptStore::textBytes() const {
+    size_t bytes = m_names.size() + m_addresses.size() + m_wide.size() * sizeof(char16_t);
+    for (const Place& place : m_places) {
+        bytes += place.folder.size() * sizeof(char16_t);
+    }
+    return bytes;
 }
 
 size_t KeptStore::bytesHeld() const {

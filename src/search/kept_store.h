@@ -23,7 +23,7 @@ class KeptStore {
     size_t size() const { return m_records.size(); }
     // The memory the store takes, and the size of its fields' text as it is held.
     size_t bytesHeld() const;
-    size_t textBytes() const { return m_names.size() + m_addresses.size() + m_wide.size() * 2; }
+    size_t textBytes() const;
 
     // Offers the collector, in the store's order, every bookmark that passes its match test,
     // through its add step, each in a place of the collector's own like the one it was read
