@@ -27,6 +27,7 @@
 #include "ui/program_icon.h"
 #include "ui/result_list_model.h"
 #include "window/main_layout.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 
@@ -125,6 +126,7 @@ void frmMain::buildControls() {
     // layout sets the width, so the list never measures its entries.
     m_cboResult->setModel(new ResultListModel(m_cboResult));
     m_cboResult->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cboResult->setIconSize(QSize(ResultListModel::kIconSide, ResultListModel::kIconSide));
     place(*m_cboResult, kResultDesign);
     m_cboResult->hide();
 
@@ -278,7 +280,10 @@ void frmMain::focusSearchText() {
 void frmMain::replaceResultEntries(const ResultEntryList& entries) {
     // The selection handler runs only once the whole list is in place.
     const QSignalBlocker blocker(m_cboResult);
-    static_cast<ResultListModel*>(m_cboResult->model())->replaceEntries(entries);
+    static_cast<ResultListModel*>(m_cboResult->model())
+        ->replaceEntries(entries, {.show = modMain.ShowIcons != OPT_NO,
+                                   .files = iconFilesOf(currentSearchSettings()),
+                                   .scale = m_cboResult->devicePixelRatioF()});
 }
 
 void frmMain::setPreferencesButtonVisible(bool visible) {
