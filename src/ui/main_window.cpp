@@ -26,6 +26,7 @@
 #include "ui/preferences_dialog.h"
 #include "ui/program_icon.h"
 #include "ui/result_list_model.h"
+#include "ui/shown_rows.h"
 #include "window/main_layout.h"
 #include "window/program_settings.h"
 
@@ -124,7 +125,9 @@ void frmMain::buildControls() {
     m_cboResult->setEditable(false);
     // A search can bring a million entries: the model builds each one the list shows, and the
     // layout sets the width, so the list never measures its entries.
-    m_cboResult->setModel(new ResultListModel(m_cboResult));
+    auto* results = new ResultListModel(m_cboResult);
+    m_cboResult->setModel(results);
+    fetchIconsOfShownRows(*m_cboResult, *results);
     m_cboResult->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cboResult->setIconSize(QSize(ResultListModel::kIconSide, ResultListModel::kIconSide));
     place(*m_cboResult, kResultDesign);

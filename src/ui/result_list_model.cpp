@@ -64,7 +64,6 @@ void ResultListModel::replaceEntries(const ResultEntryList& entries, ResultIconC
     m_iconChoice = std::move(icons);
     m_icons.clear();
     m_asked.clear();
-    m_waiting.clear();
     if (m_iconChoice.show) {
         if (!m_fetcher) {
             m_fetcher = std::make_unique<IconFetcher>(
@@ -98,7 +97,11 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         return {};
     }
     if (role == Qt::DecorationRole) {
-        return m_iconChoice.show ? QVariant(iconOf(index.row())) : QVariant();
+        if (!m_iconChoice.show) {
+            return {};
+        }
+        const auto found = m_icons.find(index.row());
+        return found != m_icons.end() ? found->second : m_blank;
     }
     if (role != Qt::DisplayRole && role != Qt::EditRole) {
         return {};
@@ -106,36 +109,19 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
     return QString::fromStdU16String(m_entries.entry(static_cast<size_t>(index.row())));
 }
 
-// Asked for while the list draws the row: the rows asked during one drawing go to the fetcher
-// together once it is over.
-QIcon ResultListModel::iconOf(int row) const {
-    if (const auto found = m_icons.find(row); found != m_icons.end()) {
-        return found->second;
-    }
-    if (m_asked.insert(row).second) {
-        if (m_waiting.empty()) {
-            QMetaObject::invokeMethod(
-                const_cast<ResultListModel*>(this),
-                [this] { const_cast<ResultListModel*>(this)->askForIcons(); },
-                Qt::QueuedConnection);
-        }
-        m_waiting.push_back(row);
-    }
-    return m_blank;
-}
-
-void ResultListModel::askForIcons() {
+void ResultListModel::fetchIcons(int first, int last) {
     const BookmarkList* results = m_entries.results();
+    if (!m_iconChoice.show || !m_fetcher || results == nullptr) {
+        return;
+    }
     std::vector<std::pair<int, IconWanted>> rows;
-    for (const int row : std::exchange(m_waiting, {})) {
-        if (results != nullptr && static_cast<size_t>(row) < results->size()) {
+    for (int row = std::max(first, 0); row <= last && row < m_rows; ++row) {
+        if (static_cast<size_t>(row) < results->size() && m_asked.insert(row).second) {
             const Bookmark bookmark = (*results)[static_cast<size_t>(row)];
             rows.emplace_back(row, IconWanted{bookmark.Name, bookmark.URL, bookmark.Source});
         }
     }
-    if (m_fetcher) {
-        m_fetcher->fetch(m_list, std::move(rows));
-    }
+    m_fetcher->fetch(m_list, std::move(rows));
 }
 
 void ResultListModel::takeIcons(uint64_t list, const std::vector<std::pair<int, QImage>>& images) {

@@ -24,9 +24,9 @@ struct ResultIconChoice {
 };
 
 // The result list's rows: each row's text is built from Results when the list asks for it,
-// so a search of a million matches hands the list no million texts. With icons on, a row's
-// icon is fetched off the window's thread once the list asks for it to draw the row: a blank
-// of the icon's size stands in until it comes.
+// so a search of a million matches hands the list no million texts. With icons on, the icons
+// of the rows the list shows are fetched off the window's thread (fetchIcons): a blank of the
+// icon's size stands in until each comes.
 class ResultListModel : public QAbstractListModel {
   public:
     explicit ResultListModel(QObject* parent = nullptr);
@@ -39,6 +39,9 @@ class ResultListModel : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
+    // Asks for the icons of rows first to last (those the list shows) that were not asked yet.
+    void fetchIcons(int first, int last);
+
     // How many rows of this list have had their icon asked for.
     size_t iconRowsAsked() const { return m_asked.size(); }
     // True once the row's icon has come (its own, or the one that stands in for it).
@@ -48,8 +51,6 @@ class ResultListModel : public QAbstractListModel {
     static constexpr int kIconSide = 16;
 
   private:
-    QIcon iconOf(int row) const;
-    void askForIcons();
     void takeIcons(uint64_t list, const std::vector<std::pair<int, QImage>>& images);
     QIcon fallbackIcon(int row);
 
@@ -59,8 +60,7 @@ class ResultListModel : public QAbstractListModel {
     uint64_t m_list = 0;
     QIcon m_blank;
     std::unordered_map<int, QIcon> m_icons;
-    mutable std::unordered_set<int> m_asked;
-    mutable std::vector<int> m_waiting;  // asked, not yet handed to the fetcher
+    std::unordered_set<int> m_asked;
     std::unordered_map<const BookmarkSource*, QIcon> m_browserIcons;
     std::unique_ptr<IconFetcher> m_fetcher;  // last, so its thread ends before the rest goes
 };
