@@ -168,6 +168,7 @@ int main(int argc, char* argv[]) {
             },
         .searchSettings = wendrel::currentSearchSettings,
         .logOn = wendrel::debugModeOn,
+        .showIcons = [] { return wendrel::modMain.ShowIcons != wendrel::OPT_NO; },
     });
     if (wendrel::ApplicationBus* bus = instance.bus()) {
         desktopSearch.registerOn(bus->connection());

@@ -25,11 +25,14 @@ struct DesktopActions {
     std::function<SearchSettings()> searchSettings{};
     // True while the debug log is on.
     std::function<bool()> logOn{};
+    // True while the results show their icons; without it, none are sent.
+    std::function<bool()> showIcons{};
 
     SearchSettings settingsNow() const {
         return searchSettings ? searchSettings() : SearchSettings{};
     }
     bool logOnNow() const { return logOn && logOn(); }
+    bool showIconsNow() const { return showIcons && showIcons(); }
 };
 
 // A desktop question is searched only within these bounds, so that its size costs no more than
