@@ -1,6 +1,8 @@
 #include "desktop_bus/answer_icons.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QDBusArgument>
 #include <QDBusVariant>
 #include <QString>
@@ -30,14 +32,17 @@ std::vector<std::optional<platform::IconPixels>> answerIcons(const std::vector<B
 }
 
 QVariant serializedBytesIcon(const platform::IconPixels& pixels) {
-    const std::string png = platform::encodePng(pixels);
-    if (png.empty()) {
+    const QImage image(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4,
+                       QImage::Format_RGBA8888);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (image.isNull() || !image.save(&buffer, "PNG")) {
         return {};
     }
     QDBusArgument icon;
     icon.beginStructure();
-    icon << QStringLiteral("bytes")
-         << QDBusVariant(QByteArray(png.data(), static_cast<qsizetype>(png.size())));
+    icon << QStringLiteral("bytes") << QDBusVariant(png);
     icon.endStructure();
     return QVariant::fromValue(icon);
 }

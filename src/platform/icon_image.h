@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,8 +22,5 @@ inline constexpr int kLargestIconSide = 1024;
 // smaller, else the largest), an SVG drawn at wantedSize. An empty optional when the bytes do
 // not decode or an image is larger than kLargestIconSide. Safe on any thread.
 std::optional<IconPixels> decodeIconImage(std::string_view bytes, int wantedSize);
-
-// The pixels as PNG bytes; empty when they cannot be written.
-std::string encodePng(const IconPixels& pixels);
 
 }  // namespace wendrel::platform

@@ -60,20 +60,4 @@ std::optional<IconPixels> decodeIconImage(std::string_view bytes, int wantedSize
     return pixels;
 }
 
-std::string encodePng(const IconPixels& pixels) {
-    if (pixels.width <= 0 || pixels.height <= 0 ||
-        pixels.rgba.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
-        return {};
-    }
-    const QImage image(pixels.rgba.data(), pixels.width, pixels.height, pixels.width * 4,
-                       QImage::Format_RGBA8888);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (image.isNull() || !image.save(&buffer, "PNG")) {
-        return {};
-    }
-    return png.toStdString();
-}
-
 }  // namespace wendrel::platform
