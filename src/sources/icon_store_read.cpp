@@ -1,5 +1,7 @@
 #include "sources/icon_store_read.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <new>
 #include <optional>

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <sqlite3.h>
-
 #include <chrono>
 #include <functional>
 #include <string_view>
+
+// SQLite's connection, declared so that this header's users need not see SQLite's own.
+struct sqlite3;
 
 namespace wendrel {
 

@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QShortcut>
@@ -130,6 +131,11 @@ void frmMain::buildControls() {
     fetchIconsOfShownRows(*m_cboResult, *results);
     m_cboResult->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_cboResult->setIconSize(QSize(ResultListModel::kIconSide, ResultListModel::kIconSide));
+    // Every row is one line of text beside one icon: the open list lays out a million rows
+    // without measuring each, and its window's thread is free for the icons as they come.
+    if (auto* rows = qobject_cast<QListView*>(m_cboResult->view())) {
+        rows->setUniformItemSizes(true);
+    }
     place(*m_cboResult, kResultDesign);
     m_cboResult->hide();
 
