@@ -116,8 +116,9 @@ void ResultListModel::fetchIcons(int first, int last) {
     }
     std::vector<std::pair<int, IconWanted>> rows;
     for (int row = std::max(first, 0); row <= last && row < m_rows; ++row) {
-        if (static_cast<size_t>(row) < results->size() && m_asked.insert(row).second) {
+        if (static_cast<size_t>(row) < results->size() && !m_asked.contains(row)) {
             const Bookmark bookmark = (*results)[static_cast<size_t>(row)];
+            m_asked.emplace(row, bookmark.Source);
             rows.emplace_back(row, IconWanted{bookmark.Name, bookmark.URL, bookmark.Source});
         }
     }
@@ -132,18 +133,14 @@ void ResultListModel::takeIcons(uint64_t list, const std::vector<std::pair<int, 
         if (row >= m_rows) {
             continue;
         }
-        m_icons[row] = image.isNull() ? fallbackIcon(row) : scaledIcon(image, m_iconChoice.scale);
+        m_icons[row] =
+            image.isNull() ? fallbackIcon(m_asked[row]) : scaledIcon(image, m_iconChoice.scale);
         emit dataChanged(index(row), index(row), {Qt::DecorationRole});
     }
 }
 
 // The source browser's icon from the icon theme, else a plain page.
-QIcon ResultListModel::fallbackIcon(int row) {
-    const BookmarkList* results = m_entries.results();
-    const BookmarkPlace* place = results != nullptr && static_cast<size_t>(row) < results->size()
-                                     ? results->place(static_cast<size_t>(row))
-                                     : nullptr;
-    const BookmarkSource* source = place != nullptr ? place->source : nullptr;
+QIcon ResultListModel::fallbackIcon(const BookmarkSource* source) {
     const auto known = m_browserIcons.find(source);
     if (known != m_browserIcons.end()) {
         return known->second;

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 
 #include <QAbstractListModel>
 #include <QIcon>
@@ -52,7 +51,7 @@ class ResultListModel : public QAbstractListModel {
 
   private:
     void takeIcons(uint64_t list, const std::vector<std::pair<int, QImage>>& images);
-    QIcon fallbackIcon(int row);
+    QIcon fallbackIcon(const BookmarkSource* source);
 
     ResultEntryList m_entries;
     int m_rows = 0;  // fixed at the replace, whatever the next search does to Results
@@ -60,7 +59,7 @@ class ResultListModel : public QAbstractListModel {
     uint64_t m_list = 0;
     QIcon m_blank;
     std::unordered_map<int, QIcon> m_icons;
-    std::unordered_set<int> m_asked;
+    std::unordered_map<int, const BookmarkSource*> m_asked;  // with the source each came from
     std::unordered_map<const BookmarkSource*, QIcon> m_browserIcons;
     std::unique_ptr<IconFetcher> m_fetcher;  // last, so its thread ends before the rest goes
 };
