@@ -2,9 +2,9 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QImage>
 #include <QDBusArgument>
 #include <QDBusVariant>
+#include <QImage>
 #include <QString>
 
 #include "search/result_icons.h"

@@ -1,6 +1,7 @@
 #include "platform/icon_image.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <wincodec.h>
 
 #include <algorithm>
@@ -62,8 +63,9 @@ UINT nearestFrame(IWICBitmapDecoder& decoder, UINT wantedSize) {
             continue;
         }
         const UINT side = largerSide(*frame.get());
-        const bool better = bestSide == 0 || (bestSide < wantedSize ? side > bestSide
-                                                                    : side >= wantedSize && side < bestSide);
+        const bool better =
+            bestSide == 0 ||
+            (bestSide < wantedSize ? side > bestSide : side >= wantedSize && side < bestSide);
         if (side <= static_cast<UINT>(kLargestIconSide) && better) {
             best = i;
             bestSide = side;
@@ -82,9 +84,8 @@ std::optional<IconPixels> pixelsOf(IWICImagingFactory& factory, IWICBitmapFrameD
     }
     ComPointer<IWICFormatConverter> converter;
     if (FAILED(factory.CreateFormatConverter(converter.put())) ||
-        FAILED(converter->Initialize(&frame, GUID_WICPixelFormat32bppRGBA,
-                                     WICBitmapDitherTypeNone, nullptr, 0,
-                                     WICBitmapPaletteTypeCustom))) {
+        FAILED(converter->Initialize(&frame, GUID_WICPixelFormat32bppRGBA, WICBitmapDitherTypeNone,
+                                     nullptr, 0, WICBitmapPaletteTypeCustom))) {
         return std::nullopt;
     }
     IconPixels pixels{static_cast<int>(width), static_cast<int>(height), {}};
@@ -108,9 +109,9 @@ std::optional<IconPixels> decodeIconImage(std::string_view bytes, int wantedSize
         FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(factory.put()))) ||
         FAILED(factory->CreateStream(stream.put())) ||
-        FAILED(stream->InitializeFromMemory(
-            reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-            static_cast<DWORD>(bytes.size()))) ||
+        FAILED(
+            stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                         static_cast<DWORD>(bytes.size()))) ||
         FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr,
                                                 WICDecodeMetadataCacheOnDemand, decoder.put()))) {
         return std::nullopt;
