@@ -59,6 +59,33 @@ std::optional<platform::FileBytes> fileBytes(std::u16string_view path, uint64_t 
     return file.readAll();
 }
 
+// The file read in pieces until every address has its icon: a large file is never held whole.
+std::vector<std::string> netscapeIconsIn(std::u16string_view path,
+                                         const std::vector<std::u16string>& addresses) {
+    NetscapeIconFinder finder(addresses);
+    platform::InputFile file;
+    if (!file.open(path)) {
+        return finder.icons();
+    }
+    constexpr size_t kPiece = size_t{1} << 20;
+    std::string buffer;
+    while (!finder.allFound()) {
+        const size_t held = buffer.size();
+        buffer.resize(held + kPiece);
+        const std::optional<size_t> read = file.readSome(buffer.data() + held, kPiece);
+        if (!read) {
+            break;
+        }
+        buffer.resize(held + *read);
+        const bool atEnd = *read == 0;
+        buffer.erase(0, finder.take(buffer, atEnd));
+        if (atEnd) {
+            break;
+        }
+    }
+    return finder.icons();
+}
+
 void findNetscapeIcons(const IconFiles& files, const std::vector<IconWanted>& wanted,
                        const std::vector<size_t>& rows,
                        std::vector<std::optional<PageIcon>>& icons) {
@@ -67,15 +94,11 @@ void findNetscapeIcons(const IconFiles& files, const std::vector<IconWanted>& wa
         if (left.empty() || storeFormatOf(path) != StoreFormat::BookmarkText) {
             continue;
         }
-        const std::optional<platform::FileBytes> bytes = fileBytes(path, UINT64_MAX);
-        if (!bytes) {
-            continue;
-        }
         std::vector<std::u16string> addresses;
         for (const size_t row : left) {
             addresses.push_back(wanted[row].URL);
         }
-        const std::vector<std::string_view> uris = netscapeIconAttributes(bytes->view(), addresses);
+        const std::vector<std::string> uris = netscapeIconsIn(path, addresses);
         std::vector<size_t> stillLeft;
         for (size_t i = 0; i < left.size(); ++i) {
             icons[left[i]] = iconOfDataUri(uris[i], kMostIconBytes);

@@ -1,9 +1,7 @@
 #include "sources/netscape_icons.h"
 
-#include <optional>
-#include <unordered_map>
+#include <algorithm>
 
-#include "platform/charset.h"
 #include "platform/code_page.h"
 #include "sources/character_references.h"
 #include "sources/netscape_reader.h"
@@ -34,41 +32,75 @@ std::u16string decodedAddress(std::string_view bytes, const platform::CharsetDec
 
 }  // namespace
 
-std::vector<std::string_view> netscapeIconAttributes(std::string_view bytes,
-                                                     const std::vector<std::u16string>& addresses) {
-    std::vector<std::string_view> icons(addresses.size());
-    std::unordered_multimap<std::u16string_view, size_t> wanted;
-    for (size_t i = 0; i < addresses.size(); ++i) {
-        wanted.emplace(addresses[i], i);
+NetscapeIconFinder::NetscapeIconFinder(const std::vector<std::u16string>& addresses)
+    : m_addresses(addresses), m_icons(addresses.size()), m_left(addresses.size()) {}
+
+size_t NetscapeIconFinder::take(std::string_view piece, bool atEnd) {
+    if (!m_started) {
+        m_started = true;
+        m_charset = platform::CharsetDecoder::named(netscapeDeclaredCharset(piece.substr(0, 4096)));
     }
-    const std::optional<platform::CharsetDecoder> charset =
-        platform::CharsetDecoder::named(netscapeDeclaredCharset(bytes.substr(0, 4096)));
     size_t from = 0;
-    while (!wanted.empty()) {
-        const size_t marker = bytes.find(kLinkMarker, from);
+    while (!allFound()) {
+        const size_t marker = piece.find(kLinkMarker, from);
         if (marker == std::string_view::npos) {
-            break;
+            // A marker may begin among the last bytes, cut by the piece's end.
+            return atEnd ? piece.size()
+                         : std::max(from,
+                                    piece.size() - std::min(piece.size(), kLinkMarker.size() - 1));
         }
         const size_t addressStart = marker + kLinkMarker.size() + 1;
-        const size_t addressEnd = std::min(bytes.find('"', addressStart), bytes.size());
-        const size_t tagEnd = std::min(bytes.find('>', addressEnd), bytes.size());
-        from = tagEnd;
-        if (addressStart > addressEnd) {
-            break;
+        const size_t addressEnd = piece.find('"', std::min(addressStart, piece.size()));
+        // A tag runs to its ">"; one that a "<" cuts is no link to take.
+        const size_t tagEnd = addressEnd == std::string_view::npos
+                                  ? addressEnd
+                                  : piece.find_first_of("<>", addressEnd + 1);
+        if (tagEnd == std::string_view::npos) {
+            if (atEnd || piece.size() - marker > kLongestLink) {
+                from = marker + 1;
+                continue;
+            }
+            return marker;
         }
-        const std::string_view icon = iconIn(bytes.substr(addressEnd, tagEnd - addressEnd));
+        from = tagEnd;
+        if (piece[tagEnd] == '<' || tagEnd - marker > kLongestLink) {
+            continue;
+        }
+        const std::string_view icon = iconIn(piece.substr(addressEnd, tagEnd - addressEnd));
         if (icon.empty()) {
             continue;
         }
-        const std::u16string address = decodedAddress(
-            bytes.substr(addressStart, addressEnd - addressStart), charset ? &*charset : nullptr);
-        const auto [first, last] = wanted.equal_range(address);
-        for (auto it = first; it != last; ++it) {
-            icons[it->second] = icon;
-        }
-        wanted.erase(first, last);
+        takeIcon(piece.substr(addressStart, addressEnd - addressStart), icon);
     }
-    return icons;
+    return piece.size();
+}
+
+// An address of plain ASCII without a reference is its own text, compared without decoding:
+// a file whose every link has an icon costs no decoding of every address.
+void NetscapeIconFinder::takeIcon(std::string_view rawAddress, std::string_view icon) {
+    const bool plain = std::all_of(rawAddress.begin(), rawAddress.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '&';
+    });
+    const std::u16string decoded =
+        plain ? std::u16string() : decodedAddress(rawAddress, m_charset ? &*m_charset : nullptr);
+    for (size_t i = 0; i < m_addresses.size(); ++i) {
+        const std::u16string& wanted = m_addresses[i];
+        const bool same =
+            plain ? std::equal(wanted.begin(), wanted.end(), rawAddress.begin(), rawAddress.end(),
+                               [](char16_t a, char b) { return a == char16_t(b); })
+                  : wanted == decoded;
+        if (same && m_icons[i].empty()) {
+            m_icons[i] = icon;
+            --m_left;
+        }
+    }
+}
+
+std::vector<std::string> netscapeIconAttributes(std::string_view bytes,
+                                                const std::vector<std::u16string>& addresses) {
+    NetscapeIconFinder finder(addresses);
+    finder.take(bytes, true);
+    return finder.icons();
 }
 
 }  // namespace wendrel

@@ -86,10 +86,40 @@ TEST(NetscapeIcons, GivesEachAddressTheIconOfItsFirstLinkThatHasOne) {
     const std::vector<std::u16string> addresses = {
         u"https://b.example/?x=1&y=2", u"https://a.example/", u"https://c.example/",
         u"https://none.example/",      u"https://a.example/", u"https://\u00e9.example/"};
-    EXPECT_EQ(netscapeIconAttributes(file, addresses),
-              (std::vector<std::string_view>{
-                  "data:image/png;base64,BBB", "data:image/png;base64,AAA",
-                  "data:image/png;base64,CCC", "", "data:image/png;base64,AAA", "data:,e"}));
+    const std::vector<std::string> expected = {
+        "data:image/png;base64,BBB", "data:image/png;base64,AAA",
+        "data:image/png;base64,CCC", "",
+        "data:image/png;base64,AAA", "data:,e"};
+    EXPECT_EQ(netscapeIconAttributes(file, addresses), expected);
+
+    // Fed in pieces of every size, as a file is read, the finder gives the same.
+    for (size_t pieceSize = 1; pieceSize <= file.size(); pieceSize += 7) {
+        SCOPED_TRACE(pieceSize);
+        NetscapeIconFinder finder(addresses);
+        std::string held;
+        for (size_t at = 0; at <= file.size(); at += pieceSize) {
+            held += file.substr(at, pieceSize);
+            held.erase(0, finder.take(held, at + pieceSize > file.size()));
+        }
+        EXPECT_EQ(finder.icons(), expected);
+    }
+}
+
+TEST(NetscapeIcons, PassesOverALinkLongerThanTheBoundAndFindsTheNextOne) {
+    const std::string file = "<DT><A HREF=\"https://a.example/\" ICON=\"data:," +
+                             std::string(NetscapeIconFinder::kLongestLink, 'x') +
+                             "\n<DT><A HREF=\"https://b.example/\" ICON=\"data:,b\">B</A>\n";
+    NetscapeIconFinder finder({u"https://a.example/", u"https://b.example/"});
+    std::string held;
+    constexpr size_t kPiece = 1 << 20;
+    for (size_t at = 0; at < file.size(); at += kPiece) {
+        held += file.substr(at, kPiece);
+        held.erase(0, finder.take(held, at + kPiece >= file.size()));
+        EXPECT_LE(held.size(), NetscapeIconFinder::kLongestLink + kPiece);
+    }
+    ASSERT_EQ(finder.icons().size(), 2u);
+    EXPECT_TRUE(finder.icons()[0].empty()) << finder.icons()[0].size() << " bytes";
+    EXPECT_EQ(finder.icons()[1], "data:,b");
 }
 
 TEST(ShortcutIcon, NamesOnlyALocalIcoFile) {
