@@ -61,10 +61,13 @@ std::optional<platform::FileBytes> fileBytes(std::u16string_view path, uint64_t 
 
 // The file read in pieces until every address has its icon: a large file is never held whole.
 std::vector<std::string> netscapeIconsIn(std::u16string_view path,
-                                         const std::vector<std::u16string>& addresses) {
+                                         const std::vector<std::u16string>& addresses,
+                                         IconlessFiles* iconless) {
     NetscapeIconFinder finder(addresses);
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(path);
     platform::InputFile file;
-    if (!file.open(path)) {
+    if (!identity || (iconless != nullptr && iconless->holds(path, *identity)) ||
+        !file.open(path)) {
         return finder.icons();
     }
     constexpr size_t kPiece = size_t{1} << 20;
@@ -80,6 +83,9 @@ std::vector<std::string> netscapeIconsIn(std::u16string_view path,
         const bool atEnd = *read == 0;
         buffer.erase(0, finder.take(buffer, atEnd));
         if (atEnd) {
+            if (!finder.sawIcons() && iconless != nullptr) {
+                iconless->remember(path, *identity);
+            }
             break;
         }
     }
@@ -87,7 +93,7 @@ std::vector<std::string> netscapeIconsIn(std::u16string_view path,
 }
 
 void findNetscapeIcons(const IconFiles& files, const std::vector<IconWanted>& wanted,
-                       const std::vector<size_t>& rows,
+                       const std::vector<size_t>& rows, IconlessFiles* iconless,
                        std::vector<std::optional<PageIcon>>& icons) {
     std::vector<size_t> left = rows;
     for (const std::u16string& path : files.netscapeFiles) {
@@ -98,7 +104,7 @@ void findNetscapeIcons(const IconFiles& files, const std::vector<IconWanted>& wa
         for (const size_t row : left) {
             addresses.push_back(wanted[row].URL);
         }
-        const std::vector<std::string> uris = netscapeIconsIn(path, addresses);
+        const std::vector<std::string> uris = netscapeIconsIn(path, addresses, iconless);
         std::vector<size_t> stillLeft;
         for (size_t i = 0; i < left.size(); ++i) {
             icons[left[i]] = iconOfDataUri(uris[i], kMostIconBytes);
@@ -154,8 +160,18 @@ IconFiles iconFilesOf(const SearchSettings& settings) {
     return files;
 }
 
+bool IconlessFiles::holds(std::u16string_view path, const platform::FileIdentity& now) const {
+    const auto found = m_files.find(path);
+    return found != m_files.end() && found->second == now;
+}
+
+void IconlessFiles::remember(std::u16string_view path, const platform::FileIdentity& now) {
+    m_files.insert_or_assign(std::u16string(path), now);
+}
+
 std::vector<std::optional<PageIcon>> findIcons(const std::vector<IconWanted>& wanted,
-                                               const IconFiles& files, int64_t wantedSize) {
+                                               const IconFiles& files, int64_t wantedSize,
+                                               IconlessFiles* iconless) {
     std::vector<std::optional<PageIcon>> icons(wanted.size());
     std::map<const BookmarkSource*, std::vector<size_t>> byStore;
     std::vector<size_t> inFiles;
@@ -172,7 +188,7 @@ std::vector<std::optional<PageIcon>> findIcons(const std::vector<IconWanted>& wa
         guardStep([&] { findStoreIcons(*source, wanted, rows, wantedSize, icons); });
     }
     if (!inFiles.empty()) {
-        guardStep([&] { findNetscapeIcons(files, wanted, inFiles, icons); });
+        guardStep([&] { findNetscapeIcons(files, wanted, inFiles, iconless, icons); });
     }
     return icons;
 }

@@ -70,6 +70,7 @@ size_t NetscapeIconFinder::take(std::string_view piece, bool atEnd) {
         if (icon.empty()) {
             continue;
         }
+        m_sawIcons = true;
         takeIcon(piece.substr(addressStart, addressEnd - addressStart), icon);
     }
     return piece.size();

@@ -22,6 +22,8 @@ class NetscapeIconFinder {
     // A link longer than kLongestLink is passed over.
     size_t take(std::string_view piece, bool atEnd);
     bool allFound() const { return m_left == 0; }
+    // True once a link with an ICON attribute has been seen, whichever its address.
+    bool sawIcons() const { return m_sawIcons; }
     // For each address, its attribute; empty where none was found.
     const std::vector<std::string>& icons() const { return m_icons; }
 
@@ -34,6 +36,7 @@ class NetscapeIconFinder {
     std::vector<std::string> m_icons;
     size_t m_left = 0;
     bool m_started = false;
+    bool m_sawIcons = false;
     std::optional<platform::CharsetDecoder> m_charset;
 };
 

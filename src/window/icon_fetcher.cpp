@@ -63,7 +63,7 @@ void IconFetcher::run() {
             wanted.push_back(std::move(bookmark));
         }
         std::vector<std::optional<PageIcon>> found;
-        guardStep([&] { found = findIcons(wanted, files, wantedSize); });
+        guardStep([&] { found = findIcons(wanted, files, wantedSize, &m_iconless); });
         found.resize(wanted.size());
         std::vector<RowIcon> icons;
         for (size_t i = 0; i < wanted.size(); ++i) {

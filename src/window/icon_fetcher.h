@@ -57,6 +57,7 @@ class IconFetcher {
     IconFiles m_files;
     int64_t m_wantedSize = 16;
     bool m_ending = false;
+    IconlessFiles m_iconless;  // the fetching thread's alone
     std::thread m_thread;
 };
 

@@ -119,6 +119,22 @@ TEST_F(ResultIcons, AStoreWhoseProfileIsGoneGivesNoIcons) {
     EXPECT_FALSE(icons[0].has_value());
 }
 
+// A file of no icons is noted and passed over while it stays as it was; changed, it is read
+// again and its new icon found.
+TEST_F(ResultIcons, AFileWithoutIconsIsPassedOverUntilItChanges) {
+    const fs::path file = folder.write("plain.html", "<DT><A HREF=\"https://p.example/\">P</A>\n");
+    const IconFiles plain{{test::toProgramPath(file)}};
+    IconlessFiles iconless;
+    const std::vector<IconWanted> wanted = {{u"P", u"https://p.example/", nullptr}};
+    EXPECT_FALSE(findIcons(wanted, plain, 16, &iconless)[0].has_value());
+    EXPECT_TRUE(
+        iconless.holds(plain.netscapeFiles[0], *platform::fileIdentity(plain.netscapeFiles[0])));
+
+    folder.write("plain.html", "<DT><A HREF=\"https://p.example/\" ICON=\"data:image/png;base64," +
+                                   pngBase64 + "\">P</A>\n");
+    EXPECT_EQ(markerOf(findIcons(wanted, plain, 16, &iconless)[0]), "netscape");
+}
+
 TEST(BrowserIconNames, NamesTheBrowsersDesktopFilesAndNothingForOtherBookmarks) {
     const BookmarkSource* firefox = internSource({u"Firefox", u"p", u"\\x\\places.sqlite"});
     const std::vector<std::u16string> names = browserIconNames(firefox);
