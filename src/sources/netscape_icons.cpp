@@ -40,6 +40,15 @@ size_t NetscapeIconFinder::take(std::string_view piece, bool atEnd) {
         m_started = true;
         m_charset = platform::CharsetDecoder::named(netscapeDeclaredCharset(piece.substr(0, 4096)));
     }
+    // Most of a file without icons holds no attribute at all: such a piece costs one search, and
+    // only its last link, which the next piece may finish, is kept.
+    if (piece.find(kIconAttribute.substr(1)) == std::string_view::npos) {
+        const size_t lastLink = atEnd ? std::string_view::npos : piece.rfind(kLinkMarker);
+        if (lastLink != std::string_view::npos && piece.size() - lastLink <= kLongestLink) {
+            return lastLink;
+        }
+        return atEnd ? piece.size() : piece.size() - std::min(piece.size(), kLinkMarker.size() - 1);
+    }
     size_t from = 0;
     while (!allFound()) {
         const size_t marker = piece.find(kLinkMarker, from);

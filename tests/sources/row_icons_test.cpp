@@ -118,8 +118,29 @@ TEST(NetscapeIcons, PassesOverALinkLongerThanTheBoundAndFindsTheNextOne) {
         EXPECT_LE(held.size(), NetscapeIconFinder::kLongestLink + kPiece);
     }
     ASSERT_EQ(finder.icons().size(), 2u);
+    EXPECT_TRUE(finder.sawIcons());
     EXPECT_TRUE(finder.icons()[0].empty()) << finder.icons()[0].size() << " bytes";
     EXPECT_EQ(finder.icons()[1], "data:,b");
+}
+
+// A file of links without icons, and one link followed by a long stretch without another: the
+// finder keeps no more than a link's bound while it reads them.
+TEST(NetscapeIcons, KeepsLittleOfAFileWithoutIcons) {
+    std::string file;
+    for (int i = 0; i < 50000; ++i) {
+        file += "<DT><A HREF=\"https://site" + std::to_string(i) + ".example/\">Site</A>\n";
+    }
+    file += "<DT><A HREF=\"https://last.example/\">" + std::string(12 << 20, 't');
+    NetscapeIconFinder finder({u"https://site7.example/"});
+    std::string held;
+    constexpr size_t kPiece = 1 << 20;
+    for (size_t at = 0; at < file.size(); at += kPiece) {
+        held += file.substr(at, kPiece);
+        held.erase(0, finder.take(held, at + kPiece >= file.size()));
+        EXPECT_LE(held.size(), NetscapeIconFinder::kLongestLink + kPiece);
+    }
+    EXPECT_FALSE(finder.sawIcons());
+    EXPECT_EQ(finder.icons(), std::vector<std::string>{""});
 }
 
 TEST(ShortcutIcon, NamesOnlyALocalIcoFile) {
