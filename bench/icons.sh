@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The icons of the rows a list shows: a favicons.sqlite that firefox-esr wrote in a fresh
 # profile (headless), grown in its own schema and page size to 100,000 pages, and the lookup of
-# 20 rows' icons timed on it, other rows each run.
+# 20 rows' icons timed on it, other rows each run; then a shown list of 100,000 of its
+# bookmarks, timed from its drawing to its first 20 rows' icons in place.
 #
 #   bench/icons.sh [RUNS]   (default 50; builds build/ in Release first)
 #
@@ -11,8 +12,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-50}
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target wendrel-icon-bench >/dev/null
+cmake --build build -j4 --target wendrel-icon-bench wendrel-list-icons-bench >/dev/null
 bench=$PWD/build/bin/wendrel-icon-bench
+list_bench=$PWD/build/bin/wendrel-list-icons-bench
 data=$(mktemp -d)
 pid=
 finish() {
@@ -51,9 +53,10 @@ kill -KILL -- "-$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=
 mkdir -p "$data/store"
-cp "$ff/profile"/favicons.sqlite* "$data/store/"
+cp "$ff/profile"/favicons.sqlite* "$ff/profile"/places.sqlite "$data/store/"
 [ "$(sqlite3 "$data/store/favicons.sqlite" "SELECT count(*) FROM moz_icons")" -gt 0 ] ||
     { echo "firefox-esr wrote no icons" >&2; exit 1; }
 "$bench" grow "$data/store/favicons.sqlite" 100000
 echo "store: $(du -h "$data/store/favicons.sqlite" | cut -f1), page size $(sqlite3 "$data/store/favicons.sqlite" "PRAGMA page_size")"
 "$bench" time "$data/store" "$runs"
+"$list_bench" "$data/store" "$runs"

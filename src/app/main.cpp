@@ -184,6 +184,7 @@ int main(int argc, char* argv[]) {
         .searchSettings = [&profiles,
                            stores] { return wendrel::currentSearchSettings(&profiles, stores); },
         .logOn = wendrel::debugModeOn,
+        .showIcons = [] { return wendrel::modMain.ShowIcons != wendrel::OPT_NO; },
     });
     if (wendrel::ApplicationBus* bus = instance.bus()) {
         desktopSearch.registerOn(bus->connection());

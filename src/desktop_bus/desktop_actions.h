@@ -35,6 +35,8 @@ struct DesktopActions {
     std::function<SearchSettings()> searchSettings{};
     // True while the debug log is on.
     std::function<bool()> logOn{};
+    // True while the results show their icons; without it, none are sent.
+    std::function<bool()> showIcons{};
 
     SearchSettings settingsNow() const {
         return searchSettings ? searchSettings() : SearchSettings{};
@@ -42,6 +44,7 @@ struct DesktopActions {
     bool logOnNow() const { return logOn && logOn(); }
     // How a found bookmark opens as the settings stand now.
     BookmarkOpeners openersNow() const;
+    bool showIconsNow() const { return showIcons && showIcons(); }
 };
 
 // A desktop question is searched only within these bounds, so that its size costs no more than

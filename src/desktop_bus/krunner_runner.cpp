@@ -8,6 +8,7 @@
 
 #include "actions/bookmark_launch.h"
 #include "bookmarks/display_name.h"
+#include "desktop_bus/answer_icons.h"
 #include "search/desktop_answers.h"
 
 namespace wendrel {
@@ -133,15 +134,21 @@ void KRunnerRunner::answerMatch(const QDBusMessage& call, const QDBusConnection&
         searchTextOf({call.arguments()[0].toString()}),
         [this, call, connection](const std::vector<Bookmark>& found) {
             const QStringList ids = m_ids.remember(found);
+            const std::vector<std::optional<platform::IconPixels>> icons =
+                answerIcons(found, m_actions);
             QList<RunnerMatch> matches;
             for (size_t i = 0; i < found.size(); ++i) {
-                matches.push_back(RunnerMatch{
+                RunnerMatch match{
                     .id = ids[static_cast<qsizetype>(i)],
                     .text = qtText(displayNameView(found[i].Name)),
                     .icon = kIconName,
                     .relevance = relevanceAt(i),
                     .properties = {{QStringLiteral("subtext"), qtText(subtextOf(found[i]))}},
-                });
+                };
+                if (icons[i]) {
+                    match.properties.insert(QStringLiteral("icon-data"), runnerIconData(*icons[i]));
+                }
+                matches.push_back(std::move(match));
             }
             connection.send(call.createReply(listOf(matches)));
         },

@@ -7,6 +7,7 @@
 
 #include "actions/bookmark_launch.h"
 #include "bookmarks/display_name.h"
+#include "desktop_bus/answer_icons.h"
 
 namespace wendrel {
 
@@ -18,14 +19,20 @@ const QString kInterface = QStringLiteral("org.gnome.Shell.SearchProvider2");
 const QString kIconName = QStringLiteral("wendrel");
 
 // A result's details as the overview shows them: below a browser store's bookmark its browser,
-// profile and folder, below any other its address. The shell takes the texts as they are.
-QVariantMap resultMeta(const QString& id, const Bookmark& bookmark) {
-    return {
+// profile and folder, below any other its address. The shell takes the texts as they are, and
+// the result's own icon before the program's.
+QVariantMap resultMeta(const QString& id, const Bookmark& bookmark,
+                       const std::optional<platform::IconPixels>& icon) {
+    QVariantMap meta = {
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), qtText(displayNameView(bookmark.Name))},
         {QStringLiteral("description"), qtText(subtextOf(bookmark))},
         {QStringLiteral("gicon"), kIconName},
     };
+    if (const QVariant bytes = icon ? serializedBytesIcon(*icon) : QVariant(); bytes.isValid()) {
+        meta.insert(QStringLiteral("icon"), bytes);
+    }
+    return meta;
 }
 
 }  // namespace
@@ -78,13 +85,20 @@ void SearchProvider::answerResultSet(const QDBusMessage& call, const QDBusConnec
 
 void SearchProvider::answerResultMetas(const QDBusMessage& call,
                                        const QDBusConnection& connection) {
+    // An id no longer kept has no details: the shell leaves that result out.
+    QStringList ids;
+    std::vector<Bookmark> found;
+    for (const QString& id : call.arguments()[0].toStringList()) {
+        if (std::optional<Bookmark> bookmark = m_ids.find(id)) {
+            ids.push_back(id);
+            found.push_back(std::move(*bookmark));
+        }
+    }
+    const std::vector<std::optional<platform::IconPixels>> icons = answerIcons(found, m_actions);
     QDBusArgument metas;
     metas.beginArray(QMetaType::fromType<QVariantMap>());
-    for (const QString& id : call.arguments()[0].toStringList()) {
-        // An id no longer kept has no details: the shell leaves that result out.
-        if (const std::optional<Bookmark> bookmark = m_ids.find(id)) {
-            metas << resultMeta(id, *bookmark);
-        }
+    for (size_t i = 0; i < found.size(); ++i) {
+        metas << resultMeta(ids[static_cast<qsizetype>(i)], found[i], icons[i]);
     }
     metas.endArray();
     connection.send(call.createReply(QVariant::fromValue(metas)));

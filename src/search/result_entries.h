@@ -24,6 +24,8 @@ class ResultEntryList {
     // Entry i: the display name, the separator and the address, or the other way round. One
     // that cannot be built, or lies beyond Results, is empty.
     std::u16string entry(size_t i) const;
+    // The Results the entries are built from; null for no list.
+    const BookmarkList* results() const { return m_results; }
 
   private:
     const BookmarkList* m_results = nullptr;

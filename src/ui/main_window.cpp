@@ -27,7 +27,9 @@
 #include "ui/preferences_dialog.h"
 #include "ui/program_icon.h"
 #include "ui/result_list_model.h"
+#include "ui/shown_rows.h"
 #include "window/main_layout.h"
+#include "window/program_settings.h"
 
 namespace wendrel {
 
@@ -133,8 +135,16 @@ void frmMain::buildControls() {
     m_cboResult->setEditable(false);
     // A search can bring a million entries: the model builds each one the list shows, and the
     // layout sets the width, so the list never measures its entries.
-    m_cboResult->setModel(new ResultListModel(m_cboResult));
+    auto* results = new ResultListModel(m_cboResult);
+    m_cboResult->setModel(results);
+    fetchIconsOfShownRows(*m_cboResult, *results);
     m_cboResult->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cboResult->setIconSize(QSize(ResultListModel::kIconSide, ResultListModel::kIconSide));
+    // Every row is one line of text beside one icon: the open list lays out a million rows
+    // without measuring each, and its window's thread is free for the icons as they come.
+    if (auto* rows = qobject_cast<QListView*>(m_cboResult->view())) {
+        rows->setUniformItemSizes(true);
+    }
     place(*m_cboResult, kResultDesign);
     m_cboResult->hide();
 
@@ -344,7 +354,10 @@ void frmMain::focusSearchText() {
 void frmMain::replaceResultEntries(const ResultEntryList& entries) {
     // The selection handler runs only once the whole list is in place.
     const QSignalBlocker blocker(m_cboResult);
-    static_cast<ResultListModel*>(m_cboResult->model())->replaceEntries(entries);
+    static_cast<ResultListModel*>(m_cboResult->model())
+        ->replaceEntries(entries, {.show = modMain.ShowIcons != OPT_NO,
+                                   .files = iconFilesOf(searchSettingsOf(modMain)),
+                                   .scale = m_cboResult->devicePixelRatioF()});
 }
 
 void frmMain::setPreferencesButtonVisible(bool visible) {

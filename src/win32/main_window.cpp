@@ -12,8 +12,10 @@
 #include "search/result_entries.h"
 #include "win32/controls.h"
 #include "win32/preferences_dialog.h"
+#include "win32/result_row_drawing.h"
 #include "win32/single_instance.h"
 #include "window/main_layout.h"
+#include "window/program_settings.h"
 
 namespace wendrel::win32 {
 
@@ -129,6 +131,7 @@ bool MainWindow::create() {
         return false;
     }
     m_opener.setOwnerWindow(m_window);
+    m_rowIcons = std::make_unique<ResultRowIcons>(m_window);
     createControls();
     return true;
 }
@@ -142,9 +145,12 @@ void MainWindow::createControls() {
         createControl(m_window, WC_BUTTONW, u"&Pref", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0,
                       kPreferencesDesign, frameLeft, frameTop, kPreferencesId);
     // Hidden at first; its selection field keeps the height of the font, not of whole entries.
-    m_cboResult = createControl(m_window, WC_COMBOBOXW, u"",
-                                CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_TABSTOP,
-                                0, kResultDesign, frameLeft, frameTop, kResultId);
+    // Owner-drawn, so that each row shows its icon before its text.
+    constexpr DWORD kResultStyle = CBS_DROPDOWNLIST | CBS_NOINTEGRALHEIGHT | CBS_OWNERDRAWFIXED |
+                                   CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+    m_cboResult = createControl(m_window, WC_COMBOBOXW, u"", kResultStyle, 0, kResultDesign,
+                                frameLeft, frameTop, kResultId);
+    setResultRowHeights(m_cboResult, m_window, kResultStyle, iconSide());
     m_txtInput = createControl(m_window, WC_EDITW, u"", ES_AUTOHSCROLL | WS_TABSTOP | WS_VISIBLE,
                                WS_EX_CLIENTEDGE, kInputDesign, frameLeft, frameTop, kInputId);
     // Covered by the widened search bar, so Tab must not land on a button nobody can see.
@@ -291,6 +297,20 @@ LRESULT MainWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     break;
             }
             break;
+        case WM_DRAWITEM:
+            if (wParam == static_cast<WPARAM>(kResultId)) {
+                drawResultRow(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam), *m_rowIcons);
+                return TRUE;
+            }
+            break;
+        case ResultRowIcons::kAskMessage:
+            m_rowIcons->onAskMessage();
+            return 0;
+        case ResultRowIcons::kFetchedMessage:
+            if (m_rowIcons->onFetchedMessage(wParam, lParam)) {
+                redrawResultList();
+            }
+            return 0;
         case WM_SIZE:
             if (m_txtInput != nullptr) {
                 m_inSizeReport = true;
@@ -375,6 +395,8 @@ void MainWindow::focusSearchText() {
 }
 
 void MainWindow::replaceResultEntries(const ResultEntryList& entries) {
+    m_rowIcons->replace(entries, modMain.ShowIcons != OPT_NO, iconFilesOf(currentSearchSettings()),
+                        iconSide());
     SendMessageW(m_cboResult, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_cboResult, CB_RESETCONTENT, 0, 0);
     SendMessageW(m_cboResult, CB_INITSTORAGE, entries.size(), 0);
@@ -403,7 +425,8 @@ void MainWindow::fitDropDownToEntries() {
     const HGDIOBJ earlier = SelectObject(
         context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_cboResult, WM_GETFONT, 0, 0)));
     const int margins = 2 * GetSystemMetrics(SM_CXEDGE) + 8 +
-                        (count > kDropDownRows ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+                        (count > kDropDownRows ? GetSystemMetrics(SM_CXVSCROLL) : 0) +
+                        (m_rowIcons->shown() ? iconSide() + 6 : 0);
     int widest = field.right - field.left;
     std::wstring text;
     for (int i = 0; i < count && widest < screenWidth; ++i) {
@@ -420,6 +443,23 @@ void MainWindow::fitDropDownToEntries() {
     SelectObject(context, earlier);
     ReleaseDC(m_cboResult, context);
     SendMessageW(m_cboResult, CB_SETDROPPEDWIDTH, std::min(widest, screenWidth), 0);
+}
+
+// The icons' side in pixels: 16 at 96 dots per inch, more on a larger scale.
+int MainWindow::iconSide() const {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(16, dpi > 0 ? dpi : 96, 96);
+}
+
+void MainWindow::redrawResultList() {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(m_cboResult, &info) && info.hwndList != nullptr) {
+        InvalidateRect(info.hwndList, nullptr, FALSE);
+    }
+    InvalidateRect(m_cboResult, nullptr, FALSE);
 }
 
 // The drop-down part is the list's outer height beyond the selection field. The common

@@ -9,6 +9,7 @@
 #include "platform/address_opener.h"
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
+#include "win32/result_row_icons.h"
 #include "window/main_view.h"
 #include "window/main_window_logic.h"
 
@@ -111,6 +112,8 @@ class MainWindow : public MainView {
     void addToolTip(HWND control, const std::u16string& text);
     void fitDropDownToEntries();
     void setDropDownHeight(int insideHeight);
+    int iconSide() const;
+    void redrawResultList();
     static LRESULT CALLBACK holdDropDownHeight(HWND list, UINT message, WPARAM wParam,
                                                LPARAM lParam, UINT_PTR, DWORD_PTR data);
     void trayRestarted();
@@ -146,6 +149,7 @@ class MainWindow : public MainView {
     HWND m_focusBeforeDeactivate = nullptr;
     bool m_inSizeReport = false;
     std::u16string m_resultToolTip;
+    std::unique_ptr<ResultRowIcons> m_rowIcons;  // made with the window
 };
 
 }  // namespace wendrel::win32

@@ -153,6 +153,7 @@ opened=''
 app_pid=''
 win=''
 program_limits=()
+# More of the program's environment a scenario sets (NAME=VALUE), when it has any.
 program_env=()
 bus_address=''
 bus_pid=''
@@ -188,8 +189,9 @@ session_command() {
     session=(env -i PATH="$dir/fakebin:/usr/local/bin:/usr/bin:/bin" HOME="$dir/home"
         XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/runtime" DISPLAY="$DISPLAY"
         LANG=C.UTF-8 QT_QPA_PLATFORM=xcb ${bus_address:+DBUS_SESSION_BUS_ADDRESS="$bus_address"}
+        "${program_env[@]}"
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" "${program_env[@]}")
+        UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}")
 }
 
 # Starts the program (the scenario's copy, or the one given) and waits for its window; under
@@ -400,6 +402,7 @@ run_scenario() {
 source "$here/scenarios.sh"
 source "$here/reach_scenarios.sh"
 source "$here/desktop_search_scenarios.sh"
+source "$here/icon_scenarios.sh"
 
 if ! start_desktop; then
     echo "0 passed, 1 failed"
@@ -424,6 +427,7 @@ scenarios=(
     key_taken "a key another program holds and a text that names no key: one line on standard error and in the log, and the program runs on"
     autostart "--autostart on writes an entry desktop-file-validate accepts; started by it, the program waits minimized or in the tray for the key; off removes it"
     desktop_search "the session bus starts a copy for the desktop's search with no window; it answers in the list's order, opens through xdg-open, ends after a minute; LaunchSearch shows the list, which a later question leaves as it was"
+    list_icons "the dropped-down list shows the links' own icons beside their entries, at one and at twice the scale"
     escape_in_drop_down "Escape in the dropped-down list closes the drop-down alone; the next Escape leaves the list"
     enter_on_button "Enter on the focused Pref button opens the Preferences dialog"
     scaled_bar "at one and a half and twice Qt's scale, and at 144 and 192 dpi of fonts, the window ends at the bar's bottom with the search bar whole"

@@ -69,7 +69,10 @@ timeout 180 wineboot --init >"$work/wineboot.log" 2>&1
 # browser: the shell opens a wdltest: address by writing it into a file.
 favorites="$WINEPREFIX/drive_c/wdlfav"
 mkdir -p "$favorites/News"
-printf '[InternetShortcut]\r\nURL=wdltest://daily.example/news\r\n' >"$favorites/News/Daily.url"
+# The daily news shortcut names an icon of its own beside it, magenta at 16 and 32 pixels.
+convert -size 32x32 xc:'#ff00ff' -define icon:auto-resize=32,16 "$favorites/News/daily.ico"
+printf '[InternetShortcut]\r\nURL=wdltest://daily.example/news\r\nIconFile=C:\\wdlfav\\News\\daily.ico\r\n' \
+    >"$favorites/News/Daily.url"
 printf '[InternetShortcut]\r\nURL=wdltest://weather.example/\r\n' >"$favorites/Weather.url"
 opened="$WINEPREFIX/drive_c/opened.txt"
 # wine reg, its answer in reg.out with Unix line ends.
@@ -132,6 +135,18 @@ logged_times() { [ "$(grep -cF -- "$1" "$log_file" 2>/dev/null)" -ge "$2" ]; }
 
 stored() { reg query "$settings_key" /v "$1" && grep -q "$2" "$work/reg.out"; }
 
+# Pixels of the icons' magenta in a picture.
+magenta_pixels() {
+    convert "$1" -fill black +opaque '#ff00ff' -fill white -opaque '#ff00ff' \
+        -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+
+# A screenshot with a 16-pixel icon's worth of magenta on it.
+icon_on_screen() {
+    import -window root "$output/$1.png" 2>/dev/null
+    [ "$(magenta_pixels "$output/$1.png")" -ge 200 ]
+}
+
 # ---------------------------------------------------------------------------------------------
 # Scenarios: each starts the program and leaves it ended.
 
@@ -157,6 +172,9 @@ scenario_search_and_open() {
     # Enter goes to the list only once the search has ended and dropped it down.
     wait_for 15 logged_times 'found!' 1 || { echo "  the search did not end"; return 1; }
     import -window root "$output/list.png" 2>/dev/null
+    # The shortcut's own icon comes beside its entry once the list is drawn.
+    wait_for 10 icon_on_screen list-icons ||
+        { echo "  no icon in the list: $(magenta_pixels "$output/list-icons.png") pixels"; return 1; }
     # Enter on the entry opens it through the shell and comes back to the search bar.
     enter ''
     wait_for 15 test -s "$opened" || { echo "  nothing opened"; return 1; }
