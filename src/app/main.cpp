@@ -10,12 +10,12 @@
 #include <utility>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QStringList>
 
 #include "app/application_bus.h"
 #include "app/autostart.h"
 #include "app/command_line.h"
+#include "app/desktop_copy_end.h"
 #include "app/font_warm_up.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
@@ -28,8 +28,8 @@
 #include "platform/global_key.h"
 #include "platform/tray_icon.h"
 #include "sources/known_profiles.h"
-#include "window/preferences_form.h"
 #include "ui/main_window.h"
+#include "window/preferences_form.h"
 #include "window/program_settings.h"
 
 namespace {
@@ -159,10 +159,8 @@ int main(int argc, char* argv[]) {
         }
     });
 
-    // A copy started for the desktop's search ends once the desktop stops calling, unless its
-    // window has been asked for, or the clipboard still holds the address it copied.
     wendrel::IdleEnd idleEnd(
-        [&window] { return !window.hasBeenShown() && !QApplication::clipboard()->ownsClipboard(); },
+        [&window] { return wendrel::desktopCopyMayEnd(window.hasBeenShown()); },
         [] { QCoreApplication::exit(0); });
     wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
         .opener = &opener,
