@@ -53,7 +53,6 @@ int setAutostart(const std::string& choice) {
 // Qt's messages while it opens the display: kept back, since a failure to open it ends in
 // qFatal, which aborts, after warnings that say the same in Qt's words.
 QStringList heldBackMessages;
-// The line that says which display could not be opened.
 std::string noDisplayLine;
 
 void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& message) {
