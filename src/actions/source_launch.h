@@ -8,11 +8,8 @@
 
 namespace wendrel {
 
-// Opens an address in the browser and profile its bookmark came from. A text that is no
-// browser address goes to the desktop's opener, as it would without a source; a browser that
-// cannot be started logs "Browser not started: " with its name and leaves the address to the
-// desktop's opener too. The "Launching: " line before it is the caller's. A null opener opens
-// nothing.
+// Opens an address in the browser and profile its bookmark came from; a text that is no browser
+// address, or a browser that does not start (logged), goes to the desktop's opener instead.
 void openInSource(platform::BrowserOpener* browsers, platform::AddressOpener* opener,
                   const platform::BrowserLaunch& launch, const std::u16string& URL);
 

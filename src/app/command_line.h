@@ -26,14 +26,9 @@ struct CommandLine {
     std::string refusal;  // for Refuse: one line with its line end, naming the argument and --help
 };
 
-// Reads the arguments after the program's name, in order, by the table of known options:
-// "--version" asks for the version, "--help" or "-h" for the usage, "--autostart on|off" to
-// write or remove the start at login, and "--at-login" is the start at login itself;
-// "--gapplication-service", which the session bus gives when the desktop's search starts the
-// program, asks for a start without a window. The first of them counts. The toolkit's own
-// options ("-platform NAME", "-display NAME", "-session ID", "-style NAME") are left with their
-// values to the toolkit. An argument that the table does not know, anywhere on the line, or an
-// option without its value, refuses the command line.
+// Reads the arguments after the program's name by the table of known options; the first request
+// counts, the toolkit's own options ("-display NAME", ...) are left to it, and an unknown
+// argument anywhere, or an option without its value, refuses the line.
 CommandLine readCommandLine(std::span<const char* const> arguments);
 
 // The exit status of a refused command line.

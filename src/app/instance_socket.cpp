@@ -55,7 +55,6 @@ int millisecondsLeft(Clock::time_point deadline) {
     return static_cast<int>(std::max<decltype(left)>(0, left));
 }
 
-// Waits for the socket to be ready for the events, at most until the deadline.
 bool waitFor(int socket, short events, Clock::time_point deadline) {
     for (;;) {
         pollfd wanted{socket, events, 0};

@@ -12,12 +12,9 @@
 
 namespace wendrel {
 
-// Where there is no session bus: the one running copy holds a lock in the user's runtime
-// folder ($XDG_RUNTIME_DIR, which only the user can enter) and listens on a local socket
-// beside it; a second start that cannot take the lock asks through the socket. The lock goes
-// with the process however it ends, so a copy that was killed stops no later start. The socket
-// is the system's own, watched from the event loop: a network library would cost every start
-// its loading for a path that only a session without a bus takes.
+// Without a session bus: the running copy holds a lock in $XDG_RUNTIME_DIR and listens on a
+// socket beside it, which a second start asks. The system's own socket, so no start loads Qt
+// Network.
 class InstanceSocket {
   public:
     enum class Claim {

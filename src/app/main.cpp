@@ -10,12 +10,12 @@
 #include <utility>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QStringList>
 
 #include "app/application_bus.h"
 #include "app/autostart.h"
 #include "app/command_line.h"
+#include "app/desktop_copy_end.h"
 #include "app/font_warm_up.h"
 #include "app/qt_platform.h"
 #include "app/single_instance.h"
@@ -54,7 +54,6 @@ int setAutostart(const std::string& choice) {
 // Qt's messages while it opens the display: kept back, since a failure to open it ends in
 // qFatal, which aborts, after warnings that say the same in Qt's words.
 QStringList heldBackMessages;
-// The line that says which display could not be opened.
 std::string noDisplayLine;
 
 void holdBackOrRefuse(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -163,10 +162,8 @@ int main(int argc, char* argv[]) {
         }
     });
 
-    // A copy started for the desktop's search ends once the desktop stops calling, unless its
-    // window has been asked for, or the clipboard still holds the address it copied.
     wendrel::IdleEnd idleEnd(
-        [&window] { return !window.hasBeenShown() && !QApplication::clipboard()->ownsClipboard(); },
+        [&window] { return wendrel::desktopCopyMayEnd(window.hasBeenShown()); },
         [] { QCoreApplication::exit(0); });
     wendrel::DesktopSearchService desktopSearch(wendrel::DesktopActions{
         .opener = &opener,

@@ -9,9 +9,8 @@
 
 namespace wendrel {
 
-// One piece of work's debug log: while on, each line is appended to "wdldebug.log" (beside the
-// program, or in the user's state folder: platform/log_file.h) the moment it is written, and
-// kept, so that the work can hand its lines over. Off, it writes and keeps nothing.
+// One piece of work's debug log: while on, each line goes to "wdldebug.log" at once and is kept
+// for the work to hand over; off, nothing is written or kept.
 class DebugLog {
   public:
     // Whether a line reaches the file as it is written, or all of them at once when told.
@@ -53,9 +52,8 @@ class CurrentLog {
     DebugLog* m_before;
 };
 
-// Writes one line to this thread's current log; without one, nothing. A control character of
-// the message is written as "\x" and two hex digits, a line or paragraph separator as "\u"
-// and four, so each call writes one line.
+// Writes one line to this thread's current log, if any; control characters and line separators
+// are escaped ("\x..", "\u...."), so each call is one line.
 void subDebug(int16_t pType, std::u16string_view pString);
 
 // Writes a held log's lines to this thread's current log; without one, nothing.

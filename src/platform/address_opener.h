@@ -15,13 +15,9 @@ class AddressOpener {
 };
 
 #ifdef _WIN32
-// The Windows shell's opener: ShellExecuteW with the verb "open" and the show command for a
-// normal window, owned by the given window (an HWND; null before the window exists), not
-// waited for. The same texts count as addresses as on Linux: a text that begins with a scheme
-// of two or more letters (letters, "+", "-" or ".") and ":" as it is, and a drive-letter or UNC
-// path ("C:\...", "\\server\share\...") as the file's path. Any other text ("<not found>", a
-// relative name such as "notepad", which the shell would look for in the current folder and on
-// the search path, a device name, one holding a NUL) opens nothing and runs nothing.
+// The Windows shell's opener (ShellExecuteW "open", not waited for). Only an address opens: a
+// scheme of two or more letters and ":", or a drive-letter or UNC path; a relative name such as
+// "notepad", which the shell would look up on the search path, opens nothing.
 class ShellAddressOpener : public AddressOpener {
   public:
     explicit ShellAddressOpener(void* ownerWindow = nullptr) : m_ownerWindow(ownerWindow) {}
@@ -35,12 +31,9 @@ class ShellAddressOpener : public AddressOpener {
     void* m_ownerWindow;
 };
 #else
-// The desktop's own opener: runs xdg-open, found on PATH, with the address as its only
-// argument (an argument vector, never a shell), detached and not waited for. Only an address
-// is handed over: a text that begins with a scheme of two or more letters (letters, "+", "-"
-// or ".") and ":" as it is, an absolute path ("/" or "\" first) as the file's path. Any
-// other text ("<not found>", a relative text, a text beginning with "-", one holding a NUL)
-// opens nothing and runs nothing.
+// The desktop's opener: xdg-open with the address as its only argument (no shell), detached.
+// Only a scheme of two or more letters and ":", or an absolute path, is handed over; any other
+// text (one beginning with "-" included) opens nothing.
 class XdgAddressOpener : public AddressOpener {
   public:
     void open(std::u16string_view address) override;

@@ -7,16 +7,12 @@
 
 namespace wendrel::platform {
 
-// Decodes bytes in a charset that a file declares by name ("UTF-8", "ISO-8859-1",
-// "windows-1251", "utf8", ...; letter case, "-", "_" and blanks aside). On Linux the name is
-// looked up among ICU's converters and their aliases; on Windows, which has no ICU, among the
-// IANA names of the code pages the system converts. Each byte sequence the charset does not
-// define becomes U+FFFD.
+// Decodes bytes in a charset a file names ("UTF-8", "windows-1251", ...): ICU's converters on
+// Linux, the system's code pages on Windows. An undefined sequence becomes U+FFFD.
 class CharsetDecoder {
   public:
-    // The decoder for the named charset; an empty optional when the system knows no such
-    // charset, or it is not one in which every ASCII byte stands for itself (the readers find
-    // their delimiters as ASCII bytes).
+    // The decoder for the charset; empty when unknown, or when ASCII bytes do not stand for
+    // themselves in it (the readers find their delimiters as ASCII bytes).
     static std::optional<CharsetDecoder> named(std::string_view name);
 
     CharsetDecoder(CharsetDecoder&&) noexcept;

@@ -5,15 +5,11 @@
 
 namespace wendrel::platform {
 
-// Bytes in the system code page as text. On Linux the code page is UTF-8 and every ill-formed
-// sequence becomes one U+FFFD; on Windows it is the ANSI code page (CP_ACP), whose conversion
-// decides what a byte it does not define becomes. Nothing else is dropped or changed, line ends
-// included.
+// Bytes in the system code page (UTF-8 on Linux, the ANSI code page on Windows) as text; an
+// ill-formed sequence becomes U+FFFD, nothing else changes.
 std::u16string fromCodePage(std::string_view bytes);
 
-// UTF-8 bytes as text, whatever the system code page: how today's browsers store their
-// bookmarks and how the registry functions give texts. Every ill-formed sequence becomes one
-// U+FFFD.
+// UTF-8 bytes as text, whatever the system code page; an ill-formed sequence becomes U+FFFD.
 std::u16string fromUtf8(std::string_view bytes);
 
 // Text as UTF-8, whatever the system code page: how the registry functions take and give their

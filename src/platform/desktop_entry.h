@@ -7,17 +7,12 @@
 
 namespace wendrel::platform {
 
-// The command that the Exec key of a desktop entry's text names, in its [Desktop Entry] group,
-// as an argument vector (UTF-8): the value's escapes undone, its quoted arguments taken whole,
-// its field codes (%u, %U, %f, %F and the others) dropped and "%%" read as "%". An empty
-// optional when the entry is hidden, has no Exec, or the Exec is not well formed (an open
-// quote, a bare quote inside an argument).
+// The argument vector of a desktop entry's Exec, unquoted, field codes dropped; empty when the
+// entry is hidden, has no Exec, or the Exec is malformed.
 std::optional<std::vector<std::string>> execCommand(std::string_view entry);
 
-// The command of the desktop entry with the given id, from the first applications folder
-// (XDG_DATA_HOME's, then those of XDG_DATA_DIRS) that holds one, as the desktop finds it; an
-// empty optional when none holds it, the first one found cannot be read (at most 1 MiB is
-// read), or its Exec names no command.
+// The command of the entry with this id, found as the desktop finds it; empty when there is
+// none, it cannot be read (1 MiB at most), or it names no command.
 std::optional<std::vector<std::string>> desktopEntryCommand(std::u16string_view entryId);
 
 }  // namespace wendrel::platform

@@ -12,9 +12,8 @@ inline constexpr uint32_t kAttributeDirectory = 16;
 inline constexpr uint32_t kAttributeArchive = 32;
 inline constexpr uint32_t kAttributeReparsePoint = 1024;  // any symbolic link
 
-// A folder held open, so that listing it later need not resolve its whole path again. Moved,
-// never copied; empty when nothing is held. (Where the system offers nothing of the kind it may
-// stay empty: listings then open their folders by path.)
+// A folder held open, so that listing it later need not resolve its whole path again; empty
+// when nothing is held (always where the system offers no such thing).
 class HeldFolder {
   public:
     HeldFolder() = default;
@@ -31,11 +30,8 @@ class HeldFolder {
     int m_fd = -1;
 };
 
-// The entries of one folder, one name at a time, in the order the file system gives them.
-// Hidden entries are left out, while "." and ".." are given wherever the file system reports
-// them: on Linux the names beginning with "."; on Windows the entries marked hidden or system.
-// A path that ends with a separator ("\" or "/") lists the folder's contents; any other path
-// lists as the one entry that the path itself names, when it exists.
+// The entries of one folder, one name at a time, in the file system's order, hidden ones left
+// out but "." and ".." kept. A path without a final separator lists only the entry it names.
 class FolderListing {
   public:
     explicit FolderListing(std::u16string_view path);
@@ -74,9 +70,8 @@ class FolderListing {
     unsigned char m_lastType = 0;  // the listing's type of the entry given last, 0 when unknown
 };
 
-// The attribute value of the entry at the path. On Linux 16 for a folder, 32 for any other
-// entry, plus 1024 for a symbolic link; on Windows the file system's own attribute bits.
-// Returns an empty optional when the entry cannot be looked at.
+// The entry's attribute bits (on Linux made up from its type as the k* values above); empty
+// when it cannot be looked at.
 std::optional<uint32_t> attributesOf(std::u16string_view path);
 
 }  // namespace wendrel::platform

@@ -43,18 +43,14 @@ class NoGlobalKey : public GlobalKey {
 // as held by another program.
 std::unique_ptr<GlobalKey> makeHotKey(std::function<void*()> window, int id);
 #else
-// The desktop's way to hold a key: on X11 (XWayland included) a grab on the root window through
-// the toolkit's own X connection, with the Num Lock and Caps Lock variants; on a Wayland session
-// the desktop portal's GlobalShortcuts, when the portal offers it; else none. onPressed runs,
-// from the event loop, for each press of the key held.
+// The desktop's way to hold a key: an X11 grab, else on Wayland the portal's GlobalShortcuts,
+// else none. onPressed runs from the event loop for each press.
 std::unique_ptr<GlobalKey> makeDesktopGlobalKey(std::function<void()> onPressed);
 
 // The X11 grab alone: none when the toolkit does not run on X11.
 std::unique_ptr<GlobalKey> makeX11GlobalKey(std::function<void()> onPressed);
-// The portal's GlobalShortcuts on the bus given: a session with the one shortcut, its trigger
-// the chord, which the desktop may confirm with the user or change. hold() answers NoRoute when
-// the bus has no portal with the interface; the binding itself is answered later, and a
-// desktop that refuses it leaves the program without the key.
+// The portal's GlobalShortcuts on the bus given; hold() is NoRoute without a portal, and the
+// binding, which the desktop may change or refuse, is answered later.
 std::unique_ptr<GlobalKey> makePortalGlobalKey(const QDBusConnection& bus,
                                                std::function<void()> onPressed);
 #endif

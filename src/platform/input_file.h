@@ -24,10 +24,8 @@ class InputFile {
 
     // Opens the file at the program's path text. Returns false when it cannot be opened.
     bool open(std::u16string_view path);
-    // Opens the entry that the listing gave last by its name, which spares resolving the whole
-    // path again; one that the listing reported as a plain file is not asked again. Where the
-    // name cannot serve (no folder open, a separator in the name) it opens the path instead,
-    // so both ways reach the same file.
+    // Opens the entry the listing gave last by its name, sparing a lookup of the whole path;
+    // where the name cannot serve it opens the path, which reaches the same file.
     bool openEntry(const FolderListing& folder, std::u16string_view name, std::u16string_view path);
     // The same for an entry of a held folder, which its listing reported as a plain file or
     // not: opened by name where the folder is held, else by the path.
@@ -39,9 +37,8 @@ class InputFile {
     // Reads up to room bytes into the buffer: how many it read, 0 at the end of the file, or
     // an empty optional when the read failed.
     std::optional<size_t> readSome(char* into, size_t room);
-    // Reads up to room bytes from the given place in the file, for a reader that asks for parts
-    // of it in any order: how many it read, 0 past the end, or an empty optional when the read
-    // failed.
+    // Reads up to room bytes from offset: how many it read, 0 past the end, or an empty optional
+    // when the read failed.
     std::optional<size_t> readAt(uint64_t offset, char* into, size_t room);
     // The file's size now, which may have changed since it was opened when another program
     // writes it; an empty optional when it cannot be asked.
@@ -66,12 +63,9 @@ class InputFile {
     bool m_looked = false;  // whether the open file itself was asked what it is
 };
 
-// Opens files by their full paths, one after the other, each relative to the folder of the file
-// opened before when it lies in that folder or below it: the files of a deep tree, read in the
-// order of its walk, then never cost a lookup of their whole path. It opens exactly the file
-// that InputFile::open opens for the path, and where a path is longer than the system resolves
-// whole, the file that the path names all the same, its folder reached a stretch at a time.
-// (Opening every path whole is a valid way to be it where the system has no such limit.)
+// Opens files by full path, each relative to the folder of the one before where it lies below
+// it, so a deep tree read in walk order never costs whole-path lookups. Opens what
+// InputFile::open would, paths longer than the system resolves whole included.
 class NearbyFileOpener {
   public:
     NearbyFileOpener() = default;

@@ -18,10 +18,8 @@ struct KeyChord {
     bool operator==(const KeyChord&) const = default;
 };
 
-// The chord a text names: modifiers ("ctrl" or "control", "alt", "shift", "super", "meta" or
-// "win") and one key, joined by "+", in any letter case, with blanks around the parts. None
-// when the text names no key, names two, or repeats a modifier, and for a key that types or
-// moves something held without Ctrl, Alt or Super: only F1 to F24, Print and Pause go alone.
+// The chord a text names ("Ctrl + Alt + B", any case); none when it names no key or two, repeats
+// a modifier, or lacks Ctrl, Alt or Super for a key other than F1-F24, Print and Pause.
 std::optional<KeyChord> parseKeyChord(std::u16string_view text);
 
 // The chord as the program writes and stores it: the modifiers in the order ctrl, alt, shift,

@@ -14,12 +14,9 @@ using NativePath = std::wstring;
 using NativePath = std::string;
 #endif
 
-// The program's own path text ("\" separates folders) as the file system's path.
-// Returns an empty optional for a path that names no file here: one holding a NUL character,
-// the exact text "<not found>", and one that is not absolute. On Linux each "\" becomes "/" and
-// an absolute path begins with "/". On Windows the path stays as given and must begin with a
-// drive letter ("C:\") or be a UNC path ("\\server\share"); device and long-path prefixes
-// ("\\.\", "\\?\", "\??\") are refused, so no device is ever opened by name.
+// The program's own path text ("\" separates folders) as the file system's path; empty for a
+// text holding a NUL, "<not found>", or a path that is not absolute. Windows refuses device and
+// long-path prefixes ("\\.\", "\\?\", "\??\"), so no device is ever opened by name.
 std::optional<NativePath> nativePath(std::u16string_view path);
 
 // A path in the program's own text as a person on this system reads it: on Linux each "\"

@@ -2,19 +2,9 @@
 
 #include <cstdint>
 
-// The registry: keys below two roots, each key holding named values of a numbered type. The
-// functions take the arguments of their Windows namesakes and answer with the same status
-// codes; texts (key paths, value names and the bytes of REG_SZ values) are UTF-8 on every
-// system, so that no character is lost on the way in or out. On Windows they go through the
-// system's wide registry functions: a text value is stored as REG_SZ in the UTF-16 Windows
-// keeps, so values that the ANSI functions wrote read as before, and its length is counted in
-// UTF-8 bytes. On Linux the registry is one SQLite file per user
-// ($XDG_CONFIG_HOME/wendrel/registry.sqlite3, $HOME/.config when the variable is unset), looked
-// up afresh at every open; key paths and value names compare without regard to ASCII letter
-// case, texts are UTF-8, and every write is one transaction, so a failed write leaves the file as
-// it was. A store file that is not a SQLite database, or whose tables do not fit, is moved aside
-// next to it (as "registry.sqlite3.damaged", then "...damaged-2" and so on) and a fresh store
-// begins. The notes on each function below describe the Linux store; Windows answers alike.
+// The registry with the arguments and status codes of its Windows namesakes; texts are UTF-8 on
+// every system. Windows uses its own (wide) registry; Linux one SQLite file per user, each write
+// one transaction, names compared without regard to ASCII case, a damaged file moved aside.
 namespace wendrel::platform {
 
 using HKEY = std::uintptr_t;
@@ -91,14 +81,9 @@ LONG RegDeleteKeyA(HKEY key, const char* subKey);
 // Closes a handle that an open or create gave. A handle that is not open gives 6.
 LONG RegCloseKey(HKEY key);
 
-// While it lives, the registry calls of this thread form one transaction on the store: their
-// writes all land when it ends, or none of them does, and no other copy of the program writes
-// in between. Each call still answers with its own status, and a write that fails leaves only
-// its own value as it was. When the store cannot be held for writing (another program holds it
-// past the wait, or it is read-only), every call in between fails at once, so a locked store
-// costs one wait and not one per value. Without a store yet, or with a damaged one, the calls go
-// one by one as they would without it. One made while another lives adds nothing. On Windows,
-// which writes each value by itself, a group changes nothing.
+// While it lives, this thread's registry calls are one transaction (all land or none), and a
+// store that cannot be held fails every call at once: one wait, not one per value. Nests; no-op on
+// Windows.
 class RegistryWriteGroup {
   public:
     RegistryWriteGroup();
@@ -110,11 +95,8 @@ class RegistryWriteGroup {
     bool m_holds = false;
 };
 
-// While it lives, the registry calls of this thread wait for a store that another program holds
-// only once: after one call has waited in vain (ERROR_LOCK_VIOLATION), every later call fails at
-// once with the same status, without touching the store. A start that meets a held store thus
-// costs one wait, not one per value it reads. One made while another lives adds nothing. On
-// Windows, whose registry no other program holds, it changes nothing.
+// While it lives, this thread waits for a store another program holds only once: after one
+// ERROR_LOCK_VIOLATION every later call fails at once with it. Nests; no-op on Windows.
 class RegistryWaitOnce {
   public:
     RegistryWaitOnce();

@@ -30,22 +30,16 @@ class TrayIcon {
 // movements over it.
 class NotifyIcon : public TrayIcon {
   public:
-    // The main window's mouse-move handler passes each movement on, with its horizontal
-    // coordinate in twips. While the icon is shown, a movement that carries the icon's left
-    // double-click runs the double-click action; every other one does nothing.
+    // Each mouse movement the main window gets, in twips: the icon's events arrive this way, and
+    // a left double-click on the shown icon runs the double-click action.
     virtual void windowMouseMove(float xTwips) = 0;
 };
 
-// The mouse event on the tray icon that a movement at xTwips carries: the coordinate divided by
-// the twips per pixel, to the nearest integer, a half going to the even neighbour.
+// The mouse event that a movement at xTwips carries (pixels, rounded half to even).
 int trayMouseEvent(float xTwips, float twipsPerPixel);
 
-// The main window's tray icon: Shell_NotifyIconA with one NOTIFYICONDATA record, filled here once
-// and passed to every call: the ANSI form's first version, the window (an HWND), ID 1, the flags
-// for message, icon and tip (7), WM_MOUSEMOVE (512) as the callback message, the icon (an
-// HICON) and the tip "Wendrel" with a NUL and blanks to 64 bytes. Its size is that version's
-// size on the system built for: 88 bytes where handles are 32 bits, 104 where they are 64.
-// add() answers false when the shell has no notification area to take the icon.
+// The main window's tray icon (Shell_NotifyIconA, its first NOTIFYICONDATA version, reporting
+// by WM_MOUSEMOVE), tip "Wendrel"; add() is false when the shell has no notification area.
 std::unique_ptr<NotifyIcon> makeNotifyIcon(void* window, void* icon,
                                            std::function<void()> onDoubleClick);
 #else
@@ -53,17 +47,15 @@ std::unique_ptr<NotifyIcon> makeNotifyIcon(void* window, void* icon,
 using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>(
     const QIcon& icon, std::function<void()> onDoubleClick)>;
 
-// True only for the activation of the icon that brings the window back: a double-click.
+// True only for the activation that brings the window back: a double-click.
 bool restoresWindow(QSystemTrayIcon::ActivationReason reason);
 
-// True when the desktop's notification area is a StatusNotifier host, as on KDE and on GNOME
-// with AppIndicator: Qt then shows the icon there, and such a host reports clicks but never a
-// double-click.
+// True when the notification area is a StatusNotifier host (KDE, GNOME's AppIndicator), which
+// reports clicks but never a double-click.
 bool trayHostReportsNoDoubleClick(const QDBusConnection& bus);
 
-// The desktop's system tray icon with the tip "Wendrel". Only a double-click acts; every other
-// activation is ignored. A notification area that reports no double-click counts as none: the
-// icon could never bring the window back.
+// The system tray icon, tip "Wendrel", acting on a double-click only; a notification area that
+// reports no double-click counts as none, since the icon could never bring the window back.
 std::unique_ptr<TrayIcon> makeSystemTrayIcon(const QIcon& icon,
                                              std::function<void()> onDoubleClick);
 #endif

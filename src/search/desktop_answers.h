@@ -18,10 +18,8 @@ inline constexpr size_t kDesktopResultLimit = 50;
 std::vector<Bookmark> desktopAnswers(const SearchOutcome& outcome, SearchLists& lists,
                                      size_t limit = kDesktopResultLimit);
 
-// The search that Enter runs for this text, with the settings given but every word of the text
-// matched on its own, on lists of the caller's
-// (kept from one search to the next, they write into memory already in use), answered as
-// desktopAnswers gives. An empty text finds nothing, as Enter searches no empty text.
+// The search Enter runs for the text, each word matched on its own, on the caller's lists (kept
+// between searches, so memory is reused), answered as desktopAnswers; an empty text finds nothing.
 std::vector<Bookmark> searchForDesktop(const std::u16string& text, const SearchSettings& settings,
                                        DebugLog& log, SearchLists& lists,
                                        size_t limit = kDesktopResultLimit);

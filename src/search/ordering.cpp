@@ -148,14 +148,9 @@ struct Sorter {
                          [this](const SortItem& a, const SortItem& b) { return less(a, b); });
     }
 
-    // The two parts never overlap, so which is sorted first does not change the result: the
-    // smaller one is recursed into and the larger one looped on, keeping the stack shallow.
-    // Some inputs (two sorted runs sharing their keys, an ascending run followed by a
-    // descending one) make the partition split off only a few Bookmarks each time, which takes
-    // time in the square of the count: a large range that is still unsorted deeper than any
-    // ordinary input reaches is finished stably instead.
-    // For the same reason a large part may be sorted on a helper thread while this one goes on
-    // with the other: the result is the same Bookmark by Bookmark.
+    // The parts never overlap, so their order does not matter: the smaller is recursed into (a
+    // shallow stack), a large one may go to a helper thread, and a large range still unsorted
+    // deeper than ordinary inputs reach (runs that defeat the partition) is finished stably.
     void sort(int64_t lo, int64_t hi, int depthLeft) {
         std::list<JoinedThreads> helped;
         while (lo < hi) {
@@ -239,9 +234,8 @@ void placeBookmarks(BookmarkList& list, size_t lo, std::vector<size_t>& from) {
     }
 }
 
-// The sort's working memory, kept from one search to the next: a million items mapped and
-// faulted in afresh at every search cost as much as sorting them, and the allocator keeps
-// what was given back for a while, so each search would add to the program's memory.
+// The sort's working memory, kept between searches: faulting a million items in afresh costs
+// as much as sorting them, and would grow the program's memory at each search.
 struct SortRoom {
     std::vector<SortItem> items;
     CandidateKeys sorted;  // the last search's, once the de-duplication is done with them

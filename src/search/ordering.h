@@ -25,22 +25,19 @@ struct CandidateKeys {
 // that agree as far as they were kept.
 int compareWholeKeys(const BookmarkList& list, int16_t field, size_t a, size_t b);
 
-// The keys of the list in its own order by the field (kSortByName or kSortByUrl).
+// The keys of the list in its own order by the field (kSortByName or kSortByUrl). For tests.
 CandidateKeys candidateKeys(const BookmarkList& list, int16_t field);
 
 // Hands the keys' and the order's buffers back for the next search's sort, which then fills memory
 // already in use instead of faulting in fresh pages.
 void reuseForNextSort(CandidateKeys keys);
 
-// Sorts positions lo to hi of the list in place by the lower-cased display form of Name
-// (field 0) or URL (any other field). The partition is the program's own, not a stable one, so
-// the order of equal keys follows from it exactly.
+// Sorts positions lo to hi in place by Name (field 0) or URL, as the ordering step sorts. For
+// tests.
 void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi);
 
-// The ordering step of a search: chooses the field by SortMode and SearchMode, reads missing
-// shortcut addresses first when sorting by address after a search by name, sorts, and logs.
-// The candidates stay in place (a million are moved once, into Results): it gives their sorted
-// order with its keys, none when they keep the order found.
+// The ordering step: the field by SortMode and SearchMode, sorted and logged. The candidates stay
+// in place (moved once, into Results); gives their order with its keys, none for the order found.
 std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates, int16_t sortMode,
                                              int16_t searchMode);
 

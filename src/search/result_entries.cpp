@@ -137,12 +137,9 @@ void undupOneByOne(const BookmarkList& candidates, BookmarkList& results, int16_
 constexpr size_t kCandidatesPerStretch = 50000;
 constexpr size_t kMostStretches = 8;
 
-// Under the name and the address rules a candidate duplicates the last one kept exactly when
-// its key equals the key of the one just before it, the first one's the empty key: every one
-// between was dropped for having the last kept key. So each stretch of the order is compared on
-// a thread of its own, with the sort's keys, and the kept ones are written in order. False, with
-// Results untouched, when a comparison failed: the candidates are then compared one by one,
-// where a failed step leaves the last kept key as it was.
+// Under the name and address rules a candidate duplicates the last kept one exactly when its key
+// equals its predecessor's, so the order's ranges compare on threads of their own. False, Results
+// untouched, when a comparison failed: the caller then compares one by one.
 bool undupInStretches(const BookmarkList& candidates, BookmarkList& results,
                       const CandidateKeys& sorted) {
     const OrderedKeyList& keys = sorted.keys;

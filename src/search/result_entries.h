@@ -11,9 +11,8 @@ namespace wendrel {
 // The separator between the two halves of a result entry.
 inline constexpr std::u16string_view kEntrySeparator = u"  -  ";
 
-// The result list's entries, one per Bookmark of Results, each built only when the list shows
-// it: a million entries would otherwise be a million texts nobody reads. It refers to Results,
-// which the main window owns and the next search that finds something refills.
+// The result list's entries, each built only when the list shows it (a million texts nobody reads
+// otherwise). Refers to Results, which the next search that finds something refills.
 class ResultEntryList {
   public:
     ResultEntryList() = default;
@@ -35,11 +34,8 @@ class ResultEntryList {
 // Whether the entries show the display name first: when the list is sorted by name.
 bool nameFirstEntries(int16_t sortMode, int16_t searchMode);
 
-// Puts the candidates, in the order the ordering step gave (else as they stand), into Results,
-// leaving out each one that duplicates the last one kept by the rule that SortMode (or
-// SearchMode, when sorting as searched) chooses. Results share the kept candidates' text with
-// Candidates: a million matches are not copied. The ordering step's keys, when they are the
-// rule's, spare deriving them again.
+// Puts the candidates, in the ordering step's order, into Results without the duplicates of the
+// rule SortMode chooses; the text is shared, not copied, and the sort's keys are reused.
 void undupCandidates(BookmarkList& candidates, BookmarkList& results, int16_t sortMode,
                      int16_t searchMode,
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);

@@ -14,7 +14,6 @@ using platform::HKEY_CURRENT_USER;
 
 namespace {
 
-// Opens the key, or leaves key 0 when it does not exist.
 HKEY opened(std::u16string_view path) {
     HKEY key = 0;
     platform::RegOpenKeyExA(HKEY_CURRENT_USER, platform::toUtf8(path).c_str(), 0, kSettingsAccess,

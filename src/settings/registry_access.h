@@ -25,15 +25,13 @@ void subCreateKey(platform::HKEY root, std::u16string_view keyPath);
 void subSaveSetting(platform::HKEY root, std::u16string_view keyPath, std::u16string_view valueName,
                     const RegValue& value, platform::DWORD type);
 
-// Writes the value into the open key as REG_SZ (the text with its NUL) or REG_DWORD (a signed
-// 32-bit integer, a number rounded half to even). Returns the status; any other type writes
-// nothing and returns 0, and a value that has no 32-bit form writes nothing and returns 87.
+// Writes the value as REG_SZ or REG_DWORD (rounded half to even) and gives the status; any other
+// type writes nothing and gives 0, a number with no 32-bit form 87.
 platform::LONG fnSetValueEx(platform::HKEY key, std::u16string_view valueName, platform::DWORD type,
                             const RegValue& value);
 
-// Reads a REG_SZ value as text or a REG_DWORD value as a 32-bit integer from the open key into
-// `value`. Returns the status: 2 for a missing value, -1 for any other stored type; on those and
-// the other failures `value` keeps what it held, except that a failed text read empties it.
+// Reads a REG_SZ or REG_DWORD into `value` and gives the status (2 missing, -1 another type);
+// on failure `value` keeps what it held, but a failed text read empties it.
 platform::LONG fnQueryValueEx(platform::HKEY key, std::u16string_view valueName, RegValue& value);
 
 }  // namespace wendrel

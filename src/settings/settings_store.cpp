@@ -14,14 +14,8 @@
 #include "settings/store_switches.h"
 #include "settings/value_conversion.h"
 
-// Stored values that do not fit their setting: a value of a type other than REG_SZ and
-// REG_DWORD, a text that is not a decimal number where a number belongs, a number outside the
-// 16-bit range of an option, the reset code under "Function", or a window position outside the
-// signed 32-bit range of its stored form all count as values that could not be read, so the setting
-// takes its fallback (or keeps what it held where it has none). A number under a text value name
-// becomes its decimal digits; a text under a number's name counts when it is a decimal number (a
-// fraction rounds half to even). A huge text is taken whole; one too large to hold in memory counts
-// as not read.
+// A stored value that does not fit its setting counts as not read, so the setting takes its
+// fallback (the rules are in docs/robustness.md, "Faults of the store and the log").
 
 namespace wendrel {
 

@@ -28,20 +28,17 @@ class WindowPlacement {
     virtual void whenStarted(std::function<void()> action) = 0;
 };
 
-// Loads the settings from the settings key, or, when the key holds no "Present" value, takes the
-// first-run defaults (with what discovery found) and writes them once the window's start is
-// over. May move and resize the window.
+// Loads the settings, or without "Present" takes the first-run defaults and writes them once
+// the window's start is over. May move and resize the window.
 void subLoadSettings(SettingsVariables& settings, const FirstRunLocations& discovered,
                      WindowPlacement& window);
 
-// The shut-down save: every value but "Present", the window's place only when it is not
-// minimized; nothing at all after the reset command. A first run's values that still wait for
-// the end of the start are written first.
+// The shut-down save: every value but "Present", the place only when not minimized; nothing
+// after the reset command.
 void saveSettingsAtShutdown(const SettingsVariables& settings, const WindowPlacement& window);
 
-// Deletes the nineteen values, the newer ones, the subkeys of the store switches and the
-// left-out folders, and then the settings key itself; a first run's values that still wait are
-// not written.
+// Deletes every value and subkey of the settings, then the key itself; a first run's waiting
+// values are not written.
 void subDeleteSettings();
 
 }  // namespace wendrel

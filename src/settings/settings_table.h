@@ -26,9 +26,8 @@ enum class SettingPlace {
     DiscoveredText,    // NetscapeMain: discovery's value stays unless a real path is stored
 };
 
-// One stored setting: its value name, its registry type, where it lives, what the first run
-// writes, what the first run leaves in memory and what a later start takes when the value
-// cannot be read (empty: the variable keeps what it held). Texts are always written empty.
+// One stored setting: value name, type, variable, what a first run writes and keeps, and the
+// fallback when it cannot be read (empty: the variable keeps what it held).
 struct Setting {
     std::u16string_view name;
     platform::DWORD type;

@@ -69,9 +69,8 @@ struct SettingsVariables {
     bool LeftOutChosen = false;
 };
 
-// What discovery found for a first run to fill in, where the registry names no Netscape user:
-// the next browser store for the Netscape alternate and today's Opera's store for the Opera main
-// location; each empty when none was found. A later start keeps what is stored instead.
+// What discovery found for a first run to fill in (the Netscape alternate, the Opera main
+// location); empty when none was found. A later start keeps what is stored instead.
 struct FirstRunLocations {
     std::u16string NetscapeAlt;
     std::u16string OperaMain;

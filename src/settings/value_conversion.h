@@ -7,10 +7,8 @@
 
 #include "settings/registry_access.h"
 
-// How a RegValue turns into the form a caller needs. A text counts as a number when it is a
-// decimal number: optional blanks, an optional sign, digits with an optional fraction, and
-// nothing else; a fraction rounds half to even. Nothing (the empty value) counts as 0, as the
-// stored forms have no "nothing".
+// A RegValue in the form a caller needs. A text counts as a number when it is a plain decimal
+// (a fraction rounds half to even); the empty value counts as 0.
 namespace wendrel {
 
 // The number rounded to the nearest integer, a half going to the even neighbour. Returns an

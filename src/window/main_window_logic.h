@@ -21,9 +21,7 @@ namespace wendrel {
 class KnownProfiles;  // sources/known_profiles.h
 class StoreCache;     // search/store_cache.h
 
-// The main window's behaviour, written once for every toolkit: start-up, the layout and the
-// tray icon, the search bar's commands, the result list's keys and launching, and the Unload
-// handler. A toolkit's window forwards its
+// The main window's behaviour, written once for every toolkit: a toolkit's window forwards its
 // controls' events here and draws what the logic asks of its MainView.
 class MainWindowLogic {
   public:
@@ -43,8 +41,7 @@ class MainWindowLogic {
         std::function<void()> endProgram;
         // The key that reaches the program from anywhere; none on a desktop without one.
         platform::GlobalKey* globalKey = nullptr;  // not owned; outlives the logic
-        // Tells the user of a problem that the program runs on without: one line on standard
-        // error.
+        // Tells the user of a problem the program runs on without: a line on standard error.
         std::function<void(std::u16string_view line)> reportProblem{};
         // Asks the window's thread to call searchFinished() soon; called from a search's own
         // thread, never once the logic has gone.
@@ -65,17 +62,14 @@ class MainWindowLogic {
     void startAway();
     // A double-click on the tray icon: brings the hidden window back.
     void trayDoubleClick();
-    // Brings the window forward from wherever it is, from the tray, from the taskbar or from
-    // behind other windows, at its place and width, with the keys going to the search bar
-    // unless the shown list has them. The one way back for a tray double-click, a second start
-    // of the program and the desktop's requests alike.
+    // Brings the window forward from wherever it is, keys to the search bar unless the shown list
+    // has them: the one way back for the tray, a second start and the desktop alike.
     void bringForward();
     // A press of the global key: brings the window forward, or, when it is shown and active,
     // sends it away as a minimize does.
     void globalKeyPressed();
-    // The notification area may have ended: a window hidden behind an icon that is gone comes
-    // back minimized on the taskbar, so that it stays reachable. A later minimize tries the
-    // tray again.
+    // The notification area may have ended: a window hidden behind a gone icon comes back
+    // minimized on the taskbar, so it stays reachable.
     void trayMayHaveGone();
     // True while the window is hidden behind its tray icon.
     bool isInTray() const { return m_inTray; }
@@ -99,9 +93,8 @@ class MainWindowLogic {
     void cmdCancelClick();
     void cmdPreferenecesClick();
 
-    // A search for the search bar's text, as Enter starts it for a text that is no command. It
-    // runs on a thread of its own; its outcome is shown once it comes, unless a newer search
-    // started, or the text it searched was changed, first.
+    // A search for the search bar's text on a thread of its own; its outcome is shown unless a
+    // newer search started or the text changed first.
     void search();
     // A search's own thread has finished: its outcome is shown, on the window's thread.
     void searchFinished();

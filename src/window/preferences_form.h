@@ -29,10 +29,7 @@ struct BrowserStoreRow {
 // The text of a row's store column: its path, after why it cannot be read where it cannot.
 std::u16string shownStore(const BrowserStoreRow& row);
 
-// What the Preferences dialog's controls hold, as plain values, index-aligned with the
-// design: the option buttons of each frame, the tray box, the location and use flag of each
-// source row, the browsers' stores and their boxes, the newer options' boxes in the order of
-// their design, and the left-out folders' text, its lines ended by "\n".
+// What the Preferences dialog's controls hold, as plain values index-aligned with the design.
 struct PreferencesForm {
     std::array<bool, kPreferencesOptionCount> optSearch{};
     std::array<bool, kPreferencesOptionCount> optSort{};
@@ -54,23 +51,16 @@ inline PreferencesProfileSource preferencesProfiles;
 // The profiles the dialog lists now: those the source gives, or none.
 std::shared_ptr<const FoundProfiles> profilesForPreferences();
 
-// The Activate handler's fill: the controls as the settings show them, the locations as a
-// person reads a path on this system, and one row for each store found, ticked unless the user
-// switched it off. A setting that holds none of its group's codes selects no button of the
-// group; an option that holds neither 13 nor 14 shows its box clear.
+// The Activate handler's fill: the controls as the settings show them, one row a store found
+// (ticked unless switched off); a setting holding none of its group's codes selects no button.
 PreferencesForm fillPreferences(const SettingsVariables& settings, const FoundProfiles* found);
 
 // The option button of a group that Tab reaches: the selected one, as on Windows, so that Tab
 // alone never changes a choice; the first when none is selected.
 int tabStopOption(const std::array<bool, kPreferencesOptionCount>& selected);
 
-// OK: the controls written back into the settings. A group with no button selected keeps its
-// setting; a location left as it was shown keeps its own form, any other is taken as typed;
-// the MSIE alternate folder ends with one backslash; the main Favorites folder, which
-// discovery alone sets, is never read back. A newer option, a store's switch and the left-out
-// folders change, and count as chosen, only where the user changed what was shown: a store
-// switched gets its switch (on or off), and the left-out folders are the text's lines that are
-// not blank, as typed.
+// OK: the controls written back. What the user left as shown keeps its setting's own form; a
+// newer option, a store's switch or the left-out folders count as chosen only where changed.
 void applyPreferences(const PreferencesForm& form, SettingsVariables& settings);
 
 }  // namespace wendrel

@@ -6,10 +6,8 @@
 
 namespace wendrel {
 
-// The result list's tooltip for a selected Bookmark: a shortcut file's full path as a person
-// reads a path on this system, or "Bookmark - " and the title when the name is its own display
-// name; for a browser store's bookmark, or a title in a folder, then a line each for the
-// browser and profile ("Firefox · Work"), the folder path and the address.
+// The tooltip for a selected Bookmark: a shortcut's full path, or "Bookmark - " and the title;
+// then for a store's bookmark or a foldered title its browser and profile, folders and address.
 std::u16string fnResultTooltip(const Bookmark& bookmark);
 
 }  // namespace wendrel

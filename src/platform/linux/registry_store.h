@@ -7,17 +7,15 @@
 #include "platform/linux/registry_file.h"
 #include "platform/registry.h"
 
-// The SQLite file behind the registry functions. Each call opens the file, does its work (a
-// write in one transaction) and closes it again, so two running copies of the program share the
-// file. Paths and names are in the system code page; key paths have no leading or trailing
-// backslash, and the empty path is the root itself.
+// The SQLite file behind the registry functions. Each call opens and closes the file, so two
+// running copies share it; key paths have no outer backslashes, "" is the root.
 namespace wendrel::platform::registry_store {
 
 // How long a call waits for a file that another program holds: long enough for another copy's
 // short transaction, short enough not to hang a shut-down.
 inline constexpr std::chrono::milliseconds kBusyTimeout{2000};
 
-// Sets that wait for the calls from now on (kBusyTimeout unless set); tests set it shorter.
+// Sets that wait for the calls from now on (kBusyTimeout unless set). For tests.
 void setBusyTimeout(std::chrono::milliseconds timeout);
 
 // A value as stored: its type number and exactly its bytes.
@@ -48,20 +46,16 @@ LONG deleteValue(const std::string& file, HKEY root, const std::string& path,
 // Deletes a key with its values; 2 when it is missing, 5 when it still has subkeys.
 LONG deleteKey(const std::string& file, HKEY root, const std::string& path);
 
-// Gathers this thread's later calls on the file into one transaction, held until endGroup: each
-// write becomes a part of it that fails alone, and all of them land at the end or none does.
-// When the file cannot be held for writing (another program holds it past the wait, or it is
-// read-only), every call fails at once with that status until endGroup. Returns false, with nothing
-// to end, when a group is open already or there is no usable store to hold (none yet, or a damaged
-// one): the calls then go one by one.
+// Gathers this thread's later calls into one transaction until endGroup; a file that cannot be
+// held fails each call at once. False, with nothing to end, when a group is open or no usable
+// store exists yet: the calls then go one by one.
 bool beginGroup(const std::string& file);
 
 // Ends the group: commits its writes, or undoes all of them when that fails; gives the status.
 LONG endGroup();
 
-// Until endWaitOnce, once a call of this thread has waited in vain for a file that another
-// program holds, every later call fails at once with ERROR_LOCK_VIOLATION and leaves the file
-// alone. Returns false, with nothing to end, when such a span is open already.
+// Until endWaitOnce, after one call of this thread has waited in vain, every later one fails at
+// once with ERROR_LOCK_VIOLATION. False, with nothing to end, when such a span is open already.
 bool beginWaitOnce();
 
 // Ends the span: later calls wait for a held file again.
