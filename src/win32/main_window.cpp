@@ -395,8 +395,8 @@ void MainWindow::focusSearchText() {
 }
 
 void MainWindow::replaceResultEntries(const ResultEntryList& entries) {
-    m_rowIcons->replace(entries, modMain.ShowIcons != OPT_NO, iconFilesOf(currentSearchSettings()),
-                        iconSide());
+    m_rowIcons->replace(entries, modMain.ShowIcons != OPT_NO,
+                        iconFilesOf(searchSettingsOf(modMain)), iconSide());
     SendMessageW(m_cboResult, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_cboResult, CB_RESETCONTENT, 0, 0);
     SendMessageW(m_cboResult, CB_INITSTORAGE, entries.size(), 0);
