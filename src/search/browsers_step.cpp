@@ -101,7 +101,7 @@ void readStore(StoreVisit& visit, const CandidateCollector& search, StoreCache* 
                                    std::u16string(store.whyNotRead));
         });
     } else {
-        CandidateCollector collector(search.query(), search.searchMode(), visit.found);
+        CandidateCollector collector(search, visit.found);
         const StoreCache::Read read = [&](CandidateCollector& into) {
             readWholeStore(store.path, visit.source, into);
         };

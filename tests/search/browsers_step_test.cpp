@@ -215,6 +215,19 @@ TEST_F(BrowsersStepTest, TheStepOffOrWithoutAStoreWritesNothingAndChangesNoResul
     EXPECT_EQ(lines, off);
 }
 
+// The stores' bookmarks meet the match test the slots' meet: every word, in any order.
+TEST_F(BrowsersStepTest, EveryWordHoldsForTheStoresToo) {
+    settings.EveryWord = OPT_YES;
+    DebugLog log(false);
+    SearchLists lists;
+    subSearch(u"news more", settings, log, lists);
+    std::vector<std::u16string> names;
+    for (const Bookmark& bookmark : lists.Candidates) {
+        names.push_back(bookmark.Name);
+    }
+    EXPECT_EQ(names, std::vector<std::u16string>{u"More news"});
+}
+
 TEST(TasksInOrder, EveryTaskRunsOnceAndTheFirstFailureInTheirOrderIsRethrown) {
     for (const unsigned threads : {0u, 1u, 3u, 64u}) {
         SCOPED_TRACE(threads);
