@@ -184,8 +184,8 @@ std::vector<std::optional<PageIcon>> findIcons(const std::vector<IconWanted>& wa
             inFiles.push_back(i);
         }
     }
-    for (const auto& [source, rows] : byStore) {
-        guardStep([&] { findStoreIcons(*source, wanted, rows, wantedSize, icons); });
+    for (const auto& store : byStore) {
+        guardStep([&] { findStoreIcons(*store.first, wanted, store.second, wantedSize, icons); });
     }
     if (!inFiles.empty()) {
         guardStep([&] { findNetscapeIcons(files, wanted, inFiles, iconless, icons); });

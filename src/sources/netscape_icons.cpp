@@ -37,8 +37,15 @@ NetscapeIconFinder::NetscapeIconFinder(const std::vector<std::u16string>& addres
 
 size_t NetscapeIconFinder::take(std::string_view piece, bool atEnd) {
     if (!m_started) {
+        // The charset is the one declared before the first link: held until that is in.
+        constexpr size_t kDeclaredWithin = 4096;
+        if (!atEnd && piece.size() < kDeclaredWithin &&
+            piece.find(kLinkMarker) == std::string_view::npos) {
+            return 0;
+        }
         m_started = true;
-        m_charset = platform::CharsetDecoder::named(netscapeDeclaredCharset(piece.substr(0, 4096)));
+        m_charset = platform::CharsetDecoder::named(
+            netscapeDeclaredCharset(piece.substr(0, kDeclaredWithin)));
     }
     // Most of a file without icons holds no attribute at all: such a piece costs one search, and
     // only its last link, which the next piece may finish, is kept.
