@@ -136,17 +136,11 @@ NodeFields fieldsOf(const object& node) {
     return fields;
 }
 
-// The folders the walk stands in, outermost first: each with its path, the folders' names with
-// "/" between, and the place its bookmarks share, made once when the first of them needs it.
+// The folders the walk stands in, outermost first, each with the place its bookmarks share,
+// made once when the first of them needs it, with the named folders' path ("/" between).
 class FolderTrail {
   public:
-    void open(std::string_view name) {
-        std::u16string path = m_levels.empty() ? std::u16string() : m_levels.back().path;
-        if (!name.empty()) {
-            (path.empty() ? path : path += u'/') += platform::fromUtf8(name);
-        }
-        m_levels.push_back({std::move(path), std::nullopt});
-    }
+    void open(std::string_view name) { m_levels.push_back({name, std::nullopt}); }
     void close() { m_levels.pop_back(); }
 
     // The place of the bookmarks here; null outside every folder or in folders without names.
@@ -154,16 +148,23 @@ class FolderTrail {
         if (m_levels.empty()) {
             return nullptr;
         }
-        Level& level = m_levels.back();
-        if (!level.place) {
-            level.place = level.path.empty() ? nullptr : collector.place(level.path, nullptr);
+        Level& here = m_levels.back();
+        if (!here.place) {
+            std::string path;
+            for (const Level& level : m_levels) {
+                if (!level.name.empty()) {
+                    (path.empty() ? path : path += '/') += level.name;
+                }
+            }
+            here.place =
+                path.empty() ? nullptr : collector.place(platform::fromUtf8(path), nullptr);
         }
-        return *level.place;
+        return *here.place;
     }
 
   private:
     struct Level {
-        std::u16string path;
+        std::string_view name;  // in the parsed document, which outlives the walk
         std::optional<const BookmarkPlace*> place;
     };
     std::vector<Level> m_levels;
