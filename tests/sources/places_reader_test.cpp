@@ -371,6 +371,38 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
 // The search leaves a bookmark that cannot match inside SQLite's scan; what it offers must be
 // exactly the whole export's matches in the export's order, odd rows included, whichever way the
 // rows are ordered.
+// The title test inside the scan stands aside where a word may be in the folder instead.
+TEST_F(PlacesSlot, EveryWordMayBeInTheFolderAndLeftOutFoldersAreNeverOffered) {
+    const int64_t dev = store.addFolder(PlacesStore::kToolbar, 0, "dev");
+    const int64_t ui = store.addFolder(dev, 0, "ui");
+    store.addBookmark(ui, 0, "UI kit", "https://kit.example/");
+    store.addBookmark(dev, 1, "Compiler", "https://cc.example/");
+    store.addBookmark(PlacesStore::kMenu, 0, "dev tools ui", "https://tools.example/");
+    const Bookmark kit{u"UI kit", u"https://kit.example/", u"Bookmarks Toolbar/dev/ui"};
+    const Bookmark compiler{u"Compiler", u"https://cc.example/", u"Bookmarks Toolbar/dev"};
+    const Bookmark tools{u"dev tools ui", u"https://tools.example/", u"Bookmarks Menu"};
+    const struct {
+        const char* label;
+        std::u16string query;
+        int16_t searchMode;
+        MatchScope scope;
+        BookmarkList found;
+    } cases[] = {
+        {"one fragment: the name alone", u"dev", OPT_BY_NAME, {}, {tools}},
+        {"every word by name", u"dev ui", OPT_BY_NAME, {true}, {tools, kit}},
+        {"every word by both", u"toolbar cc.example", OPT_BY_BOTH, {true}, {compiler}},
+        {"every word by address: no folder", u"dev kit", OPT_BY_URL, {true}, {}},
+        {"a folder left out at any depth", u"i", OPT_BY_NAME, {false, {u"UI"}}, {tools, compiler}},
+        {"a root left out", u"example", OPT_BY_URL, {true, {u"bookmarks menu"}}, {kit, compiler}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::testSettings.NetscapeMain = test::toProgramPath(store.file());
+        test::testSettings.SearchMode = c.searchMode;
+        EXPECT_EQ(test::candidatesOffered(c.query, c.scope, visitNetscape), c.found);
+    }
+}
+
 TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
     const int64_t newsFolder = store.addFolder(PlacesStore::kMenu, 1, "news folder");
     store.addBookmark(newsFolder, 1, "Second inside", "https://news.example/inside");
