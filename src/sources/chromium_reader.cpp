@@ -7,10 +7,13 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "bookmarks/file_reading.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
+#include "platform/code_page.h"
 #include "platform/input_file.h"
 #include "settings/option_codes.h"
 
@@ -133,23 +136,59 @@ NodeFields fieldsOf(const object& node) {
     return fields;
 }
 
+// The folders the walk stands in, outermost first, each with the place its bookmarks share,
+// made once when the first of them needs it, with the named folders' path ("/" between).
+class FolderTrail {
+  public:
+    void open(std::string_view name) { m_levels.push_back({name, std::nullopt}); }
+    void close() { m_levels.pop_back(); }
+
+    // The place of the bookmarks here; null outside every folder or in folders without names.
+    const BookmarkPlace* place(CandidateCollector& collector) {
+        if (m_levels.empty()) {
+            return nullptr;
+        }
+        Level& here = m_levels.back();
+        if (!here.place) {
+            std::string path;
+            for (const Level& level : m_levels) {
+                if (!level.name.empty()) {
+                    (path.empty() ? path : path += '/') += level.name;
+                }
+            }
+            here.place =
+                path.empty() ? nullptr : collector.place(platform::fromUtf8(path), nullptr);
+        }
+        return *here.place;
+    }
+
+  private:
+    struct Level {
+        std::string_view name;  // in the parsed document, which outlives the walk
+        std::optional<const BookmarkPlace*> place;
+    };
+    std::vector<Level> m_levels;
+};
+
 // The parser refuses a document nested deeper than its limit, so the depth of this walk is
 // bounded by what it accepted.
 template <typename Visitor>
-void visitNode(const object& node, Visitor& visitor) {
+void visitNode(const object& node, FolderTrail& folders, Visitor& visitor) {
     const NodeFields fields = fieldsOf(node);
     if (fields.type == "url") {
-        visitor(fields.name, fields.url);
+        visitor(fields.name, fields.url, folders);
     }
     if (!fields.hasChildren) {
         return;
     }
+    folders.open(fields.name);
     for (const element child : fields.children) {
         object childNode;
         if (child.get(childNode) == SUCCESS) {
-            visitNode(childNode, visitor);
+            visitNode(childNode, folders, visitor);
         }
     }
+    folders.close();
 }
 
 // The whole text is parsed and checked before the first bookmark is handed on, so a file that
@@ -171,7 +210,8 @@ bool parseAndVisit(std::string_view json, bool padded, Visitor&& visitor) {
     for (const std::string_view name : kRoots) {
         object root;
         if (roots[name].get(root) == SUCCESS) {
-            visitNode(root, visitor);
+            FolderTrail folders;
+            visitNode(root, folders, visitor);
         }
     }
     return true;
@@ -189,7 +229,10 @@ bool holdsNoMatch(std::string_view json, const QueryBytes& query) {
 }  // namespace
 
 bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visitor) {
-    return parseAndVisit(json, false, visitor);
+    return parseAndVisit(json, false,
+                         [&](std::string_view title, std::string_view address, FolderTrail&) {
+                             visitor(title, address);
+                         });
 }
 
 namespace {
@@ -208,16 +251,23 @@ void readAndOffer(std::u16string_view path, std::u16string_view parsingLine,
         return;
     }
     // The parser has checked every text as UTF-8, so for such a query a bookmark whose bytes do
-    // not match is passed over before its fields are looked at again or decoded.
+    // not match is passed over before its fields are looked at again or decoded. Its folder's
+    // place is made for that test only when the folder can decide it.
     const bool bytesDecide = collector.matchesUtf8AsBytes();
+    const bool foldersDecide = collector.searchesFolders() || collector.leavesOutAny();
     guardStep([&] {
-        parseAndVisit(json, true, [&](std::string_view title, std::string_view address) {
-            if (bytesDecide && !collector.matchesEncoded(title, address)) {
-                return;
-            }
-            // A bookmark that cannot be taken costs only itself.
-            guardStep([&] { offerStoreLink(title, address, collector); });
-        });
+        parseAndVisit(
+            json, true,
+            [&](std::string_view title, std::string_view address, FolderTrail& folders) {
+                if (bytesDecide &&
+                    !collector.matchesEncoded(title, address,
+                                              foldersDecide ? folders.place(collector) : nullptr)) {
+                    return;
+                }
+                // A bookmark that cannot be taken costs only itself.
+                guardStep(
+                    [&] { offerStoreLink(title, address, collector, folders.place(collector)); });
+            });
     });
 }
 

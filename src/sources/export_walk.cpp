@@ -1,7 +1,11 @@
 #include "sources/export_walk.h"
 
+#include <array>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -18,6 +22,17 @@ namespace {
 using Clock = StoreClock;
 
 constexpr const char* kRootsByGuid = "SELECT id FROM moz_bookmarks WHERE guid = ?1 ORDER BY id";
+// The roots by kRootGuids, named as Firefox shows them.
+constexpr std::array<std::string_view, kRootGuids.size()> kRootNames = {
+    "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile Bookmarks"};
+
+// A folder the walk stands in: its children, its title and the number its path was held under
+// when its first bookmark was.
+struct WalkLevel {
+    FolderChildren children;
+    std::string_view name;
+    size_t heldFolder = kNoFolder;
+};
 
 // The rows of moz_bookmarks are held (within the bound) while the walk goes down the folders.
 // The walk enters no folder twice, so a damaged tree whose parents run in a circle costs no
@@ -44,9 +59,9 @@ class ExportWalk {
         if (const PlacesRead read = holdItems(); read != PlacesRead::Whole) {
             return read;
         }
-        for (const char* guid : kRootGuids) {
+        for (size_t root = 0; root < kRootGuids.size(); ++root) {
             sqlite3_reset(roots.get());
-            sqlite3_bind_text(roots.get(), 1, guid, -1, SQLITE_STATIC);
+            sqlite3_bind_text(roots.get(), 1, kRootGuids[root], -1, SQLITE_STATIC);
             std::vector<int64_t> ids;
             int stepped = SQLITE_OK;
             while ((stepped = sqlite3_step(roots.get())) == SQLITE_ROW) {
@@ -56,7 +71,8 @@ class ExportWalk {
                 return faultOf(stepped);
             }
             for (const int64_t id : ids) {
-                if (const PlacesRead read = walkFolder(id); read != PlacesRead::Whole) {
+                if (const PlacesRead read = walkFolder(id, kRootNames[root]);
+                    read != PlacesRead::Whole) {
                     return read;
                 }
             }
@@ -81,20 +97,20 @@ class ExportWalk {
     }
 
     // Enters the folder unless it was entered before; its children come in their order.
-    void enter(int64_t folder, std::vector<FolderChildren>& path) {
+    void enter(int64_t folder, std::string_view name, std::vector<WalkLevel>& path) {
         if (!m_entered.insert(folder).second) {
             return;
         }
         if (const auto children = m_children.find(folder); children != m_children.end()) {
-            path.push_back(children->second);
+            path.push_back({children->second, name});
         }
     }
 
-    PlacesRead walkFolder(int64_t root) {
-        std::vector<FolderChildren> path;
-        enter(root, path);
+    PlacesRead walkFolder(int64_t root, std::string_view name) {
+        std::vector<WalkLevel> path;
+        enter(root, name, path);
         while (!path.empty()) {
-            FolderChildren& folder = path.back();
+            FolderChildren& folder = path.back().children;
             if (folder.next == folder.end) {
                 path.pop_back();
                 continue;
@@ -110,9 +126,9 @@ class ExportWalk {
         return PlacesRead::Whole;
     }
 
-    PlacesRead visitItem(const PlacesItem& item, std::vector<FolderChildren>& path) {
+    PlacesRead visitItem(const PlacesItem& item, std::vector<WalkLevel>& path) {
         if (item.type == kFolderType && !item.root) {
-            enter(item.id, path);
+            enter(item.id, item.title, path);
             return PlacesRead::Whole;
         }
         if (item.type != kBookmarkType || !item.hasPlace) {
@@ -122,7 +138,32 @@ class ExportWalk {
             kMaxHeldBytes) {
             return PlacesRead::BeyondBounds;
         }
-        return m_links.add(item.title, item.address) ? PlacesRead::Whole : PlacesRead::BeyondBounds;
+        const std::optional<size_t> folder = heldFolder(path);
+        return folder && m_links.add(item.title, item.address, *folder) ? PlacesRead::Whole
+                                                                        : PlacesRead::BeyondBounds;
+    }
+
+    // The number of the innermost folder's path among the held ones, its named folders with "/"
+    // between, held with its first bookmark; empty when the path would pass the bound.
+    std::optional<size_t> heldFolder(std::vector<WalkLevel>& path) {
+        WalkLevel& here = path.back();
+        if (here.heldFolder == kNoFolder) {
+            std::string joined;
+            for (const WalkLevel& level : path) {
+                if (!level.name.empty()) {
+                    (joined.empty() ? joined : joined += '/') += level.name;
+                }
+            }
+            if (m_links.heldBytes() + m_heldItemBytes + joined.size() > kMaxHeldBytes) {
+                return std::nullopt;
+            }
+            const std::optional<size_t> held = m_links.addFolder(joined);
+            if (!held) {
+                return std::nullopt;
+            }
+            here.heldFolder = *held;
+        }
+        return here.heldFolder;
     }
 
     sqlite3* m_connection;

@@ -229,6 +229,7 @@ class ItemReader {
             item.type = sqlite3_column_int(statement, 2);
             if (item.type == kFolderType) {
                 item.root = isRootGuid(columnText(statement, 3));
+                item.title = columnText(statement, 4);
             } else if (item.type == kBookmarkType) {
                 item.title = columnText(statement, 4);
                 item.hasPlace = sqlite3_column_type(statement, 5) == SQLITE_INTEGER &&

@@ -21,8 +21,8 @@ struct PlacesItem {
     int type = 0;
     bool hasPlace = false;
     bool root = false;
-    std::string title;    // kept for bookmarks only
-    std::string address;  // the same
+    std::string title;    // kept for bookmarks and folders
+    std::string address;  // kept for bookmarks only
 };
 
 // The children of one folder: a range of the items, and the next one to visit.

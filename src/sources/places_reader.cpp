@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
@@ -24,7 +25,7 @@ namespace {
 
 // The bookmarks a try found are held until its view is known to have held, then handed out.
 PlacesRead readHeldInTries(std::u16string_view path, const StoreClock::time_point& deadline,
-                           const BookmarkTests& tests, const StoreLinkVisitor& visitor) {
+                           const BookmarkTests& tests, const FolderedLinkVisitor& visitor) {
     std::optional<HeldLinks> links;
     try {
         const PlacesRead read = readInTries(path, deadline, [&](const DatabaseSnapshot& view) {
@@ -45,6 +46,18 @@ PlacesRead readHeldInTries(std::u16string_view path, const StoreClock::time_poin
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins, const TitleTest& titleMayMatch,
                           const LinkTest& linkMayMatch, const StoreReading& reading) {
+    return readPlacesFileInFolders(
+        path,
+        [&](std::string_view title, std::string_view address, size_t, std::string_view) {
+            visitor(title, address);
+        },
+        scanBegins, titleMayMatch, linkMayMatch, reading);
+}
+
+PlacesRead readPlacesFileInFolders(std::u16string_view path, const FolderedLinkVisitor& visitor,
+                                   const std::function<void()>& scanBegins,
+                                   const TitleTest& titleMayMatch, const LinkTest& linkMayMatch,
+                                   const StoreReading& reading) {
     if (!platform::nativePath(path)) {
         return PlacesRead::CannotOpen;
     }
@@ -88,9 +101,10 @@ std::u16string_view whyNotRead(PlacesRead read) {
 namespace {
 
 // Where the search is by name, a bookmark whose title does not match is left before its address
-// is looked up; otherwise every bookmark's address is needed.
+// is looked up; otherwise every bookmark's address is needed. Where a word may be in the folder
+// instead, the title alone decides nothing.
 TitleTest titleDecides(const CandidateCollector& collector) {
-    if (collector.searchMode() != OPT_BY_NAME) {
+    if (collector.searchMode() != OPT_BY_NAME || collector.searchesFolders()) {
         return {};
     }
     return [&collector](std::string_view title) {
@@ -102,7 +116,7 @@ TitleTest titleDecides(const CandidateCollector& collector) {
 // Otherwise the address decides with the title, by the same match test the bookmark meets when
 // it is offered: one that cannot match is never held.
 LinkTest linkDecides(const CandidateCollector& collector) {
-    if (collector.searchMode() == OPT_BY_NAME) {
+    if (collector.searchMode() == OPT_BY_NAME || collector.searchesFolders()) {
         return {};
     }
     return [&collector](std::string_view title, std::string_view address) {
@@ -111,6 +125,29 @@ LinkTest linkDecides(const CandidateCollector& collector) {
                    : collector.matches(platform::fromUtf8(title), platform::fromUtf8(address));
     };
 }
+
+// The places of a read's folders, each made when its first bookmark is offered.
+class HeldPlaces {
+  public:
+    explicit HeldPlaces(CandidateCollector& collector) : m_collector(collector) {}
+
+    const BookmarkPlace* of(size_t folder, std::string_view path) {
+        if (folder == kNoFolder || path.empty()) {
+            return nullptr;
+        }
+        if (folder >= m_places.size()) {
+            m_places.resize(folder + 1, nullptr);
+        }
+        if (m_places[folder] == nullptr) {
+            m_places[folder] = m_collector.place(platform::fromUtf8(path), nullptr);
+        }
+        return m_places[folder];
+    }
+
+  private:
+    CandidateCollector& m_collector;
+    std::vector<const BookmarkPlace*> m_places;  // by the folder's number; null, not made yet
+};
 
 }  // namespace
 
@@ -121,11 +158,13 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
     // The line waits until the whole store has been read, but its stamp tells when the scan
     // began.
     std::u16string parsingStamp;
+    HeldPlaces places(collector);
     guardStep([&] {
-        read = readPlacesFile(
+        read = readPlacesFileInFolders(
             path,
-            [&](std::string_view title, std::string_view address) {
-                offerStoreLink(title, address, collector);
+            [&](std::string_view title, std::string_view address, size_t folder,
+                std::string_view folderPath) {
+                offerStoreLink(title, address, collector, places.of(folder, folderPath));
             },
             [&] {
                 if (debugLogOn()) {

@@ -6,6 +6,7 @@
 
 #include "bookmarks/candidate_collector.h"
 #include "sources/busy_verdicts.h"
+#include "sources/held_links.h"
 #include "sources/places_match_tests.h"
 #include "sources/places_read.h"
 #include "sources/store_format.h"
@@ -32,6 +33,15 @@ PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visi
                           const std::function<void()>& scanBegins = {},
                           const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {},
                           const StoreReading& reading = {});
+
+// The same, each bookmark with its folder: the folders' titles from the root, the roots named as
+// Firefox shows them ("Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile
+// Bookmarks"), "/" between.
+PlacesRead readPlacesFileInFolders(std::u16string_view path, const FolderedLinkVisitor& visitor,
+                                   const std::function<void()>& scanBegins = {},
+                                   const TitleTest& titleMayMatch = {},
+                                   const LinkTest& linkMayMatch = {},
+                                   const StoreReading& reading = {});
 
 // The text the log gives for why a store was not read, empty for a whole read.
 std::u16string_view whyNotRead(PlacesRead read);

@@ -59,18 +59,18 @@ StoreFormat storeFormatOf(std::u16string_view path) {
     return detectStoreFormat({first.data(), got});
 }
 
-void offerStoreLink(std::string_view title, std::string_view address,
-                    CandidateCollector& collector) {
+void offerStoreLink(std::string_view title, std::string_view address, CandidateCollector& collector,
+                    const BookmarkPlace* place) {
     if (platform::isAscii(title) && platform::isAscii(address)) {
-        if (collector.matchesEncoded(title, address)) {
-            collector.addAscii(title, address);
+        if (collector.matchesEncoded(title, address, place)) {
+            collector.addAscii(title, address, place);
         }
         return;
     }
     std::u16string decodedTitle = platform::fromUtf8(title);
     std::u16string decodedAddress = platform::fromUtf8(address);
-    if (collector.matches(decodedTitle, decodedAddress)) {
-        collector.add(std::move(decodedTitle), std::move(decodedAddress));
+    if (collector.matches(decodedTitle, decodedAddress, place)) {
+        collector.add(std::move(decodedTitle), std::move(decodedAddress), place);
     }
 }
 

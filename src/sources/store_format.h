@@ -42,10 +42,10 @@ StoreFormat storeFormatOf(std::u16string_view path);
 // reads, so that the slot reads it in its own format.
 bool readBrowserStore(std::u16string_view path, StoreSlot slot, CandidateCollector& collector);
 
-// Offers one bookmark of a store to the collector: the match test, then the add step. The store
-// is UTF-8 whatever the system code page, so only plain ASCII fields are tested as they stand;
-// the others are decoded from UTF-8 first.
-void offerStoreLink(std::string_view title, std::string_view address,
-                    CandidateCollector& collector);
+// Offers one bookmark of a store, in its folder's place, to the collector: the match test, then
+// the add step. The store is UTF-8 whatever the system code page, so only plain ASCII fields are
+// tested as they stand; the others are decoded from UTF-8 first.
+void offerStoreLink(std::string_view title, std::string_view address, CandidateCollector& collector,
+                    const BookmarkPlace* place = nullptr);
 
 }  // namespace wendrel

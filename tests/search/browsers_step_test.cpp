@@ -112,7 +112,11 @@ class BrowsersStepTest : public ::testing::Test {
                                  ? u8(bookmark.Source->browser + u"/" + bookmark.Source->profile +
                                       u" " + bookmark.Source->store)
                                  : std::string("none")));
-            EXPECT_TRUE(bookmark.Folder.empty());
+            // Firefox names its roots; these Chromium files' roots have no names.
+            const std::u16string root = bookmark.Name == u"Firefox news" ? u"Bookmarks Menu"
+                                        : bookmark.Name == u"More news"  ? u"Bookmarks Toolbar"
+                                                                         : u"";
+            EXPECT_EQ(bookmark.Folder, root) << u8(bookmark.Name);
         }
         if (lines != nullptr) {
             *lines = capture.linesWithoutStamps();

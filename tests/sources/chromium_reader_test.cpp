@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -250,20 +251,21 @@ TEST_F(ChromiumFileInSlot, EachSlotOffersTheMatchesWithItsOwnLogLines) {
         int16_t searchMode;
         BookmarkList found;
     } searches[] = {
-        {"by name", u"news", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/"}}},
-        {"by address", u"news", OPT_BY_URL, {{u"Weather", u"http://news.example/"}}},
+        {"by name", u"news", OPT_BY_NAME, {{u"Daily News", u"http://daily.example/", u"Bar"}}},
+        {"by address", u"news", OPT_BY_URL, {{u"Weather", u"http://news.example/", u"Bar"}}},
         {"by both",
          u"news",
          OPT_BY_BOTH,
-         {{u"Daily News", u"http://daily.example/"}, {u"Weather", u"http://news.example/"}}},
+         {{u"Daily News", u"http://daily.example/", u"Bar"},
+          {u"Weather", u"http://news.example/", u"Bar"}}},
         {"a non-ASCII title, folded",
          u"café zü",
          OPT_BY_NAME,
-         {{u"Café Zürich", u"http://caf%C3%A9.example/"}}},
+         {{u"Café Zürich", u"http://caf%C3%A9.example/", u"Bar"}}},
         {"an ASCII query inside a non-ASCII title",
          u"rich",
          OPT_BY_NAME,
-         {{u"Café Zürich", u"http://caf%C3%A9.example/"}}},
+         {{u"Café Zürich", u"http://caf%C3%A9.example/", u"Bar"}}},
         {"no valid search field", u"news", 5, {}},
     };
     for (const auto& slot : slots) {
@@ -294,7 +296,7 @@ TEST_F(ChromiumFileInSlot, TheFormatIsTakenFromTheContentNeverTheName) {
     test::testSettings.NetscapeAlt = files.programPath("Bookmarks");
     test::testSettings.OperaMain = files.programPath("hotlist");
     test::testSettings.OperaAlt = json;
-    const Bookmark daily{u"Daily News", u"http://daily.example/"};
+    const Bookmark daily{u"Daily News", u"http://daily.example/", u"Bar"};
     EXPECT_EQ(visit(u"news"), (BookmarkList{daily,
                                             {u"HTML news", u"http://html.example/"},
                                             {u"Hotlist news", u"http://adr.example/"},
@@ -334,38 +336,38 @@ TEST_F(ChromiumFileInSlot, MatchesInEscapedOrFoldedTextAreFound) {
          "http://daily.example/",
          u"news",
          OPT_BY_NAME,
-         {u"Daily News", u"http://daily.example/"}},
+         {u"Daily News", u"http://daily.example/", u"Bar"}},
         {"an escaped capital",
          R"(\u004EEWS today)",
          "http://daily.example/",
          u"news",
          OPT_BY_NAME,
-         {u"NEWS today", u"http://daily.example/"}},
+         {u"NEWS today", u"http://daily.example/", u"Bar"}},
         {"escaped slashes in an address",
          "Slashes",
          R"(http:\/\/a.example\/path)",
          u"example/path",
          OPT_BY_URL,
-         {u"Slashes", u"http://a.example/path"}},
+         {u"Slashes", u"http://a.example/path", u"Bar"}},
         {"an escaped letter beyond ASCII",
          R"(Caf\u00e9 du port)",
          "http://c/",
          u"café",
          OPT_BY_NAME,
-         {u"Café du port", u"http://c/"}},
+         {u"Café du port", u"http://c/", u"Bar"}},
         {"an ASCII query inside a name beyond ASCII",
          "Café Zürich",
          "http://c/",
          u"caf",
          OPT_BY_NAME,
-         {u"Café Zürich", u"http://c/"}},
+         {u"Café Zürich", u"http://c/", u"Bar"}},
         {"the Kelvin sign, which folds onto k",
          "\xE2\x84\xAA"
          "elvin scale",
          "http://k/",
          u"kelvin",
          OPT_BY_NAME,
-         {u"\u212Aelvin scale", u"http://k/"}},
+         {u"\u212Aelvin scale", u"http://k/", u"Bar"}},
     };
     test::testSettings.DoOpera = OPT_YES;
     for (const auto& c : cases) {
@@ -382,7 +384,7 @@ TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
     bar.push_back(link("Last news", "http://last/"));
     test::testSettings.DoNetscape = OPT_YES;
     test::testSettings.NetscapeMain = writeStore("Bookmarks", bar);
-    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Last news", u"http://last/"}}));
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Last news", u"http://last/", u"Bar"}}));
     // Far larger than any browser writes, and no JSON after its first byte: nothing, and the
     // next file is read as before. In a process of its own, whose memory the parse of so large
     // a file leaves as it may.
@@ -395,7 +397,8 @@ TEST_F(ChromiumFileInSlot, LargeFilesAreReadToTheirEnd) {
             test::testSettings.NetscapeMain = hugePath;
             const bool nothing = visit(u"news").empty();
             test::testSettings.NetscapeMain = bookmarks;
-            const bool lastFound = visit(u"news") == BookmarkList{{u"Last news", u"http://last/"}};
+            const bool lastFound =
+                visit(u"news") == BookmarkList{{u"Last news", u"http://last/", u"Bar"}};
             return nothing && lastFound ? 0 : 1;
         },
         std::chrono::seconds(60));
@@ -406,15 +409,57 @@ TEST_F(ChromiumFileInSlot, EverySearchReadsTheFileAnew) {
     const std::u16string file = writeStore("Bookmarks", {link("Old news", "http://old/")});
     test::testSettings.DoOpera = OPT_YES;
     test::testSettings.OperaMain = file;
-    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Old news", u"http://old/"}}));
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"Old news", u"http://old/", u"Bar"}}));
     writeStore("Bookmarks", {link("New news", "http://new/"), link("Old news", "http://old/")});
-    EXPECT_EQ(visit(u"news"),
-              (BookmarkList{{u"New news", u"http://new/"}, {u"Old news", u"http://old/"}}));
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"New news", u"http://new/", u"Bar"},
+                                            {u"Old news", u"http://old/", u"Bar"}}));
     // A shorter file after a longer one: nothing of the longer one's bytes is read again.
     writeStore("Bookmarks", {link("news", "http://n/")});
-    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"news", u"http://n/"}}));
+    EXPECT_EQ(visit(u"news"), (BookmarkList{{u"news", u"http://n/", u"Bar"}}));
     files.write("Bookmarks", "{\"roots\":{\"bookmark_bar\":");
     EXPECT_EQ(visit(u"news"), BookmarkList{});
+}
+
+// Chromium's own file: each bookmark carries its folders, the root named as the file names it.
+TEST(ChromiumFolders, TheBrowsersOwnFileNamesEachBookmarksFolders) {
+    const char* source = std::getenv("WENDREL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    test::TempFolder files;
+    std::filesystem::copy(
+        std::string(source) + "/tests/fuzz/seeds/chromium_bookmarks/written-by-chromium.json",
+        files.path() / "Bookmarks");
+    test::testSettings = SettingsVariables{};
+    test::testSettings.DoNetscape = OPT_YES;
+    test::testSettings.NetscapeMain = files.programPath("Bookmarks");
+    const Bookmark daily{u"Daily News", u"https://news.example/", u"Bookmarks bar"};
+    const Bookmark cafe{u"Café Zürich", u"https://cafe.example/z", u"Bookmarks bar/Work"};
+    const Bookmark other{u"Other news", u"https://other.example/news", u"Other bookmarks"};
+    const struct {
+        const char* label;
+        std::u16string query;
+        int16_t searchMode;
+        MatchScope scope;
+        BookmarkList found;
+    } cases[] = {
+        {"one fragment, by both", u"news", OPT_BY_BOTH, {}, {daily, other}},
+        {"a folder's name is no fragment of the name", u"work", OPT_BY_NAME, {}, {}},
+        {"every word, one in the folder", u"work zür", OPT_BY_NAME, {true}, {cafe}},
+        {"every word, the root's name", u"bar news", OPT_BY_NAME, {true}, {daily}},
+        {"every word by address: the folder does not count", u"work cafe", OPT_BY_URL, {true}, {}},
+        {"a folder left out, at any depth", u"e", OPT_BY_NAME, {false, {u"work"}}, {daily, other}},
+        {"a root left out by its name",
+         u"news",
+         OPT_BY_BOTH,
+         {true, {u"Other bookmarks"}},
+         {daily}},
+        {"a path left out", u"e", OPT_BY_NAME, {false, {u"Bookmarks bar/Work"}}, {daily, other}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::testSettings.SearchMode = c.searchMode;
+        EXPECT_EQ(test::candidatesOffered(c.query, c.scope, visitNetscape), c.found);
+    }
+    test::testSettings = SettingsVariables{};
 }
 
 }  // namespace

@@ -155,10 +155,15 @@ TEST(ChromiumWritten, TheBrowsersOwnFilesAreFoundAndRead) {
     test::testSettings.DoNetscape = OPT_YES;
     test::testSettings.NetscapeMain = bookmarks;
     test::testSettings.SearchMode = OPT_BY_BOTH;
-    const BookmarkList candidates = test::candidatesOffered(u"news", visitNetscape);
+    // Each in its folders, the roots named as the browser names them.
+    const Bookmark daily{u"Daily News", u"https://news.example/", u"Bookmarks bar"};
+    const Bookmark cafe{u"Café Zürich", u"https://cafe.example/z", u"Bookmarks bar/Work"};
+    const Bookmark other{u"Other news", u"https://other.example/news", u"Other bookmarks"};
+    EXPECT_EQ(test::candidatesOffered(u"news", visitNetscape), (BookmarkList{daily, other}));
+    EXPECT_EQ(test::candidatesOffered(u"work café", {true}, visitNetscape), BookmarkList{cafe});
+    EXPECT_EQ(test::candidatesOffered(u"a", {false, {u"Work", u"Other bookmarks"}}, visitNetscape),
+              BookmarkList{daily});
     test::testSettings = SettingsVariables{};
-    EXPECT_EQ(candidates, (BookmarkList{{u"Daily News", u"https://news.example/"},
-                                        {u"Other news", u"https://other.example/news"}}));
 }
 
 }  // namespace

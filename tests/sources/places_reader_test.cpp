@@ -11,6 +11,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -294,6 +295,18 @@ TEST_F(PlacesReader, MemoryRunningOutWhileBookmarksAreTakenFailsTheRead) {
     EXPECT_EQ(read, PlacesRead::OutOfMemory);
 }
 
+using FolderedLink = std::tuple<std::string, std::string, std::string>;  // and the folder
+
+std::vector<FolderedLink> readInFolders(const std::filesystem::path& file) {
+    std::vector<FolderedLink> links;
+    EXPECT_EQ(readPlacesFileInFolders(
+                  test::toProgramPath(file),
+                  [&](std::string_view title, std::string_view address, size_t,
+                      std::string_view folder) { links.emplace_back(title, address, folder); }),
+              PlacesRead::Whole);
+    return links;
+}
+
 class PlacesSlot : public PlacesReader {
   protected:
     void SetUp() override {
@@ -324,22 +337,23 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
         {"by name",
          u"news",
          OPT_BY_NAME,
-         {{u"Daily NEWS", u"https://daily.example/"}, {u"İstanbul news", u"https://ist.example/"}}},
+         {{u"Daily NEWS", u"https://daily.example/", u"Bookmarks Menu"},
+          {u"İstanbul news", u"https://ist.example/", u"Bookmarks Menu"}}},
         {"by address",
          u"news",
          OPT_BY_URL,
-         {{u"Weather", u"https://news.example/"},
-          {u"Café Nouvelles", u"https://café.example/news"}}},
+         {{u"Weather", u"https://news.example/", u"Bookmarks Menu"},
+          {u"Café Nouvelles", u"https://café.example/news", u"Bookmarks Menu"}}},
         {"by name, a non-ASCII query",
          u"café",
          OPT_BY_NAME,
-         {{u"Café Nouvelles", u"https://café.example/news"}}},
+         {{u"Café Nouvelles", u"https://café.example/news", u"Bookmarks Menu"}}},
 #ifndef _WIN32
         // Where the system's own lower-casing on Windows goes its own way.
         {"a dotted capital I folds onto a plain i",
          u"istanbul",
          OPT_BY_NAME,
-         {{u"İstanbul news", u"https://ist.example/"}}},
+         {{u"İstanbul news", u"https://ist.example/", u"Bookmarks Menu"}}},
 #endif
         {"no valid search field", u"news", 5, {}},
     };
@@ -357,6 +371,38 @@ TEST_F(PlacesSlot, OffersTheMatchingBookmarksWithTheSlotsLogLines) {
 // The search leaves a bookmark that cannot match inside SQLite's scan; what it offers must be
 // exactly the whole export's matches in the export's order, odd rows included, whichever way the
 // rows are ordered.
+// The title test inside the scan stands aside where a word may be in the folder instead.
+TEST_F(PlacesSlot, EveryWordMayBeInTheFolderAndLeftOutFoldersAreNeverOffered) {
+    const int64_t dev = store.addFolder(PlacesStore::kToolbar, 0, "dev");
+    const int64_t ui = store.addFolder(dev, 0, "ui");
+    store.addBookmark(ui, 0, "UI kit", "https://kit.example/");
+    store.addBookmark(dev, 1, "Compiler", "https://cc.example/");
+    store.addBookmark(PlacesStore::kMenu, 0, "dev tools ui", "https://tools.example/");
+    const Bookmark kit{u"UI kit", u"https://kit.example/", u"Bookmarks Toolbar/dev/ui"};
+    const Bookmark compiler{u"Compiler", u"https://cc.example/", u"Bookmarks Toolbar/dev"};
+    const Bookmark tools{u"dev tools ui", u"https://tools.example/", u"Bookmarks Menu"};
+    const struct {
+        const char* label;
+        std::u16string query;
+        int16_t searchMode;
+        MatchScope scope;
+        BookmarkList found;
+    } cases[] = {
+        {"one fragment: the name alone", u"dev", OPT_BY_NAME, {}, {tools}},
+        {"every word by name", u"dev ui", OPT_BY_NAME, {true}, {tools, kit}},
+        {"every word by both", u"toolbar cc.example", OPT_BY_BOTH, {true}, {compiler}},
+        {"every word by address: no folder", u"dev kit", OPT_BY_URL, {true}, {}},
+        {"a folder left out at any depth", u"i", OPT_BY_NAME, {false, {u"UI"}}, {tools, compiler}},
+        {"a root left out", u"example", OPT_BY_URL, {true, {u"bookmarks menu"}}, {kit, compiler}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::testSettings.NetscapeMain = test::toProgramPath(store.file());
+        test::testSettings.SearchMode = c.searchMode;
+        EXPECT_EQ(test::candidatesOffered(c.query, c.scope, visitNetscape), c.found);
+    }
+}
+
 TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
     const int64_t newsFolder = store.addFolder(PlacesStore::kMenu, 1, "news folder");
     store.addBookmark(newsFolder, 1, "Second inside", "https://news.example/inside");
@@ -409,6 +455,10 @@ TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
         }
         const std::optional<Links> exported = readPlaces(store.file());
         ASSERT_TRUE(exported);
+        const std::vector<FolderedLink> inFolders = readInFolders(store.file());
+        ASSERT_EQ(inFolders.size(), exported->size());
+        EXPECT_EQ(std::get<2>(inFolders.at(1)),
+                  textPosition ? "Bookmarks Menu" : "Bookmarks Menu/news folder");
         EXPECT_EQ(exported->size(), 10u);
         // A position of text sorts after the numbers: the folder then follows Daily NEWS.
         EXPECT_EQ(exported->at(1).first, textPosition ? "Daily NEWS" : "News inside");
@@ -426,9 +476,9 @@ TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
                 BookmarkList expected;
                 BookmarkList unused;
                 const CandidateCollector reference(query, test::testSettings.SearchMode, unused);
-                for (const auto& [title, address] : *exported) {
+                for (const auto& [title, address, path] : inFolders) {
                     if (reference.matches(u16(title), u16(address))) {
-                        expected.append(u16(title), u16(address));
+                        expected.push_back(Bookmark{u16(title), u16(address), u16(path)});
                     }
                 }
                 EXPECT_EQ(search(store.file(), query, searchMode), expected);

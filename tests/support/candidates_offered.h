@@ -11,11 +11,12 @@ namespace wendrel::test {
 
 // The candidates that the steps of a search offer for the query, collected as the search
 // collects them under the tests' settings; steps(collector) or steps(settings, collector)
-// runs the steps.
+// runs the steps; the scope gives every word and the left-out folders.
 template <typename Steps>
-BookmarkList candidatesOffered(std::u16string query, Steps&& steps) {
+BookmarkList candidatesOffered(std::u16string query, MatchScope scope, Steps&& steps) {
     BookmarkList candidates;
-    CandidateCollector collector(std::move(query), testSettings.SearchMode, candidates);
+    CandidateCollector collector(std::move(query), testSettings.SearchMode, candidates,
+                                 std::move(scope));
     if constexpr (std::is_invocable_v<Steps, const SearchSettings&, CandidateCollector&>) {
         std::forward<Steps>(steps)(testSearchSettings(), collector);
     } else {
@@ -23,6 +24,11 @@ BookmarkList candidatesOffered(std::u16string query, Steps&& steps) {
     }
     collector.finish();
     return candidates;
+}
+
+template <typename Steps>
+BookmarkList candidatesOffered(std::u16string query, Steps&& steps) {
+    return candidatesOffered(std::move(query), MatchScope{}, std::forward<Steps>(steps));
 }
 
 }  // namespace wendrel::test
