@@ -19,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& scans = wendrel::test::kNetscapeScans;
     if (!wendrel::fuzz::scansAgree(bytes, scans) ||
         !wendrel::fuzz::searchScanAgrees(
-            bytes, wendrel::test::scanText(scans, wendrel::platform::fromCodePage(bytes)),
-            offerInChunks)) {
+            bytes, wendrel::test::scanWithFolders(scans, bytes, bytes.size() + 1), offerInChunks)) {
         __builtin_trap();
     }
     if (const auto charset = wendrel::declaredDecoder(wendrel::netscapeDeclaredCharset(bytes))) {

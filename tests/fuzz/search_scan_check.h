@@ -23,9 +23,10 @@ namespace wendrel::fuzz {
 
 using Entries = test::ScannedEntries;
 
-// offer(bytes, pieceSize, collector) is the reader's search scan.
+// offer(bytes, pieceSize, collector) is the reader's search scan; fullScan holds the entries
+// with their folders.
 template <typename Offer>
-bool searchScanAgrees(std::string_view bytes, const Entries& fullScan, Offer offer) {
+bool searchScanAgrees(std::string_view bytes, const test::FolderedEntries& fullScan, Offer offer) {
     static const char16_t* const kQueries[] = {u"a", u"url",    u"zephyr", u"ki",
                                                u"<", u"\u00E9", u"&",      u"q&a"};
     const auto choice = [&](size_t at) {
@@ -35,9 +36,11 @@ bool searchScanAgrees(std::string_view bytes, const Entries& fullScan, Offer off
     test::testSettings.SearchMode = static_cast<int16_t>(choice(2) % 3);
     BookmarkList expected;
     CandidateCollector expecting(query, test::testSettings.SearchMode, expected);
-    for (const auto& [name, address] : fullScan) {
-        if (expecting.matches(name, address)) {
-            expecting.add(name, address);
+    for (const auto& entry : fullScan) {
+        const BookmarkPlace* place =
+            entry[2].empty() ? nullptr : expecting.place(entry[2], nullptr);
+        if (expecting.matches(entry[0], entry[1], place)) {
+            expecting.add(entry[0], entry[1], place);
         }
     }
     expecting.finish();
@@ -56,7 +59,8 @@ inline bool scansAgree(std::string_view bytes, const test::BookmarkFileScans& sc
     const size_t pieceSize =
         1 + (bytes.empty() ? 0 : static_cast<unsigned char>(bytes[bytes.size() / 2]) % 64);
     return fromBytes == fromText && test::scanPieces(scans, bytes, pieceSize) == fromBytes &&
-           searchScanAgrees(bytes, fromText, scans.offerInPieces);
+           searchScanAgrees(bytes, test::scanWithFolders(scans, bytes, bytes.size() + 1),
+                            scans.offerInPieces);
 }
 
 }  // namespace wendrel::fuzz
