@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "bookmarks/joined_threads.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/file_identity.h"
 #include "platform/processors.h"
-#include "search/tasks_in_order.h"
 #include "settings/option_codes.h"
 #include "sources/browser_profile.h"
 #include "sources/store_format.h"
@@ -104,7 +104,7 @@ void readStore(StoreVisit& visit, const CandidateCollector& search, bool logOn) 
 // Reads the stores side by side, at most one thread a processor.
 void readStores(std::vector<StoreVisit>& visits, const CandidateCollector& search) {
     const bool logOn = debugLogOn();
-    runTasksInOrder(visits.size(), platform::usableProcessors(), [&](size_t at) {
+    runJoinedOn(visits.size(), platform::usableProcessors(), [&](size_t at) {
         // A store that fails costs only itself, and leaves no spare slot behind.
         if (!guardStep([&] { readStore(visits[at], search, logOn); })) {
             visits[at].found.clear();

@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "search/search_run.h"
-#include "search/tasks_in_order.h"
 #include "sources/browser_profile.h"
 #include "support/debug_log_capture.h"
 #include "support/places_store.h"
@@ -213,31 +211,6 @@ TEST_F(BrowsersStepTest, TheStepOffOrWithoutAStoreWritesNothingAndChangesNoResul
     std::vector<std::string> lines;
     EXPECT_EQ(search(&lines), foundOff);
     EXPECT_EQ(lines, off);
-}
-
-TEST(TasksInOrder, EveryTaskRunsOnceAndTheFirstFailureInTheirOrderIsRethrown) {
-    for (const unsigned threads : {0u, 1u, 3u, 64u}) {
-        SCOPED_TRACE(threads);
-        std::vector<int> ran(40, 0);
-        runTasksInOrder(ran.size(), threads, [&](size_t at) { ran[at] += static_cast<int>(at); });
-        for (size_t at = 0; at < ran.size(); ++at) {
-            EXPECT_EQ(ran[at], static_cast<int>(at));
-        }
-        std::vector<int> done(10, 0);
-        try {
-            runTasksInOrder(done.size(), threads, [&](size_t at) {
-                done[at] = 1;
-                if (at == 7 || at == 4) {
-                    throw std::runtime_error(std::to_string(at));
-                }
-            });
-            ADD_FAILURE() << "nothing was rethrown";
-        } catch (const std::runtime_error& failure) {
-            EXPECT_STREQ(failure.what(), "4");
-        }
-        EXPECT_EQ(done, std::vector<int>(10, 1));
-    }
-    runTasksInOrder(0, 4, [](size_t) { ADD_FAILURE(); });
 }
 
 }  // namespace
