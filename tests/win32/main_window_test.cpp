@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "bookmarks/bookmark_list.h"
+#include "platform/browser_opener.h"
 #include "platform/twips.h"
 #include "search/result_entries.h"
+#include "sources/known_profiles.h"
 #include "support/temporary_store.h"
 #include "win32/preferences_dialog.h"
 #include "win32/single_instance.h"
@@ -87,7 +89,10 @@ class Win32MainWindowTest : public ::testing::Test {
 
     test::TemporaryStore m_store;
     platform::ShellAddressOpener m_opener;
-    MainWindow m_window{m_opener};
+    platform::RegisteredBrowserOpener m_browsers;
+    // No folder to look in: no browser's profile.
+    KnownProfiles m_profiles{BrowserFolders{platform::DesktopSystem::Windows, u"", u"", u""}};
+    MainWindow m_window{m_opener, m_browsers, m_profiles};
 };
 
 TEST_F(Win32MainWindowTest, TheControlsStandAtTheirPlacesInTheirStackingOrder) {

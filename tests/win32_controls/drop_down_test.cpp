@@ -4,7 +4,9 @@
 #include <string>
 
 #include "bookmarks/bookmark_list.h"
+#include "platform/browser_opener.h"
 #include "search/result_entries.h"
+#include "sources/known_profiles.h"
 #include "support/temporary_store.h"
 #include "win32/main_window.h"
 
@@ -37,7 +39,10 @@ class Win32ControlsTest : public ::testing::Test {
 
     test::TemporaryStore m_store;
     platform::ShellAddressOpener m_opener;
-    MainWindow m_window{m_opener};
+    platform::RegisteredBrowserOpener m_browsers;
+    // No folder to look in: no browser's profile.
+    KnownProfiles m_profiles{BrowserFolders{platform::DesktopSystem::Windows, u"", u"", u""}};
+    MainWindow m_window{m_opener, m_browsers, m_profiles};
 };
 
 // The width a text takes in a control's font.
