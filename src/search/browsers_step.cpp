@@ -13,6 +13,7 @@
 #include "settings/option_codes.h"
 #include "sources/browser_profile.h"
 #include "sources/store_format.h"
+#include "sources/store_source.h"
 
 namespace wendrel {
 
@@ -67,11 +68,7 @@ std::vector<StoreVisit> storesToVisit(const SearchSettings& settings,
             namedByLocation(store.path, inUse)) {
             continue;
         }
-        const BrowserProfile& profile = profiles.profiles.at(store.profile);
-        visits.push_back(
-            {&store, internSource({profile.browser ? std::u16string(profile.browser->name)
-                                                   : std::u16string(),
-                                   profile.name, store.path})});
+        visits.push_back({&store, sourceOfStore(profiles, store)});
     }
     return visits;
 }

@@ -14,6 +14,7 @@
 #include "sources/bookmark_file_pass.h"
 #include "sources/entry_scan.h"
 #include "sources/store_format.h"
+#include "sources/store_source.h"
 
 namespace wendrel {
 
@@ -212,10 +213,12 @@ void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
 
 void visitOpera(const SearchSettings& settings, CandidateCollector& collector) {
     if (settings.DoOpera == OPT_YES) {
-        readOperaFile(settings.OperaMain, collector);
+        readAsStoreAt(settings.Profiles.get(), settings.OperaMain, collector,
+                      [&] { readOperaFile(settings.OperaMain, collector); });
     }
     if (settings.DoOperaEx == OPT_YES) {
-        readOperaFile(settings.OperaAlt, collector);
+        readAsStoreAt(settings.Profiles.get(), settings.OperaAlt, collector,
+                      [&] { readOperaFile(settings.OperaAlt, collector); });
     }
 }
 

@@ -162,9 +162,10 @@ TEST_F(BrowsersStepTest, AStoreALocationInUseNamesIsReadOnlyThereAndOneSwitchedO
     settings.NetscapeAlt = folder.programPath("ff/work/../work/./places.sqlite");
     settings.DoNetscapeEx = OPT_YES;
     std::vector<std::string> lines;
+    // The slot's bookmarks name the store it is, as the step's would.
     EXPECT_EQ(search(&lines), (std::vector<std::string>{
-                                  "Firefox news @ none",
-                                  "More news @ none",
+                                  "Firefox news @ Firefox/Work " + at(0),
+                                  "More news @ Firefox/Work " + at(0),
                                   "Chromium news @ Chromium/Person 1 " + at(1),
                                   "Account news @ Chromium/Person 1 " + at(2),
                               }));
@@ -180,7 +181,18 @@ TEST_F(BrowsersStepTest, AStoreALocationInUseNamesIsReadOnlyThereAndOneSwitchedO
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedLines.size()),
               expectedLines);
 
+    // So they do with the step off, and a slot's file that is no store names none.
+    settings.DoBrowsers = OPT_NO;
+    EXPECT_EQ(search(), (std::vector<std::string>{"Firefox news @ Firefox/Work " + at(0),
+                                                  "More news @ Firefox/Work " + at(0)}));
+    settings.DoBrowsers = OPT_YES;
+    settings.NetscapeMain = folder.programPath("chromium/Profile 2/Bookmarks");
+    folder.write("chromium/Profile 2/Bookmarks", chromiumFile({"Unlisted news"}));
+    settings.DoNetscape = OPT_YES;
+    EXPECT_EQ(search().front(), "Unlisted news @ none");
+
     // A location switched off in the settings names no store.
+    settings.DoNetscape = OPT_NO;
     settings.DoNetscapeEx = OPT_NO;
     EXPECT_EQ(search().front(), "Firefox news @ Firefox/Work " + at(0));
 }
