@@ -2,7 +2,7 @@
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
 //                 [--search name|url|both] [--sort name|url|searched] [--runs N]
-//                 [--window | --provider]
+//                 [--window | --provider | --browsers HOME]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -16,6 +16,9 @@
 // the shell does: median_ms is then the time from the result set asked to its answer read, the
 // search and the bus between, details_ms that of the details of those results, asked next, and
 // results the number of results given.
+// --browsers turns the Browsers step on over the profiles found below HOME (its .mozilla and
+// .config folders, as on Linux), asked for at each search as the program asks; without it the
+// step is off.
 
 #include <sys/resource.h>
 
@@ -25,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +37,7 @@
 #include "provider_bench.h"
 #include "search/result_entries.h"
 #include "search/search_run.h"
+#include "sources/known_profiles.h"
 #include "window/program_settings.h"
 #include "window/search_display.h"
 #include "window/search_view.h"
@@ -74,6 +79,7 @@ struct Options {
     std::vector<std::string> netscape;
     std::vector<std::string> opera;
     std::string query;
+    std::string browsers;
     int16_t searchMode = OPT_BY_NAME;
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
@@ -87,7 +93,7 @@ struct Options {
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
         "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n"
-        "       [--window | --provider]\n",
+        "       [--window | --provider | --browsers HOME]\n",
         problem);
     std::exit(2);
 }
@@ -125,6 +131,8 @@ Options parse(int argc, char** argv) {
             options.netscape.push_back(value);
         } else if (flag == "--opera") {
             options.opera.push_back(value);
+        } else if (flag == "--browsers") {
+            options.browsers = value;
         } else if (flag == "--query") {
             options.query = value;
         } else if (flag == "--search") {
@@ -139,8 +147,8 @@ Options parse(int argc, char** argv) {
             usage(("unknown option: " + flag).c_str());
         }
     }
-    if (options.window && options.provider) {
-        usage("--window and --provider exclude each other");
+    if (int(options.window) + int(options.provider) + int(!options.browsers.empty()) > 1) {
+        usage("--window, --provider and --browsers exclude each other");
     }
     if (options.query.empty()) {
         usage("--query is required");
@@ -151,10 +159,16 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-// A folder as the program's settings hold it: "\" between folders and at the end.
-std::u16string folderSetting(const std::string& path) {
+// A path as the program's text holds it: "\" between folders.
+std::u16string programPath(const std::string& path) {
     std::u16string text = platform::fromCodePage(std::filesystem::absolute(path).string());
     std::replace(text.begin(), text.end(), u'/', u'\\');
+    return text;
+}
+
+// A folder as the program's settings hold it: "\" between folders and at the end.
+std::u16string folderSetting(const std::string& path) {
+    std::u16string text = programPath(path);
     if (text.empty() || text.back() != u'\\') {
         text += u'\\';
     }
@@ -177,17 +191,18 @@ void configure(const Options& options) {
     pick(options.netscape, 1, modMain.DoNetscapeEx, modMain.NetscapeAlt, false);
     pick(options.opera, 0, modMain.DoOpera, modMain.OperaMain, false);
     pick(options.opera, 1, modMain.DoOperaEx, modMain.OperaAlt, false);
+    modMain.DoBrowsers = options.browsers.empty() ? OPT_NO : OPT_YES;
     modMain.SearchMode = options.searchMode;
     modMain.SortMode = options.sortMode;
     modMain.DebugMode = OPT_NOTHING;
 }
 
-double searchMilliseconds(BenchView& view, SearchLists& lists) {
+double searchMilliseconds(BenchView& view, SearchLists& lists, KnownProfiles* profiles) {
     view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
     DebugLog log(debugModeOn());
-    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(nullptr), log, lists), lists,
-                      view);
+    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(profiles), log, lists),
+                      lists, view);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
     return elapsed.count();
@@ -233,12 +248,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     configure(options);
+    std::optional<KnownProfiles> found;
+    if (!options.browsers.empty()) {
+        const std::u16string home = programPath(options.browsers);
+        found.emplace(
+            BrowserFolders{platform::DesktopSystem::Linux, home, home + u"\\.config", u""});
+    }
+    KnownProfiles* const profiles = found ? &*found : nullptr;
     BenchView view(query);
     SearchLists lists;
-    searchMilliseconds(view, lists);  // warm-up
+    searchMilliseconds(view, lists, profiles);  // warm-up
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
-        times.push_back(searchMilliseconds(view, lists));
+        times.push_back(searchMilliseconds(view, lists, profiles));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());
     }
     const bench::LastRunCounts counts = bench::lastRunCounts(lists, view.filledTheList());
