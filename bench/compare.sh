@@ -22,6 +22,8 @@
 # - case 20 is the program's start on a fresh home, from the exec to its window being viewable,
 #   against the smallest Qt Widgets program with a line edit and a button on the same display
 #   (an X server of its own, no window manager, a private session bus), each started in turn.
+# - case 26 searches eight profiles' stores through the Browsers step and case 27 the step on a
+#   home without a browser; both compare with wendrel-bench's own figure, not another tool.
 # - case 25 asks the desktop search provider over a session bus (dbus-daemon) and compares it
 #   with wendrel-bench's own figure for the same search, not with another tool.
 # - a ratio below 1 means the program was faster. The targets are in the last column.
@@ -254,13 +256,58 @@ real_store_cases() {  # first case number, label, the store's folder
     same_count
     release_store
 }
-if wanted 21 22 23 24; then
+# Every profile at once: below a home of the script's own, four Firefox profiles whose stores
+# are grown from the profile firefox-esr made, as case 21's is, and four Chromium profiles, each
+# of 12,500 bookmarks (other seeds each), named by profiles.ini and Local State as the browsers
+# name them.
+profiles_home() {  # the home to make
+    local home=$1 i ini=$1/.mozilla/firefox/profiles.ini state='{"profile":{"info_cache":{'
+    mkdir -p "$home/.mozilla/firefox"
+    : >"$ini"
+    for i in 1 2 3 4; do
+        mkdir -p "$home/.mozilla/firefox/p$i"
+        cp "$data/from-firefox"/places.sqlite* "$home/.mozilla/firefox/p$i/"
+        "$gen" places-grow "$home/.mozilla/firefox/p$i/places.sqlite" 12500 250 37500 $((i + 1))
+        printf '[Profile%d]\nName=p%d\nIsRelative=1\nPath=p%d\n\n' "$i" "$i" "$i" >>"$ini"
+        mkdir -p "$home/.config/chromium/Profile $i"
+        "$gen" chromium "$home/.config/chromium/Profile $i/Bookmarks" 12500 $((i + 10))
+        state+="$([ "$i" = 1 ] || echo ,)\"Profile $i\":{\"name\":\"Person $i\"}"
+    done
+    echo "$state}}}" >"$home/.config/chromium/Local State"
+}
+# Two wendrel-bench searches in alternation, ROUNDS each; prints both medians.
+two_medians() {  # the first's arguments, the second's
+    local ours=() theirs=() r
+    for ((r = 0; r < rounds; r++)); do
+        ours+=("$(eval "$bench $1 --runs 1" | tail -n 1 | field median_ms)")
+        theirs+=("$(eval "$bench $2 --runs 1" | tail -n 1 | field median_ms)")
+    done
+    echo "$(printf '%s\n' "${ours[@]}" | median) $(printf '%s\n' "${theirs[@]}" | median)"
+}
+# The eight stores through the Browsers step against case 21's store, neither held by a writer.
+every_profile_case() {
+    local a b
+    profiles_home "$data/profiles-home"
+    read -r a b < <(two_medians "--browsers $data/profiles-home --query news" \
+        "--netscape $data/real-100k/places.sqlite --query news")
+    ratio_line "26 8 profiles x 12,500, Browsers step, by name" "$a" "$b" "<= 1.0 vs case 21's store"
+    printf '   candidates: %s from the eight stores, %s from the one\n' \
+        "$("$bench" --browsers "$data/profiles-home" --query news --runs 1 | tail -n 1 | field candidates)" \
+        "$("$bench" --netscape "$data/real-100k/places.sqlite" --query news --runs 1 | tail -n 1 | field candidates)"
+}
+
+if wanted 21 22 23 24 26; then
     firefox_store "$data/from-firefox"
-    if wanted 21 22; then
+    if wanted 21 22 26; then
         mkdir -p "$data/real-100k"
         cp "$data/from-firefox"/places.sqlite* "$data/real-100k/"
         "$gen" places-grow "$data/real-100k/places.sqlite" 100000 2000 300000
-        real_store_cases 21 "Firefox profile, 100k bookmarks, 300k pages" "$data/real-100k"
+        if wanted 26; then
+            every_profile_case
+        fi
+        if wanted 21 22; then
+            real_store_cases 21 "Firefox profile, 100k bookmarks, 300k pages" "$data/real-100k"
+        fi
     fi
     if wanted 23 24; then
         mkdir -p "$data/real-5k"
@@ -268,6 +315,16 @@ if wanted 21 22 23 24; then
         "$gen" places-grow "$data/real-5k/places.sqlite" 5000 50 300000
         real_store_cases 23 "Firefox profile, 5,000 bookmarks, 300k pages" "$data/real-5k"
     fi
+fi
+
+# The Browsers step on a home with no browser in it against the step off, on a small file.
+if wanted 27; then
+    "$gen" netscape "$data/links-1k.html" 1000
+    mkdir -p "$data/no-browser-home"
+    read -r a b < <(two_medians "--browsers $data/no-browser-home --netscape $data/links-1k.html --query zephyr" \
+        "--netscape $data/links-1k.html --query zephyr")
+    printf '%-44s %10.3f %10.3f %+7.3f   %s\n' "27 step on, no browser, vs off (ms more)" "$a" "$b" \
+        "$(awk -v a="$a" -v b="$b" 'BEGIN { print a - b }')" "<= +0.5 ms"
 fi
 
 # The start on a fresh home until the window is viewable, against the smallest Qt program of

@@ -2,7 +2,7 @@
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
 //                 [--search name|url|both] [--sort name|url|searched] [--runs N]
-//                 [--window | --provider] [--kept [--change FILE]]
+//                 [--window | --provider | --browsers HOME] [--kept [--change FILE]]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -20,6 +20,9 @@
 // kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text);
 // --change FILE then sets the file's times to now before each counted run, so that it alone is
 // read again.
+// --browsers turns the Browsers step on over the profiles found below HOME (its .mozilla and
+// .config folders, as on Linux), asked for at each search as the program asks; without it the
+// step is off.
 
 #include <sys/resource.h>
 
@@ -30,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +43,7 @@
 #include "search/result_entries.h"
 #include "search/search_run.h"
 #include "search/store_cache.h"
+#include "sources/known_profiles.h"
 #include "window/program_settings.h"
 #include "window/search_display.h"
 #include "window/search_view.h"
@@ -80,6 +85,7 @@ struct Options {
     std::vector<std::string> netscape;
     std::vector<std::string> opera;
     std::string query;
+    std::string browsers;
     int16_t searchMode = OPT_BY_NAME;
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
@@ -95,7 +101,7 @@ struct Options {
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
         "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n"
-        "       [--window | --provider]\n",
+        "       [--window | --provider | --browsers HOME] [--kept [--change FILE]]\n",
         problem);
     std::exit(2);
 }
@@ -137,6 +143,8 @@ Options parse(int argc, char** argv) {
             options.netscape.push_back(value);
         } else if (flag == "--opera") {
             options.opera.push_back(value);
+        } else if (flag == "--browsers") {
+            options.browsers = value;
         } else if (flag == "--query") {
             options.query = value;
         } else if (flag == "--search") {
@@ -153,8 +161,8 @@ Options parse(int argc, char** argv) {
             usage(("unknown option: " + flag).c_str());
         }
     }
-    if (options.window && options.provider) {
-        usage("--window and --provider exclude each other");
+    if (int(options.window) + int(options.provider) + int(!options.browsers.empty()) > 1) {
+        usage("--window, --provider and --browsers exclude each other");
     }
     if (options.query.empty()) {
         usage("--query is required");
@@ -165,10 +173,16 @@ Options parse(int argc, char** argv) {
     return options;
 }
 
-// A folder as the program's settings hold it: "\" between folders and at the end.
-std::u16string folderSetting(const std::string& path) {
+// A path as the program's text holds it: "\" between folders.
+std::u16string programPath(const std::string& path) {
     std::u16string text = platform::fromCodePage(std::filesystem::absolute(path).string());
     std::replace(text.begin(), text.end(), u'/', u'\\');
+    return text;
+}
+
+// A folder as the program's settings hold it: "\" between folders and at the end.
+std::u16string folderSetting(const std::string& path) {
+    std::u16string text = programPath(path);
     if (text.empty() || text.back() != u'\\') {
         text += u'\\';
     }
@@ -191,18 +205,19 @@ void configure(const Options& options) {
     pick(options.netscape, 1, modMain.DoNetscapeEx, modMain.NetscapeAlt, false);
     pick(options.opera, 0, modMain.DoOpera, modMain.OperaMain, false);
     pick(options.opera, 1, modMain.DoOperaEx, modMain.OperaAlt, false);
+    modMain.DoBrowsers = options.browsers.empty() ? OPT_NO : OPT_YES;
     modMain.SearchMode = options.searchMode;
     modMain.SortMode = options.sortMode;
     modMain.DebugMode = OPT_NOTHING;
 }
 
-double searchMilliseconds(BenchView& view, SearchLists& lists,
+double searchMilliseconds(BenchView& view, SearchLists& lists, KnownProfiles* profiles,
                           const std::shared_ptr<StoreCache>& stores) {
     view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
     DebugLog log(debugModeOn());
     showSearchOutcome(
-        subSearch(view.searchText(), currentSearchSettings(nullptr, stores), log, lists), lists,
+        subSearch(view.searchText(), currentSearchSettings(profiles, stores), log, lists), lists,
         view);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
@@ -249,18 +264,25 @@ int main(int argc, char** argv) {
         return 0;
     }
     configure(options);
+    std::optional<KnownProfiles> found;
+    if (!options.browsers.empty()) {
+        const std::u16string home = programPath(options.browsers);
+        found.emplace(
+            BrowserFolders{platform::DesktopSystem::Linux, home, home + u"\\.config", u""});
+    }
+    KnownProfiles* const profiles = found ? &*found : nullptr;
     BenchView view(query);
     SearchLists lists;
     const std::shared_ptr<StoreCache> stores =
         options.kept ? std::make_shared<StoreCache>() : nullptr;
-    searchMilliseconds(view, lists, stores);  // warm-up
+    searchMilliseconds(view, lists, profiles, stores);  // warm-up
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
         if (!options.change.empty()) {
             std::filesystem::last_write_time(options.change,
                                              std::filesystem::file_time_type::clock::now());
         }
-        times.push_back(searchMilliseconds(view, lists, stores));
+        times.push_back(searchMilliseconds(view, lists, profiles, stores));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());
     }
     const bench::LastRunCounts counts = bench::lastRunCounts(lists, view.filledTheList());

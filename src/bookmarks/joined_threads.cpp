@@ -1,6 +1,7 @@
 #include "bookmarks/joined_threads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "platform/processors.h"
@@ -80,6 +81,25 @@ void runJoined(size_t count, const std::function<void(size_t task)>& task) {
         // The first task's failure comes first.
     }
     std::rethrow_exception(first);
+}
+
+void runJoinedOn(size_t count, size_t threads, const std::function<void(size_t task)>& task) {
+    std::vector<std::exception_ptr> failures(count);
+    std::atomic<size_t> next = 0;
+    runJoined(std::min(count, std::max<size_t>(threads, 1)), [&](size_t) {
+        for (size_t at = next++; at < count; at = next++) {
+            try {
+                task(at);
+            } catch (...) {
+                failures[at] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
 }
 
 void runOverRanges(size_t count, size_t parts,

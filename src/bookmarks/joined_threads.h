@@ -43,6 +43,10 @@ class JoinedThreads {
 // thread, the others as JoinedThreads runs them; the first failure, in task order, is rethrown.
 void runJoined(size_t count, const std::function<void(size_t task)>& task);
 
+// The same on at most threads threads, the calling one among them (0 counts as 1): each thread
+// takes the next task not yet taken, so a slow task holds back only its own thread.
+void runJoinedOn(size_t count, size_t threads, const std::function<void(size_t task)>& task);
+
 // The same, each task giving a result: the results in the tasks' order.
 // For tests.
 template <typename Result>

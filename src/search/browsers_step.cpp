@@ -4,16 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "bookmarks/joined_threads.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
 #include "platform/file_identity.h"
 #include "platform/processors.h"
 #include "search/store_cache.h"
-#include "search/tasks_in_order.h"
 #include "settings/option_codes.h"
 #include "sources/browser_profile.h"
 #include "sources/store_format.h"
+#include "sources/store_source.h"
 
 namespace wendrel {
 
@@ -68,11 +69,7 @@ std::vector<StoreVisit> storesToVisit(const SearchSettings& settings,
             namedByLocation(store.path, inUse)) {
             continue;
         }
-        const BrowserProfile& profile = profiles.profiles.at(store.profile);
-        visits.push_back(
-            {&store, internSource({profile.browser ? std::u16string(profile.browser->name)
-                                                   : std::u16string(),
-                                   profile.name, store.path})});
+        visits.push_back({&store, sourceOfStore(profiles, store)});
     }
     return visits;
 }
@@ -119,7 +116,7 @@ void readStore(StoreVisit& visit, const CandidateCollector& search, StoreCache* 
 void readStores(std::vector<StoreVisit>& visits, const CandidateCollector& search,
                 StoreCache* kept) {
     const bool logOn = debugLogOn();
-    runTasksInOrder(visits.size(), platform::usableProcessors(), [&](size_t at) {
+    runJoinedOn(visits.size(), platform::usableProcessors(), [&](size_t at) {
         // A store that fails costs only itself, and leaves no spare slot behind.
         if (!guardStep([&] { readStore(visits[at], search, kept, logOn); })) {
             visits[at].found.clear();

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bookmarks/file_reading.h"
@@ -67,18 +70,43 @@ struct ParseRoom {
     TextRoom text;  // the file's bytes, then the parser's padding
 };
 
-ParseRoom& parseRoom() {
-    static thread_local ParseRoom room;
-    return room;
-}
-
-void giveBackRoomOfALargeFile() {
-    ParseRoom& room = parseRoom();
-    if (room.text.size() > kLargestKeptRoom) {
-        room.text = TextRoom();
-        room.parser = simdjson::dom::parser();
+// A room taken for one read and given back after it, for the next read on any thread. The
+// rooms are shared rather than each thread's own: a helper thread's room would go with the
+// thread at every search, and MinGW's threads free their storage before its destructor runs.
+class RoomLease {
+  public:
+    RoomLease() {
+        const std::lock_guard lock(s_lock);
+        if (!s_spare.empty()) {
+            m_room = std::move(s_spare.back());
+            s_spare.pop_back();
+        }
+        if (!m_room) {
+            m_room = std::make_unique<ParseRoom>();
+        }
     }
-}
+    RoomLease(const RoomLease&) = delete;
+    RoomLease& operator=(const RoomLease&) = delete;
+    // The room that a larger file needed is not kept.
+    ~RoomLease() {
+        if (m_room->text.size() > kLargestKeptRoom) {
+            return;
+        }
+        try {
+            const std::lock_guard lock(s_lock);
+            s_spare.push_back(std::move(m_room));
+        } catch (const std::exception&) {
+            // Without room to keep it, the next read makes its own.
+        }
+    }
+
+    ParseRoom& room() { return *m_room; }
+
+  private:
+    std::unique_ptr<ParseRoom> m_room;
+    static inline std::mutex s_lock;
+    static inline std::vector<std::unique_ptr<ParseRoom>> s_spare;
+};
 
 // Reads every byte of the file into the room, leaving the padding the parser reads ahead into.
 // Returns the number of bytes, or an empty optional when the file cannot be opened or read to
@@ -195,12 +223,13 @@ void visitNode(const object& node, FolderTrail& folders, Visitor& visitor) {
 // is malformed anywhere gives nothing rather than its first part. Padded text is parsed where
 // it stands; other text is copied into the parser's own padded room first.
 template <typename Visitor>
-bool parseAndVisit(std::string_view json, bool padded, Visitor&& visitor) {
+bool parseAndVisit(simdjson::dom::parser& parser, std::string_view json, bool padded,
+                   Visitor&& visitor) {
     if (json.starts_with(kByteOrderMark)) {
         json.remove_prefix(kByteOrderMark.size());
     }
     element document;
-    if (parseRoom().parser.parse(json.data(), json.size(), !padded).get(document) != SUCCESS) {
+    if (parser.parse(json.data(), json.size(), !padded).get(document) != SUCCESS) {
         return false;
     }
     object roots;
@@ -229,7 +258,8 @@ bool holdsNoMatch(std::string_view json, const QueryBytes& query) {
 }  // namespace
 
 bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visitor) {
-    return parseAndVisit(json, false,
+    RoomLease lease;
+    return parseAndVisit(lease.room().parser, json, false,
                          [&](std::string_view title, std::string_view address, FolderTrail&) {
                              visitor(title, address);
                          });
@@ -237,9 +267,9 @@ bool scanChromiumBookmarks(std::string_view json, const StoreLinkVisitor& visito
 
 namespace {
 
-void readAndOffer(std::u16string_view path, std::u16string_view parsingLine,
+void readAndOffer(ParseRoom& room, std::u16string_view path, std::u16string_view parsingLine,
                   CandidateCollector& collector) {
-    TextRoom& text = parseRoom().text;
+    TextRoom& text = room.text;
     std::optional<size_t> size;
     guardStep([&] { size = readPadded(path, text); });
     if (!size) {
@@ -257,7 +287,7 @@ void readAndOffer(std::u16string_view path, std::u16string_view parsingLine,
     const bool foldersDecide = collector.searchesFolders() || collector.leavesOutAny();
     guardStep([&] {
         parseAndVisit(
-            json, true,
+            room.parser, json, true,
             [&](std::string_view title, std::string_view address, FolderTrail& folders) {
                 if (bytesDecide &&
                     !collector.matchesEncoded(title, address,
@@ -275,8 +305,8 @@ void readAndOffer(std::u16string_view path, std::u16string_view parsingLine,
 
 void readChromiumFile(std::u16string_view path, std::u16string_view parsingLine,
                       CandidateCollector& collector) {
-    readAndOffer(path, parsingLine, collector);
-    giveBackRoomOfALargeFile();
+    RoomLease lease;
+    readAndOffer(lease.room(), path, parsingLine, collector);
 }
 
 }  // namespace wendrel

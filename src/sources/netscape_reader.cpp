@@ -20,6 +20,7 @@
 #include "sources/folder_hits.h"
 #include "sources/netscape_folders.h"
 #include "sources/store_format.h"
+#include "sources/store_source.h"
 
 namespace wendrel {
 
@@ -441,10 +442,12 @@ void readNetscapeFile(std::u16string_view path, CandidateCollector& collector) {
 
 void visitNetscape(const SearchSettings& settings, CandidateCollector& collector) {
     if (settings.DoNetscape == OPT_YES) {
-        readNetscapeFile(settings.NetscapeMain, collector);
+        readAsStoreAt(settings.Profiles.get(), settings.NetscapeMain, collector,
+                      [&] { readNetscapeFile(settings.NetscapeMain, collector); });
     }
     if (settings.DoNetscapeEx == OPT_YES) {
-        readNetscapeFile(settings.NetscapeAlt, collector);
+        readAsStoreAt(settings.Profiles.get(), settings.NetscapeAlt, collector,
+                      [&] { readNetscapeFile(settings.NetscapeAlt, collector); });
     }
 }
 

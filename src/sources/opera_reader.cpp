@@ -16,6 +16,7 @@
 #include "sources/folder_hits.h"
 #include "sources/opera_folders.h"
 #include "sources/store_format.h"
+#include "sources/store_source.h"
 
 namespace wendrel {
 
@@ -249,10 +250,12 @@ void readOperaFile(std::u16string_view path, CandidateCollector& collector) {
 
 void visitOpera(const SearchSettings& settings, CandidateCollector& collector) {
     if (settings.DoOpera == OPT_YES) {
-        readOperaFile(settings.OperaMain, collector);
+        readAsStoreAt(settings.Profiles.get(), settings.OperaMain, collector,
+                      [&] { readOperaFile(settings.OperaMain, collector); });
     }
     if (settings.DoOperaEx == OPT_YES) {
-        readOperaFile(settings.OperaAlt, collector);
+        readAsStoreAt(settings.Profiles.get(), settings.OperaAlt, collector,
+                      [&] { readOperaFile(settings.OperaAlt, collector); });
     }
 }
 

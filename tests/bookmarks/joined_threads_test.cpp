@@ -47,6 +47,51 @@ TEST(JoinedThreads, TheFirstFailureInTaskOrderIsRethrownOnceAllHaveRun) {
     }
 }
 
+// On a bounded number of threads, each task still runs once, the first failure in task order
+// comes back after all have run, and the same holds on one thread or on more than the tasks.
+TEST(JoinedThreads, OnAtMostSomeThreadsEveryTaskRunsOnceAndTheFirstFailureComesBack) {
+    for (const size_t threads : {size_t{0}, size_t{1}, size_t{3}, size_t{64}}) {
+        SCOPED_TRACE(threads);
+        std::vector<int> ran(40, 0);
+        runJoinedOn(ran.size(), threads, [&](size_t at) { ran[at] += static_cast<int>(at); });
+        for (size_t at = 0; at < ran.size(); ++at) {
+            EXPECT_EQ(ran[at], static_cast<int>(at));
+        }
+        std::vector<int> done(10, 0);
+        try {
+            runJoinedOn(done.size(), threads, [&](size_t at) {
+                done[at] = 1;
+                if (at == 7 || at == 4) {
+                    throw std::runtime_error(std::to_string(at));
+                }
+            });
+            ADD_FAILURE() << "no failure came back";
+        } catch (const std::runtime_error& failure) {
+            EXPECT_STREQ(failure.what(), "4");
+        }
+        EXPECT_EQ(done, std::vector<int>(10, 1));
+    }
+    runJoinedOn(0, 4, [](size_t) { ADD_FAILURE(); });
+}
+
+TEST(JoinedThreads, NoMoreTasksRunAtOnceThanThreadsAreGiven) {
+    for (const size_t threads : {size_t{1}, size_t{2}, size_t{5}}) {
+        SCOPED_TRACE(threads);
+        std::atomic<size_t> running = 0;
+        std::atomic<size_t> most = 0;
+        runJoinedOn(30, threads, [&](size_t) {
+            const size_t now = ++running;
+            size_t seen = most;
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::yield();
+            --running;
+        });
+        EXPECT_LE(most, threads);
+        EXPECT_GE(most, 1u);
+    }
+}
+
 TEST(JoinedThreads, RangesCoverEveryItemOnceInOrder) {
     struct Case {
         size_t count;

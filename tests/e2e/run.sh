@@ -421,6 +421,7 @@ scenarios=(
     quit_and_reset "\\dq ends after opening and saves; \\r ends and deletes the settings"
     file_size_limit "under a file size limit below the store and the log, both fail quietly and the program ends normally"
     firefox_profile "a home with a Firefox profile and no settings: the first start finds it, a search shows its bookmarks, Enter opens one"
+    every_profile "a first start on a home with two Firefox profiles and a Chromium one: a search lists a bookmark of each; with OpenInSource on, Enter opens one in its browser and profile"
     second_start "a second start brings the window forward from the tray, the taskbar and behind another window, and ends without touching the store or the log"
     one_copy "two starts at once leave one copy, a killed copy stops no start, on the session bus and through the runtime folder"
     global_key "Ctrl+Alt+B brings the window from the taskbar, the tray and behind another window and sends it away again; \\key sets, stores and turns off the key"

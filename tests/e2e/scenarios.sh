@@ -812,6 +812,121 @@ firefox_profile() {
     return $status
 }
 
+# A Firefox profile made by firefox-esr and run once until it has written its store, then ended
+# and given one bookmark more, written with the sqlite3 shell as Firefox would keep it.
+firefox_profile_with() {  # profile name, bookmark title, address
+    local name=$1 title=$2 address=$3 ini
+    env -i "${firefox_vars[@]}" timeout 60 firefox-esr --headless -CreateProfile "$name" \
+        >>"$dir/firefox.log" 2>&1
+    ini=$(find "$dir/home" "$dir/config" -name profiles.ini -print -quit)
+    [ -n "$ini" ] || { note "firefox-esr wrote no profiles.ini"; return 1; }
+    firefox_profile="$(dirname "$ini")/$(awk -F= -v n="$name" '
+        /^\[/ {named = 0} $1 == "Name" && $2 == n {named = 1} named && $1 == "Path" {print $2; exit}' "$ini")"
+    [ -d "$firefox_profile" ] || { note "no folder for the profile $name"; return 1; }
+    env -i "${firefox_vars[@]}" setsid firefox-esr --headless --no-remote \
+        --profile "$firefox_profile" about:blank >>"$dir/firefox.log" 2>&1 &
+    firefox_pid=$!
+    started+=("$firefox_pid")
+    wait_for 90 firefox_written_or_ended
+    firefox_bookmarks_written || { note "Firefox wrote no store for $name in 90 seconds"; return 1; }
+    stop_firefox
+    sqlite3 "$firefox_profile/places.sqlite" "
+        INSERT INTO moz_places (url, title, rev_host, guid, frecency)
+            VALUES ('$address', '$title', 'elpmaxe.', substr('$name' || 'xxxxxxxxxxxx', 1, 12), 100);
+        INSERT INTO moz_bookmarks (type, fk, parent, position, title, dateAdded, lastModified, guid)
+            SELECT 1, (SELECT id FROM moz_places WHERE url = '$address'), r.id,
+                (SELECT count(*) FROM moz_bookmarks c WHERE c.parent = r.id), '$title', 1, 1,
+                substr('b' || '$name' || 'xxxxxxxxxxxx', 1, 12)
+            FROM moz_bookmarks r WHERE r.guid = 'toolbar_____';" ||
+        { note "the bookmark could not be written into $name's store"; return 1; }
+}
+
+# A Chromium profile as the browser leaves it: Local State naming it, its Bookmarks file.
+chromium_profile_with() {  # folder name, profile name, bookmark title, address
+    local data="$dir/config/chromium"
+    mkdir -p "$data/$1"
+    printf '{"profile":{"info_cache":{"%s":{"name":"%s"}}}}' "$1" "$2" >"$data/Local State"
+    printf '{"checksum":"","roots":{"bookmark_bar":{"children":[{"date_added":"1","guid":"%s","id":"5","name":"%s","type":"url","url":"%s"}],"date_added":"1","guid":"%s","id":"1","name":"Bookmarks bar","type":"folder"},"other":{"children":[],"date_added":"1","guid":"%s","id":"2","name":"Other bookmarks","type":"folder"},"synced":{"children":[],"date_added":"1","guid":"%s","id":"3","name":"Mobile bookmarks","type":"folder"}},"version":1}\n' \
+        00000000-0000-4000-8000-000000000005 "$3" "$4" 0bc5d13f-2cba-5d74-951f-3f233fe6c908 \
+        82b081ec-3dd3-529c-8475-ab6c344590dd 4cf2e351-0e85-532b-bb37-df045d8f8d0f \
+        >"$data/$1/Bookmarks"
+}
+
+# A browser program on desktop entries of the test home's own, named as the browser table names
+# Firefox ESR's and Chromium's: it records its arguments, one a line, then an empty line.
+fake_browsers() {
+    local applications="$dir/home/.local/share/applications" entry
+    mkdir -p "$applications" "$dir/no-data"
+    {
+        echo '#!/bin/sh'
+        echo '# Records its arguments instead of opening a browser.'
+        echo "for argument in \"\$@\"; do printf '%s\\n' \"\$argument\"; done >>'$dir/browser-arguments'"
+    } >"$dir/fakebin/fake-browser"
+    chmod +x "$dir/fakebin/fake-browser"
+    for entry in firefox-esr chromium; do
+        printf '[Desktop Entry]\nType=Application\nName=%s\nExec=%s %%u\n' "$entry" \
+            "$dir/fakebin/fake-browser" >"$applications/$entry.desktop"
+    done
+    # Only the home's entries: none of this machine's browsers is started.
+    program_env=(XDG_DATA_HOME="$dir/home/.local/share" XDG_DATA_DIRS="$dir/no-data")
+}
+
+browser_started_with() {  # the arguments, as the one line they make with spaces between
+    [ "$(tr '\n' ' ' 2>/dev/null <"$dir/browser-arguments")" = "$1 " ]
+}
+
+every_profile_checks() {
+    firefox_environment
+    firefox_profile_with work 'Quokka one at work' https://work.quokka.example/ || return $?
+    firefox_profile_with personal 'Quokka two at home' https://home.quokka.example/ || return $?
+    chromium_profile_with 'Profile 1' Travel 'Quokka three travelling' https://travel.quokka.example/
+    fake_browsers
+    # The first start finds the three profiles; the list holds a bookmark of each, by name.
+    [ ! -e "$store" ] || { note "the store exists before the first start"; return 1; }
+    start_program || return 1
+    enter_line quokka
+    local addresses=(https://work.quokka.example/ https://travel.quokka.example/
+        https://home.quokka.example/) i
+    press minus
+    expect_opened 1 "${addresses[0]}" || return 1
+    for i in 1 2; do
+        press Down minus
+        expect_opened $((i + 1)) "${addresses[i]}" || return 1
+    done
+    press Down minus
+    expect_opened 4 "${addresses[2]}" || return 1
+    screenshot every-profile-list
+    press Escape Escape
+    expect_program_end || return 1
+    [ ! -e "$dir/browser-arguments" ] || { note "a browser was started with OpenInSource off"; return 1; }
+
+    # With OpenInSource on, Enter opens a bookmark in its own browser and profile.
+    sqlite3 "$store" "INSERT INTO reg_values (root, path, name, type, data)
+        VALUES ($hkcu, '$settings_key', 'OpenInSource', 4, X'$(dword_hex 13)');" || return 1
+    start_program || return 1
+    enter_line quokka
+    press Return
+    wait_for 10 browser_started_with "-P work ${addresses[0]}" ||
+        { note "the browser was started with: $(tr '\n' ' ' 2>&1 <"$dir/browser-arguments")"; return 1; }
+    : >"$dir/browser-arguments"
+    enter_line quokka
+    press Down Return
+    wait_for 10 browser_started_with "--profile-directory=Profile 1 -- ${addresses[1]}" ||
+        { note "the browser was started with: $(tr '\n' ' ' 2>&1 <"$dir/browser-arguments")"; return 1; }
+    opened_count_is 4 || { note "xdg-open was asked as well: $(tr '\n' ' ' <"$opened")"; return 1; }
+    press Escape
+    expect_program_end
+}
+
+every_profile() {
+    command -v firefox-esr >/dev/null || { note "firefox-esr is not installed"; return 77; }
+    firefox_pid=''
+    every_profile_checks
+    local status=$?
+    stop_firefox
+    return $status
+}
+
 # Escape in the dropped-down list closes the drop-down and nothing else: the list stays for
 # "-"; the next Escape, with the drop-down closed, leaves the list for the search bar.
 escape_in_drop_down() {

@@ -75,7 +75,8 @@ TEST_F(BrowsersStepLive, EveryProfilesStoresOnceInTheFixedOrderWithTheirProfiles
     const std::vector<std::string> slot =
         test::bookmarkFilePassLines("Netscape", settings.NetscapeMain);
     expectedLines.insert(expectedLines.end(), slot.begin(), slot.end());
-    std::vector<std::u16string> expectedStores = {u"slot"};
+    // The slot's bookmarks name Work's store, which the location names.
+    std::vector<std::u16string> expectedStores = {workStore};
     size_t encrypted = 0;
     for (const ProfileStore& store : found->stores) {
         if (store.path == workStore || store.path == offStore) {

@@ -6,12 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "search/search_run.h"
-#include "search/tasks_in_order.h"
 #include "sources/browser_profile.h"
 #include "support/debug_log_capture.h"
 #include "support/places_store.h"
@@ -168,9 +166,10 @@ TEST_F(BrowsersStepTest, AStoreALocationInUseNamesIsReadOnlyThereAndOneSwitchedO
     settings.NetscapeAlt = folder.programPath("ff/work/../work/./places.sqlite");
     settings.DoNetscapeEx = OPT_YES;
     std::vector<std::string> lines;
+    // The slot's bookmarks name the store it is, as the step's would.
     EXPECT_EQ(search(&lines), (std::vector<std::string>{
-                                  "Firefox news @ none",
-                                  "More news @ none",
+                                  "Firefox news @ Firefox/Work " + at(0),
+                                  "More news @ Firefox/Work " + at(0),
                                   "Chromium news @ Chromium/Person 1 " + at(1),
                                   "Account news @ Chromium/Person 1 " + at(2),
                               }));
@@ -186,7 +185,18 @@ TEST_F(BrowsersStepTest, AStoreALocationInUseNamesIsReadOnlyThereAndOneSwitchedO
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expectedLines.size()),
               expectedLines);
 
+    // So they do with the step off, and a slot's file that is no store names none.
+    settings.DoBrowsers = OPT_NO;
+    EXPECT_EQ(search(), (std::vector<std::string>{"Firefox news @ Firefox/Work " + at(0),
+                                                  "More news @ Firefox/Work " + at(0)}));
+    settings.DoBrowsers = OPT_YES;
+    settings.NetscapeMain = folder.programPath("chromium/Profile 2/Bookmarks");
+    folder.write("chromium/Profile 2/Bookmarks", chromiumFile({"Unlisted news"}));
+    settings.DoNetscape = OPT_YES;
+    EXPECT_EQ(search().front(), "Unlisted news @ none");
+
     // A location switched off in the settings names no store.
+    settings.DoNetscape = OPT_NO;
     settings.DoNetscapeEx = OPT_NO;
     EXPECT_EQ(search().front(), "Firefox news @ Firefox/Work " + at(0));
 }
@@ -230,31 +240,6 @@ TEST_F(BrowsersStepTest, EveryWordHoldsForTheStoresToo) {
         names.push_back(bookmark.Name);
     }
     EXPECT_EQ(names, std::vector<std::u16string>{u"More news"});
-}
-
-TEST(TasksInOrder, EveryTaskRunsOnceAndTheFirstFailureInTheirOrderIsRethrown) {
-    for (const unsigned threads : {0u, 1u, 3u, 64u}) {
-        SCOPED_TRACE(threads);
-        std::vector<int> ran(40, 0);
-        runTasksInOrder(ran.size(), threads, [&](size_t at) { ran[at] += static_cast<int>(at); });
-        for (size_t at = 0; at < ran.size(); ++at) {
-            EXPECT_EQ(ran[at], static_cast<int>(at));
-        }
-        std::vector<int> done(10, 0);
-        try {
-            runTasksInOrder(done.size(), threads, [&](size_t at) {
-                done[at] = 1;
-                if (at == 7 || at == 4) {
-                    throw std::runtime_error(std::to_string(at));
-                }
-            });
-            ADD_FAILURE() << "nothing was rethrown";
-        } catch (const std::runtime_error& failure) {
-            EXPECT_STREQ(failure.what(), "4");
-        }
-        EXPECT_EQ(done, std::vector<int>(10, 1));
-    }
-    runTasksInOrder(0, 4, [](size_t) { ADD_FAILURE(); });
 }
 
 }  // namespace
