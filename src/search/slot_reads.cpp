@@ -6,6 +6,7 @@
 #include "settings/option_codes.h"
 #include "sources/netscape_reader.h"
 #include "sources/opera_reader.h"
+#include "sources/store_source.h"
 
 namespace wendrel {
 
@@ -18,8 +19,12 @@ void visitSlot(int16_t enabled, const std::u16string& path, const SearchSettings
     if (enabled != OPT_YES) {
         return;
     }
-    settings.Stores->offer(path, words, nullptr, collector,
-                           [&](CandidateCollector& into) { readFile(path, into); });
+    // A slot that names a profile's store gives its bookmarks that store's browser and profile.
+    const FoundProfiles* profiles = settings.Profiles.get();
+    settings.Stores->offer(path, words, storeSourceAt(profiles, path), collector,
+                           [&](CandidateCollector& into) {
+                               readAsStoreAt(profiles, path, into, [&] { readFile(path, into); });
+                           });
 }
 
 }  // namespace

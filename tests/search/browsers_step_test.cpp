@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "search/search_run.h"
+#include "search/store_cache.h"
 #include "sources/browser_profile.h"
 #include "support/debug_log_capture.h"
 #include "support/places_store.h"
@@ -227,6 +228,20 @@ TEST_F(BrowsersStepTest, TheStepOffOrWithoutAStoreWritesNothingAndChangesNoResul
     std::vector<std::string> lines;
     EXPECT_EQ(search(&lines), foundOff);
     EXPECT_EQ(lines, off);
+}
+
+// With the stores kept between searches, a slot's bookmarks still name the store it is, at the
+// first search, which reads it, and at the next, which finds it kept.
+TEST_F(BrowsersStepTest, AKeptSlotsBookmarksNameTheStoreItIs) {
+    settings.Stores = std::make_shared<StoreCache>();
+    settings.DoBrowsers = OPT_NO;
+    settings.NetscapeMain = stores[0].path;
+    settings.DoNetscape = OPT_YES;
+    for (int search = 0; search < 2; ++search) {
+        SCOPED_TRACE(search);
+        EXPECT_EQ(this->search(), (std::vector<std::string>{"Firefox news @ Firefox/Work " + at(0),
+                                                            "More news @ Firefox/Work " + at(0)}));
+    }
 }
 
 // The stores' bookmarks meet the match test the slots' meet: every word, in any order.
