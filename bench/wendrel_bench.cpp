@@ -1,13 +1,14 @@
 // Runs the program's real search over the sources it is given and prints what it measured.
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
-//                 [--search name|url|both] [--sort name|url|searched] [--runs N]
-//                 [--window | --provider]
+//                 [--search name|url|both] [--every-word] [--sort name|url|searched]
+//                 [--runs N] [--window | --provider]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
 //   median_ms=<number> candidates=<n> results=<n> peak_rss_mib=<number>
 // candidates and results count what the last run found (none when it found nothing).
+// --every-word takes the query's words each on its own, as the setting EveryWord does.
 // --window runs the same search inside the real main window (on the platform QT_QPA_PLATFORM
 // names, offscreen for a machine without a display) and adds fill_ms=<number> before
 // peak_rss_mib: the median time to fill, show and paint the result list. median_ms is then the
@@ -75,6 +76,7 @@ struct Options {
     std::vector<std::string> opera;
     std::string query;
     int16_t searchMode = OPT_BY_NAME;
+    bool everyWord = false;
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
     bool window = false;
@@ -86,8 +88,8 @@ struct Options {
         stderr,
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
-        "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n"
-        "       [--window | --provider]\n",
+        "       --query TEXT [--search name|url|both] [--every-word] [--sort name|url|searched]\n"
+        "       [--runs N] [--window | --provider]\n",
         problem);
     std::exit(2);
 }
@@ -110,6 +112,10 @@ Options parse(int argc, char** argv) {
         }
         if (flag == "--provider") {
             options.provider = true;
+            continue;
+        }
+        if (flag == "--every-word") {
+            options.everyWord = true;
             continue;
         }
         if (flag == "--help") {
@@ -178,6 +184,7 @@ void configure(const Options& options) {
     pick(options.opera, 0, modMain.DoOpera, modMain.OperaMain, false);
     pick(options.opera, 1, modMain.DoOperaEx, modMain.OperaAlt, false);
     modMain.SearchMode = options.searchMode;
+    modMain.EveryWord = options.everyWord ? OPT_YES : OPT_NO;
     modMain.SortMode = options.sortMode;
     modMain.DebugMode = OPT_NOTHING;
 }
@@ -186,8 +193,8 @@ double searchMilliseconds(BenchView& view, SearchLists& lists) {
     view.filledTheList();
     const auto start = std::chrono::steady_clock::now();
     DebugLog log(debugModeOn());
-    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(nullptr), log, lists), lists,
-                      view);
+    showSearchOutcome(subSearch(view.searchText(), currentSearchSettings(nullptr), log, lists),
+                      lists, view);
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
     return elapsed.count();
