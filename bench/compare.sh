@@ -26,6 +26,8 @@
 #   home without a browser; both compare with wendrel-bench's own figure, not another tool.
 # - case 25 asks the desktop search provider over a session bus (dbus-daemon) and compares it
 #   with wendrel-bench's own figure for the same search, not with another tool.
+# - case 28 searches case 1's file for two words, each on its own (every word, in the title or
+#   the folder), and compares it with wendrel-bench's one-word search of case 1.
 # - a ratio below 1 means the program was faster. The targets are in the last column.
 # It is not a test and CI does not run it: timings depend on the machine and its load.
 set -euo pipefail
@@ -63,7 +65,7 @@ end_started() {
 }
 trap 'end_started; rm -rf "$data"' EXIT
 echo "Generating collections in $data ..."
-wanted 1 5 6 7 25 && "$gen" netscape "$data/links-100k.html" 100000
+wanted 1 5 6 7 25 28 && "$gen" netscape "$data/links-100k.html" 100000
 wanted 6 13 16 && "$gen" netscape "$data/links-1m.html" 1000000
 wanted 2 && "$gen" opera "$data/hotlist-100k.adr" 100000
 wanted 11 12 && "$gen" chromium "$data/Bookmarks-100k" 100000
@@ -412,6 +414,19 @@ if wanted 25 && grep -q -- --provider <<<"$usage"; then
     b=$(printf '%s\n' "${theirs[@]}" | median)
     printf '%-44s %10.2f %10.2f %7.2f   %s\n' "25 Netscape 100k, GNOME search provider" "$a" "$b" \
         "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" "<= 1.2 vs wendrel-bench"
+fi
+# Every word: two words by name, each in the title or the folder, against the one word of case 1,
+# in alternation.
+if wanted 28 && grep -q -- --every-word <<<"$usage"; then
+    ours=() theirs=()
+    for ((r = 0; r < rounds; r++)); do
+        ours+=("$("$bench" --netscape "$data/links-100k.html" --query "zephyr news" --every-word --runs 1 | tail -n 1 | field median_ms)")
+        theirs+=("$("$bench" --netscape "$data/links-100k.html" --query zephyr --runs 1 | tail -n 1 | field median_ms)")
+    done
+    a=$(printf '%s\n' "${ours[@]}" | median)
+    b=$(printf '%s\n' "${theirs[@]}" | median)
+    printf '%-44s %10.2f %10.2f %7.2f   %s\n' "28 Netscape 100k, two words, every word" "$a" "$b" \
+        "$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')" "<= 1.1 vs one word"
 fi
 if grep -q -- --window <<<"$usage"; then
     window_case "16 Netscape 1M, every title, sorted, window" "<= 0.20 vs rg -o | sort -f | uniq -i" \

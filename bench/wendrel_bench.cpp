@@ -1,13 +1,14 @@
 // Runs the program's real search over the sources it is given and prints what it measured.
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
-//                 [--search name|url|both] [--sort name|url|searched] [--runs N]
-//                 [--window | --provider | --browsers HOME] [--kept [--change FILE]]
+//                 [--search name|url|both] [--every-word] [--sort name|url|searched]
+//                 [--runs N] [--window | --provider | --browsers HOME] [--kept [--change FILE]]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
 //   median_ms=<number> candidates=<n> results=<n> peak_rss_mib=<number>
 // candidates and results count what the last run found (none when it found nothing).
+// --every-word takes the query's words each on its own, as the setting EveryWord does.
 // --window runs the same search inside the real main window (on the platform QT_QPA_PLATFORM
 // names, offscreen for a machine without a display) and adds fill_ms=<number> before
 // peak_rss_mib: the median time to fill, show and paint the result list. median_ms is then the
@@ -87,6 +88,7 @@ struct Options {
     std::string query;
     std::string browsers;
     int16_t searchMode = OPT_BY_NAME;
+    bool everyWord = false;
     int16_t sortMode = OPT_AS_SEARCHED;
     int runs = 5;
     bool window = false;
@@ -100,8 +102,8 @@ struct Options {
         stderr,
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
-        "       --query TEXT [--search name|url|both] [--sort name|url|searched] [--runs N]\n"
-        "       [--window | --provider | --browsers HOME] [--kept [--change FILE]]\n",
+        "       --query TEXT [--search name|url|both] [--every-word] [--sort name|url|searched]\n"
+        "       [--runs N] [--window | --provider | --browsers HOME] [--kept [--change FILE]]\n",
         problem);
     std::exit(2);
 }
@@ -128,6 +130,10 @@ Options parse(int argc, char** argv) {
         }
         if (flag == "--kept") {
             options.kept = true;
+            continue;
+        }
+        if (flag == "--every-word") {
+            options.everyWord = true;
             continue;
         }
         if (flag == "--help") {
@@ -207,6 +213,7 @@ void configure(const Options& options) {
     pick(options.opera, 1, modMain.DoOperaEx, modMain.OperaAlt, false);
     modMain.DoBrowsers = options.browsers.empty() ? OPT_NO : OPT_YES;
     modMain.SearchMode = options.searchMode;
+    modMain.EveryWord = options.everyWord ? OPT_YES : OPT_NO;
     modMain.SortMode = options.sortMode;
     modMain.DebugMode = OPT_NOTHING;
 }

@@ -84,6 +84,10 @@ WindowTimes searchInWindow(int& argc, char** argv, const std::u16string& query, 
         window.filledTheList();
         const Clock::time_point start = Clock::now();
         window.search();
+        // The search runs on a thread of its own; its outcome is shown on this one.
+        while (window.isSearching()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         const double total = millisecondsSince(start);
         const double fill = window.takeFillMs();
         if (run > 0) {  // the first run warms up

@@ -286,7 +286,7 @@ size_t lastLinkCut(std::string_view text) {
 // before that link instead.
 size_t lastCutBeforeATag(std::string_view text) {
     const size_t cut = lastLinkCut(text);
-    if (cut == 0 || cut >= text.size() || text[cut] == '<') {
+    if (cut == 0 || (cut < text.size() && text[cut] == '<')) {
         return cut;
     }
     const size_t tag = text.rfind('<', cut - 1);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bookmarks/piece_scan.h"
 #include "platform/code_page.h"
 #include "settings/settings_variables.h"
 #include "support/bookmark_file_scans.h"
@@ -187,6 +188,39 @@ TEST_F(SearchScan, ChunksOfANetscapeFileOfferWhatTheWholeScanOffers) {
                 ASSERT_EQ(offered, expected)
                     << "chunks of " << chunkBytes << " on " << threads << " threads";
                 EXPECT_EQ(collector.found(), !expected.empty());
+            }
+        }
+    }
+}
+
+// A chunk's first read ends inside a list's closing tag whose "<" ends the title before it:
+// the link after the tag is in the folder the tag closes back to, wherever the read ends.
+TEST_F(SearchScan, AChunkEndingInsideATagAfterATitleKeepsTheFolders) {
+    const Format netscape = formats()[0];
+    const std::string head = "<DL><p>\n<DT><H3>Work</H3>\n<DL><p>\n";
+    const std::string link = "<DT><A HREF=\"http://a/\">zephyr " + std::string(100, 'p') + "</A>\n";
+    std::string links;
+    while (head.size() + links.size() + link.size() < kPieceSize - 200) {
+        links += link;
+    }
+    for (const int16_t mode : {OPT_BY_NAME, OPT_BY_URL}) {
+        for (size_t shift = 0; shift < 12; ++shift) {
+            // The last title's "<" stands shift bytes before the end of the first read.
+            const std::string last = "<DT><A HREF=\"http://a/\">zephyr";
+            const std::string title(
+                kPieceSize - shift - 1 - head.size() - links.size() - last.size(), 'p');
+            const std::string bytes = head + links + last + title +
+                                      "</DL><p>\n<DT><A HREF=\"http://b/<zephyr\">zephyr</A>\n"
+                                      "</DL><p>\n";
+            test::testSettings.SearchMode = mode;
+            SCOPED_TRACE(testing::Message() << "search mode " << mode << ", shift " << shift);
+            const BookmarkList expected = fullScanMatches(netscape, bytes, u"zephyr");
+            for (const size_t chunkBytes : {size_t{13}, size_t{2000}}) {
+                BookmarkList offered;
+                CandidateCollector collector(u"zephyr", mode, offered, {});
+                offerNetscapeBytesInChunks(bytes, chunkBytes, 2, collector);
+                collector.finish();
+                ASSERT_EQ(offered, expected) << "chunks of " << chunkBytes;
             }
         }
     }
