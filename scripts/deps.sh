@@ -35,6 +35,9 @@ BUILD_PACKAGES=(
     # Real browsers write the stores the tests read: Chromium's Bookmarks file and Local State,
     # Firefox's profile with its places.sqlite and WAL.
     chromium firefox-esr
+    # The unit tests' own display and clipboard owner (the desktop copy's end), and the checker
+    # of the autostart entry.
+    xvfb xclip desktop-file-utils
 )
 
 # What the Windows build needs: CMake and Ninja, the MinGW-w64 cross compiler (POSIX threads),
