@@ -4,29 +4,17 @@
 #include "platform/registry.h"
 #include "settings/option_codes.h"
 #include "settings/registry_access.h"
+#include "settings/settings_subkey.h"
 #include "settings/settings_table.h"
 #include "settings/value_conversion.h"
 
 namespace wendrel {
 
 using platform::HKEY;
-using platform::HKEY_CURRENT_USER;
-
-namespace {
-
-// Opens the key, or leaves key 0 when it does not exist.
-HKEY opened(std::u16string_view path) {
-    HKEY key = 0;
-    platform::RegOpenKeyExA(HKEY_CURRENT_USER, platform::toUtf8(path).c_str(), 0, kSettingsAccess,
-                            &key);
-    return key;
-}
-
-}  // namespace
 
 StoreSwitches storedStoreSwitches(const std::vector<std::u16string>& stores) {
     StoreSwitches switches;
-    const HKEY key = opened(kStoreSwitchesKey);
+    const HKEY key = openUserKey(kStoreSwitchesKey);
     if (key == 0) {
         return switches;
     }
@@ -44,23 +32,18 @@ StoreSwitches storedStoreSwitches(const std::vector<std::u16string>& stores) {
 }
 
 void saveStoreSwitches(const StoreSwitches& switches) {
-    const HKEY settings = opened(kSettingsKey);
-    platform::RegCloseKey(settings);
-    if (switches.empty() || settings == 0) {
+    if (switches.empty()) {
         return;
     }
-    // One transaction: the subkey and all its values land together, or none of them does.
-    const platform::RegistryWriteGroup together;
-    subCreateKey(HKEY_CURRENT_USER, kStoreSwitchesKey);
-    const HKEY key = opened(kStoreSwitchesKey);
-    for (const auto& [store, on] : switches) {
-        fnSetValueEx(key, store, platform::REG_DWORD, RegValue(on ? OPT_YES : OPT_NO));
-    }
-    platform::RegCloseKey(key);
+    writeSettingsSubkey(kStoreSwitchesKey, [&](HKEY key) {
+        for (const auto& [store, on] : switches) {
+            fnSetValueEx(key, store, platform::REG_DWORD, RegValue(on ? OPT_YES : OPT_NO));
+        }
+    });
 }
 
 void deleteStoreSwitches() {
-    platform::RegDeleteKeyA(HKEY_CURRENT_USER, platform::toUtf8(kStoreSwitchesKey).c_str());
+    deleteUserKey(kStoreSwitchesKey);
 }
 
 }  // namespace wendrel
