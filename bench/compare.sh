@@ -169,9 +169,9 @@ case_line "15 Netscape, 20,000 titles of 10 KB, no match" "<= 1.5 vs rg -c -i -F
 # Firefox's store as the running browser holds it: another process has it locked exclusively and
 # has committed changes that are only in its WAL. The peer runs the query with the sqlite3 shell
 # on an unlocked copy holding the same bookmarks, its WAL checkpointed.
-hold_store() {  # the store's folder; sets writer and makes the unlocked copy beside it
+hold_store() {  # the store's folder [visits]; sets writer and makes the unlocked copy beside it
     rm -f "$1/writer-ready"
-    "$gen" places-writer "$1/places.sqlite" >"$1/writer-ready" &
+    "$gen" places-writer "$1/places.sqlite" ${2:+"$2"} >"$1/writer-ready" &
     writer=$!
     for ((r = 0; r < 300; r++)); do
         [ -s "$1/writer-ready" ] && break
@@ -298,12 +298,30 @@ every_profile_case() {
         "$("$bench" --netscape "$data/real-100k/places.sqlite" --query news --runs 1 | tail -n 1 | field candidates)"
 }
 
-if wanted 21 22 23 24 26; then
+# Case 21's store while its writer goes on visiting, as Firefox does: a place on every seventh
+# page of moz_places gains a visit, each in a commit of its own, none checkpointed, so that the
+# WAL holds pages from all over the file.
+visits_case() {
+    mkdir -p "$data/real-visits"
+    cp "$data/real-100k"/places.sqlite* "$data/real-visits/"
+    hold_store "$data/real-visits" visits
+    printf '   the WAL: %s MiB\n' "$(awk -v b="$(stat -c %s "$data/real-visits/places.sqlite-wal")" 'BEGIN { printf "%.1f", b / 1048576 }')"
+    case_line "29 case 21's store, visits on every 7th page in its WAL, by name" \
+        "<= 1.0 vs sqlite3 title LIKE" "--netscape $data/real-visits/places.sqlite --query news" \
+        "sqlite3 $data/real-visits/unlocked/places.sqlite \"$by_title\""
+    same_count
+    release_store
+}
+
+if wanted 21 22 23 24 26 29; then
     firefox_store "$data/from-firefox"
-    if wanted 21 22 26; then
+    if wanted 21 22 26 29; then
         mkdir -p "$data/real-100k"
         cp "$data/from-firefox"/places.sqlite* "$data/real-100k/"
         "$gen" places-grow "$data/real-100k/places.sqlite" 100000 2000 300000
+        if wanted 29; then
+            visits_case
+        fi
         if wanted 26; then
             every_profile_case
         fi

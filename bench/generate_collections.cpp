@@ -6,7 +6,7 @@
 //   wendrel-gen opera FILE ENTRIES [SEED]
 //   wendrel-gen chromium FILE BOOKMARKS [SEED]
 //   wendrel-gen places FILE BOOKMARKS HISTORY [SEED]
-//   wendrel-gen places-writer FILE
+//   wendrel-gen places-writer FILE [visits]
 //   wendrel-gen places-busy FILE PASSIVE|RESTART|TRUNCATE [SHARE]
 //   wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]
 //   wendrel-gen places-hostile SHAPE FILE
@@ -235,7 +235,7 @@ int usage() {
                  "       wendrel-gen opera FILE ENTRIES [SEED]\n"
                  "       wendrel-gen chromium FILE BOOKMARKS [SEED]\n"
                  "       wendrel-gen places FILE BOOKMARKS HISTORY [SEED]\n"
-                 "       wendrel-gen places-writer FILE\n"
+                 "       wendrel-gen places-writer FILE [visits]\n"
                  "       wendrel-gen places-busy FILE PASSIVE|RESTART|TRUNCATE [SHARE]\n"
                  "       wendrel-gen places-grow FILE BOOKMARKS FOLDERS PAGES [SEED]\n"
                  "       wendrel-gen places-hostile SHAPE FILE\n"
@@ -249,8 +249,9 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "places-writer") {
-        return wendrel::bench::holdPlacesAsFirefox(argv[2]);
+    if ((argc == 3 || (argc == 4 && std::string(argv[3]) == "visits")) &&
+        std::string(argv[1]) == "places-writer") {
+        return wendrel::bench::holdPlacesAsFirefox(argv[2], argc == 4);
     }
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "places-busy") {
         const int64_t share = argc == 5 ? std::max(1LL, std::atoll(argv[4])) : 5;

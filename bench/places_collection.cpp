@@ -252,7 +252,48 @@ int writePlaces(const char* file, size_t bookmarks, size_t history, Generator& g
     return written ? 0 : 1;
 }
 
-int holdPlacesAsFirefox(const char* file) {
+namespace {
+
+// The places on every seventh leaf page of moz_places, one a page, by their ids: the rows lie
+// in id order, so a stride of seven pages' rows reaches pages all over the file.
+std::vector<int64_t> placesOnEverySeventhPage(sqlite3* db) {
+    const int64_t leaves = singleNumber(
+        db, "SELECT count(*) FROM dbstat WHERE name = 'moz_places' AND pagetype = 'leaf'");
+    const int64_t first = singleNumber(db, "SELECT min(id) FROM moz_places");
+    const int64_t last = singleNumber(db, "SELECT max(id) FROM moz_places");
+    std::vector<int64_t> places;
+    if (leaves == 0) {
+        return places;
+    }
+    const int64_t stride = std::max<int64_t>(1, 7 * (last - first + 1) / leaves);
+    for (int64_t id = first + stride / 2; id <= last; id += stride) {
+        places.push_back(id);
+    }
+    return places;
+}
+
+// One visit a commit, as Firefox commits each visit: the place's count and date, and the visit.
+bool visitPlaces(sqlite3* db, const std::vector<int64_t>& places) {
+    SqliteInsert visit{db,
+                       "UPDATE moz_places SET visit_count = visit_count + 1, last_visit_date = "
+                       "?2 WHERE id = ?1"};
+    SqliteInsert row{db,
+                     "INSERT INTO moz_historyvisits (from_visit, place_id, visit_date, "
+                     "visit_type, session) VALUES (0, ?1, ?2, 1, 0)"};
+    int64_t when = kFirstVisit + (int64_t{1} << 40);
+    for (const int64_t place : places) {
+        ++when;
+        if (!run(db, "BEGIN") || !visit.bind(1, place).bind(2, when).step() ||
+            !row.bind(1, place).bind(2, when).step() || !run(db, "COMMIT")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int holdPlacesAsFirefox(const char* file, bool visits) {
     sqlite3* db = nullptr;
     const bool held =
         sqlite3_open(file, &db) == SQLITE_OK &&
@@ -262,7 +303,8 @@ int holdPlacesAsFirefox(const char* file) {
             "lastModified + 1 WHERE type = 1 AND id % 2000 = 3;"
             "INSERT INTO moz_historyvisits (from_visit, place_id, visit_date, visit_type, "
             "session) SELECT 0, id, last_visit_date + 1, 1, 0 FROM moz_places "
-            "WHERE id % 20000 = 1; COMMIT;");
+            "WHERE id % 20000 = 1; COMMIT;") &&
+        (!visits || visitPlaces(db, placesOnEverySeventhPage(db)));
     if (!held) {
         sqlite3_close(db);
         return 1;

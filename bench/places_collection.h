@@ -25,8 +25,10 @@ int growPlaces(const char* file, size_t bookmarks, size_t folders, size_t pages,
 // Holds the store as a running Firefox does: opens it in exclusive locking mode, commits
 // changes that stay in its WAL (one bookmark in a thousand gains "zephyr" in its title and a
 // thousand pages a new visit), prints "ready" and keeps the lock until a signal ends it.
-// Returns the exit code when it cannot.
-int holdPlacesAsFirefox(const char* file);
+// With visits, it then visits a place on every seventh page of moz_places, each visit a commit
+// of its own, so that the WAL holds pages from all over the file. Returns the exit code when it
+// cannot.
+int holdPlacesAsFirefox(const char* file, bool visits);
 
 // Writes the store without a pause, as a busy browser might: each commit changes one bookmark in
 // share, another each time, and every fifth commit is followed by a checkpoint of the mode given

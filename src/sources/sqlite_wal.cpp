@@ -1,10 +1,13 @@
 #include "sources/sqlite_wal.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include "bookmarks/joined_threads.h"
 
 namespace wendrel {
 
@@ -81,47 +84,195 @@ struct Commit {
     WalChecksum checksum;
 };
 
+// The running checksum is affine in its state: over n word pairs it takes the state s to
+// M^n s plus what the words sum to from zero, M = [[1, 1], [1, 2]]. So each frame is summed on
+// its own, on any thread, and the sums are chained in order after.
+struct ChecksumStep {
+    uint32_t a = 1, b = 0, c = 0, d = 1;  // the matrix [[a, b], [c, d]]
+
+    ChecksumStep then(const ChecksumStep& o) const {
+        return {o.a * a + o.b * c, o.a * b + o.b * d, o.c * a + o.d * c, o.c * b + o.d * d};
+    }
+    void apply(WalChecksum& state, const WalChecksum& added) const {
+        const uint32_t first = a * state.first + b * state.second + added.first;
+        state.second = c * state.first + d * state.second + added.second;
+        state.first = first;
+    }
+};
+
+ChecksumStep stepOverPairs(uint64_t pairs) {
+    ChecksumStep result;
+    for (ChecksumStep square{1, 1, 1, 2}; pairs != 0; pairs >>= 1, square = square.then(square)) {
+        if ((pairs & 1) != 0) {
+            result = result.then(square);
+        }
+    }
+    return result;
+}
+
+// What one frame holds, looked at alone.
+struct FrameLook {
+    uint32_t page = 0;
+    uint32_t pagesAfterCommit = 0;
+    bool saltsMatch = false;
+    WalChecksum sum;                    // of its header's first 8 bytes and its page, from zero
+    unsigned char storedBytes[8] = {};  // the checksum the frame holds
+};
+
+// A page is summed in this many lanes side by side, each from zero, and the lanes chained after:
+// one running sum waits on each add, four keep the processor busy.
+constexpr size_t kLanes = 4;
+
+template <bool BigEndianWords>
+uint32_t wordAt(const unsigned char* at) {
+    uint32_t word = 0;
+    std::memcpy(&word, at, 4);
+    if constexpr (BigEndianWords == (std::endian::native == std::endian::little)) {
+        word = __builtin_bswap32(word);
+    }
+    return word;
+}
+
+template <bool BigEndianWords>
+void sumLanes(const unsigned char* page, size_t pairsPerLane, WalChecksum (&lanes)[kLanes]) {
+    const size_t laneBytes = pairsPerLane * 8;
+    for (size_t at = 0; at < laneBytes; at += 8) {
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            const unsigned char* words = page + lane * laneBytes + at;
+            lanes[lane].first += wordAt<BigEndianWords>(words) + lanes[lane].second;
+            lanes[lane].second += wordAt<BigEndianWords>(words + 4) + lanes[lane].first;
+        }
+    }
+}
+
+// The checksum of a frame's first 8 bytes and its page, from zero.
+WalChecksum frameSum(const unsigned char* frame, uint32_t pageSize, bool bigEndianWords,
+                     const ChecksumStep& perLane) {
+    WalChecksum sum{bigEndianWords};
+    addToChecksum(sum, frame, 8);
+    WalChecksum lanes[kLanes] = {};
+    const unsigned char* page = frame + kWalFrameHeaderSize;
+    if (bigEndianWords) {
+        sumLanes<true>(page, pageSize / 8 / kLanes, lanes);
+    } else {
+        sumLanes<false>(page, pageSize / 8 / kLanes, lanes);
+    }
+    for (const WalChecksum& lane : lanes) {
+        perLane.apply(sum, lane);
+    }
+    return sum;
+}
+
+// Frames are read in batches of about this many bytes, and a window of frames is looked at on
+// several threads when it holds at least this many bytes a thread; a window begins small, so
+// that a WAL that ends early (or runs on as a sparse file) costs little, and grows.
+constexpr size_t kBatchBytes = size_t{256} << 10;
+constexpr size_t kBytesPerThread = size_t{2} << 20;
+constexpr size_t kFirstWindowBytes = size_t{2} << 20;
+constexpr size_t kLargestWindowBytes = size_t{64} << 20;
+constexpr size_t kMostThreads = 4;
+
+// Looks at frames [from, from + count) into looks; `whole` is how many of them the file holds
+// whole (fewer at its end), or none with failed set when it could not be read.
+struct FramesLooked {
+    size_t whole = 0;
+    bool failed = false;
+};
+FramesLooked lookAtFrames(const StoreBytes& wal, const std::string& header, uint32_t pageSize,
+                          bool bigEndianWords, uint64_t from, size_t count, FrameLook* looks) {
+    const size_t frameSize = kWalFrameHeaderSize + pageSize;
+    const size_t perBatch = std::max<size_t>(1, kBatchBytes / frameSize);
+    const ChecksumStep perLane = stepOverPairs(pageSize / 8 / kLanes);
+    std::vector<unsigned char> batch(std::min(count, perBatch) * frameSize);
+    FramesLooked looked;
+    for (size_t done = 0; done < count;) {
+        const size_t frames = std::min(count - done, perBatch);
+        const std::optional<size_t> got =
+            wal.read(kWalHeaderSize + (from + done) * frameSize,
+                     reinterpret_cast<char*>(batch.data()), frames * frameSize);
+        if (!got) {
+            looked.failed = true;
+            return looked;
+        }
+        const size_t whole = *got / frameSize;
+        for (size_t i = 0; i < whole; ++i) {
+            const unsigned char* frame = batch.data() + i * frameSize;
+            FrameLook& look = looks[done + i];
+            look.page = bigEndian32(frame);
+            look.pagesAfterCommit = bigEndian32(frame + 4);
+            look.saltsMatch =
+                std::memcmp(frame + kFrameSaltsAt, header.data() + kWalSaltsAt, 8) == 0;
+            look.sum = frameSum(frame, pageSize, bigEndianWords, perLane);
+            std::memcpy(look.storedBytes, frame + 16, 8);
+        }
+        looked.whole = done + whole;
+        if (whole < frames) {
+            return looked;
+        }
+        done += frames;
+    }
+    return looked;
+}
+
 // Reads the frames of the header's generation from frame `from` on, the running checksum as
-// it stood before it, one frame at a time, and hands over each commit as its commit frame is
-// met. Ends at the first frame that is missing, torn, of another generation or damaged.
+// it stood before it, and hands over each commit as its commit frame is met. Ends at the first
+// frame that is missing, torn, of another generation or damaged. The frames of a window are
+// looked at on several threads, then taken in order.
 template <typename OnCommit>
 WalScan scanFrames(const StoreBytes& wal, const std::string& header, uint32_t pageSize,
                    WalChecksum running, uint64_t from, OnCommit&& onCommit) {
     const size_t frameSize = kWalFrameHeaderSize + pageSize;
     const uint64_t maxFrames = kMaxWalBytes / frameSize;
-    std::vector<unsigned char> frame(frameSize);
+    const ChecksumStep perFrame = stepOverPairs((8 + uint64_t{pageSize}) / 8);
     std::vector<std::pair<uint32_t, uint64_t>> pending;
-    for (uint64_t i = from;; ++i) {
-        const uint64_t at = kWalHeaderSize + i * frameSize;
-        const std::optional<size_t> got =
-            wal.read(at, reinterpret_cast<char*>(frame.data()), frameSize);
-        if (!got) {
-            return WalScan::ReadFailed;
+    std::vector<FrameLook> looks;
+    size_t windowBytes = kFirstWindowBytes;
+    for (uint64_t i = from;; windowBytes = std::min(windowBytes * 2, kLargestWindowBytes)) {
+        // At most one frame past the bound is looked at, to tell whether the WAL goes on.
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(
+            std::max<size_t>(1, windowBytes / frameSize), maxFrames + 1 - std::min(i, maxFrames)));
+        looks.assign(count, FrameLook{});
+        const size_t parts =
+            partsWorth(count, std::max<size_t>(1, kBytesPerThread / frameSize), kMostThreads);
+        std::vector<FramesLooked> looked(parts);
+        runOverRanges(count, parts, [&](size_t part, size_t first, size_t last) {
+            looked[part] = lookAtFrames(wal, header, pageSize, running.bigEndianWords, i + first,
+                                        last - first, looks.data() + first);
+        });
+        size_t whole = 0;
+        for (size_t part = 0; part < parts; ++part) {
+            const size_t first = count * part / parts;
+            if (looked[part].failed) {
+                return WalScan::ReadFailed;
+            }
+            whole = first + looked[part].whole;
+            if (whole < count * (part + 1) / parts) {
+                break;
+            }
         }
-        if (*got < frameSize) {
+        for (size_t k = 0; k < whole; ++k, ++i) {
+            const FrameLook& look = looks[k];
+            // Frames left from before the WAL last began anew carry the old salts.
+            if (look.page == 0 || !look.saltsMatch) {
+                return WalScan::Indexed;
+            }
+            perFrame.apply(running, look.sum);
+            if (!checksumMatches(running, look.storedBytes)) {
+                return WalScan::Indexed;
+            }
+            // A frame past the bound may belong to a commit still to come: the WAL is too large
+            // to be known whole.
+            if (i >= maxFrames) {
+                return WalScan::TooLarge;
+            }
+            pending.emplace_back(look.page, i);
+            if (look.pagesAfterCommit != 0) {
+                onCommit(Commit{pending, look.pagesAfterCommit, i + 1, running});
+                pending.clear();
+            }
+        }
+        if (whole < count) {
             return WalScan::Indexed;
-        }
-        const uint32_t page = bigEndian32(frame.data());
-        // Frames left from before the WAL last began anew carry the old salts.
-        if (page == 0 ||
-            std::memcmp(frame.data() + kFrameSaltsAt, header.data() + kWalSaltsAt, 8) != 0) {
-            return WalScan::Indexed;
-        }
-        addToChecksum(running, frame.data(), 8);
-        addToChecksum(running, frame.data() + kWalFrameHeaderSize, pageSize);
-        if (!checksumMatches(running, frame.data() + 16)) {
-            return WalScan::Indexed;
-        }
-        // A frame past the bound may belong to a commit still to come: the WAL is too large to
-        // be known whole.
-        if (i >= maxFrames) {
-            return WalScan::TooLarge;
-        }
-        pending.emplace_back(page, i);
-        if (const uint32_t pagesAfterCommit = bigEndian32(frame.data() + 4);
-            pagesAfterCommit != 0) {
-            onCommit(Commit{pending, pagesAfterCommit, i + 1, running});
-            pending.clear();
         }
     }
 }
