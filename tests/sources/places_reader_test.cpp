@@ -1,6 +1,7 @@
 #include "sources/places_reader.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,6 +190,64 @@ TEST_F(PlacesReader, TakesOnlyTheCommittedFramesOfTheWal) {
         }
         EXPECT_EQ(readPlaces(copy.path() / "places.sqlite"), c.links);
     }
+}
+
+// The menu's bookmarks as SQLite itself lists them from the store, recovering its WAL.
+Links menuAsSqliteReadsIt(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    Links links;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+        sqlite3_prepare_v2(db,
+                           "SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p"
+                           " ON p.id = b.fk WHERE b.type = 1 AND b.parent = 2 ORDER BY b.position",
+                           -1, &statement, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            links.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                               reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return links;
+}
+
+// A WAL of hundreds of frames is looked at in pieces, some side by side: wherever a frame is
+// damaged, at the first or last of a piece or between, the reader takes what SQLite recovers.
+TEST_F(PlacesReader, TakesWhatSqliteRecoversWhereverALongWalIsDamaged) {
+    store.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    for (int i = 0; fileBytes(store.walFile()).size() < 400 * kFrameSize; ++i) {
+        const std::string n = std::to_string(i);
+        store.addBookmark(PlacesStore::kMenu, i, "Bookmark " + n, "https://" + n + ".example/");
+    }
+    const std::string database = fileBytes(store.file());
+    const std::string wal = fileBytes(store.walFile());
+    const size_t frames = (wal.size() - 32) / kFrameSize;
+    const Links whole = readPlaces(store.file()).value_or(Links{});
+    ASSERT_GT(whole.size(), 20u);
+
+    std::vector<size_t> damaged = {0, 1, 62, 63, 64, 125, 126, 127, 188, 189, 190, 191, 250, 316};
+    damaged.insert(damaged.end(), {frames - 2, frames - 1});
+    size_t fewerFound = 0;
+    for (const size_t frame : damaged) {
+        SCOPED_TRACE("frame " + std::to_string(frame) + " of " + std::to_string(frames));
+        std::string bytes = wal;
+        bytes[32 + frame * kFrameSize + 24 + 100] ^= 0x5A;
+        test::TempFolder ours;
+        test::TempFolder sqlites;
+        for (const test::TempFolder* copy : {&ours, &sqlites}) {
+            copy->write("places.sqlite", database);
+            copy->write("places.sqlite-wal", bytes);
+        }
+        const Links recovered = menuAsSqliteReadsIt(sqlites.path() / "places.sqlite");
+        EXPECT_EQ(readPlaces(ours.path() / "places.sqlite"), recovered);
+        fewerFound += recovered.size() < whole.size() ? 1 : 0;
+    }
+    EXPECT_EQ(fewerFound, damaged.size());
+    test::TempFolder undamaged;
+    undamaged.write("places.sqlite", database);
+    undamaged.write("places.sqlite-wal", wal);
+    EXPECT_EQ(menuAsSqliteReadsIt(undamaged.path() / "places.sqlite"), whole);
 }
 
 // A checkpoint copies the WAL's pages into the database file one after the other; a read that
