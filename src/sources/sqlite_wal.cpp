@@ -164,13 +164,13 @@ WalChecksum frameSum(const unsigned char* frame, uint32_t pageSize, bool bigEndi
 }
 
 // Frames are read in batches of about this many bytes, and a window of frames is looked at on
-// several threads when it holds at least this many bytes a thread; a window begins small, so
-// that a WAL that ends early (or runs on as a sparse file) costs little, and grows.
+// several threads when it holds at least this many bytes a thread. The first window is small,
+// so that a WAL that ends early (or runs on as a sparse file) costs little; the others large.
 constexpr size_t kBatchBytes = size_t{256} << 10;
 constexpr size_t kBytesPerThread = size_t{2} << 20;
 constexpr size_t kFirstWindowBytes = size_t{2} << 20;
-constexpr size_t kLargestWindowBytes = size_t{64} << 20;
-constexpr size_t kMostThreads = 4;
+constexpr size_t kWindowBytes = size_t{64} << 20;
+constexpr size_t kMostThreads = 8;
 
 // Looks at frames [from, from + count) into looks; `whole` is how many of them the file holds
 // whole (fewer at its end), or none with failed set when it could not be read.
@@ -227,7 +227,7 @@ WalScan scanFrames(const StoreBytes& wal, const std::string& header, uint32_t pa
     std::vector<std::pair<uint32_t, uint64_t>> pending;
     std::vector<FrameLook> looks;
     size_t windowBytes = kFirstWindowBytes;
-    for (uint64_t i = from;; windowBytes = std::min(windowBytes * 2, kLargestWindowBytes)) {
+    for (uint64_t i = from;; windowBytes = kWindowBytes) {
         // At most one frame past the bound is looked at, to tell whether the WAL goes on.
         const size_t count = static_cast<size_t>(std::min<uint64_t>(
             std::max<size_t>(1, windowBytes / frameSize), maxFrames + 1 - std::min(i, maxFrames)));

@@ -226,8 +226,10 @@ TEST_F(PlacesReader, TakesWhatSqliteRecoversWhereverALongWalIsDamaged) {
     const Links whole = readPlaces(store.file()).value_or(Links{});
     ASSERT_GT(whole.size(), 20u);
 
-    std::vector<size_t> damaged = {0, 1, 62, 63, 64, 125, 126, 127, 188, 189, 190, 191, 250, 316};
-    damaged.insert(damaged.end(), {frames - 2, frames - 1});
+    std::vector<size_t> damaged = {0, 1, 2, 61, 62, 63, 64, 65, frames - 2, frames - 1};
+    for (size_t frame = 13; frame < frames; frame += 13) {
+        damaged.push_back(frame);
+    }
     size_t fewerFound = 0;
     for (const size_t frame : damaged) {
         SCOPED_TRACE("frame " + std::to_string(frame) + " of " + std::to_string(frames));
