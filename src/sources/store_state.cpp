@@ -4,6 +4,8 @@
 
 #include "bookmarks/file_reading.h"
 #include "sources/sqlite_headers.h"
+#include "sources/sqlite_wal.h"
+#include "sources/store_bytes.h"
 
 namespace wendrel {
 
@@ -51,7 +53,38 @@ bool opensWithWalHeader(const std::string& header) {
     return opensWithWal(bytes);
 }
 
-std::optional<StoreState> databaseState(std::u16string_view path, platform::FileIdentity stamp) {
+bool frameBearsSalts(const StoreBytes& wal, uint64_t at, std::string_view salts) {
+    char frameSalts[8];
+    return wal.readExactly(at + kFrameSaltsAt, frameSalts, sizeof frameSalts) &&
+           std::string_view(frameSalts, sizeof frameSalts) == salts;
+}
+
+// The frames from the first that bear the header's salts, counted from the hint while the frame
+// before it still bears them (a WAL begun anew shows in its header): a read or two a search.
+// Zero when the header is short or names no page size SQLite writes.
+uint64_t framesOfHeader(const StoreBytes& wal, const std::string& header, uint64_t hint) {
+    if (header.size() < kWalHeaderSize) {
+        return 0;
+    }
+    const uint32_t pageSize =
+        bigEndian32(reinterpret_cast<const unsigned char*>(header.data()) + kWalPageSizeAt);
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
+        return 0;
+    }
+    const std::string_view salts = std::string_view(header).substr(kWalSaltsAt, 8);
+    const uint64_t frameSize = kWalFrameHeaderSize + pageSize;
+    const auto frameAt = [&](uint64_t frame) { return kWalHeaderSize + frame * frameSize; };
+    uint64_t frames = hint > 0 && frameBearsSalts(wal, frameAt(hint - 1), salts) ? hint : 0;
+    // The reader looks at no frame beyond that bound.
+    while (frameAt(frames + 1) <= kWalHeaderSize + kMaxWalBytes &&
+           frameBearsSalts(wal, frameAt(frames), salts)) {
+        ++frames;
+    }
+    return frames;
+}
+
+std::optional<StoreState> databaseState(std::u16string_view path, platform::FileIdentity stamp,
+                                        uint64_t walFramesHint) {
     StoreState state;
     state.database = true;
     std::optional<std::string> header = firstBytes(path, kDatabaseHeaderSize);
@@ -63,11 +96,17 @@ std::optional<StoreState> databaseState(std::u16string_view path, platform::File
     const std::u16string walPath = std::u16string(path) + u"-wal";
     if (const std::optional<platform::FileIdentity> wal = platform::fileIdentity(walPath)) {
         state.wal = *wal;
-        std::optional<std::string> walHeader = firstBytes(walPath, kWalHeaderSize);
+        platform::InputFile file;
+        if (!fnOpenForInput(walPath, file)) {
+            return std::nullopt;
+        }
+        const StoreBytes bytes(file);
+        std::optional<std::string> walHeader = walHeaderAt(bytes);
         if (!walHeader) {
             return std::nullopt;
         }
         state.walHeader = std::move(*walHeader);
+        state.walFrames = framesOfHeader(bytes, state.walHeader, walFramesHint);
     }
     return state;
 }
@@ -81,7 +120,7 @@ std::optional<StoreState> storeStateOf(std::u16string_view path) {
     }
     const std::optional<std::string> first = firstBytes(path, kSqliteMagic.size());
     if (first && *first == kSqliteMagic) {
-        return databaseState(path, *stamp);
+        return databaseState(path, *stamp, 0);
     }
     return StoreState{*stamp};
 }
@@ -89,7 +128,7 @@ std::optional<StoreState> storeStateOf(std::u16string_view path) {
 std::optional<StoreState> storeStateLike(const StoreState& kept, std::u16string_view path) {
     if (kept.database) {
         const std::optional<platform::FileIdentity> stamp = platform::fileIdentity(path);
-        return stamp ? databaseState(path, *stamp) : std::nullopt;
+        return stamp ? databaseState(path, *stamp, kept.walFrames) : std::nullopt;
     }
     const std::optional<platform::FileIdentity> stamp = platform::fileIdentity(path);
     return stamp ? std::optional<StoreState>(StoreState{*stamp}) : std::nullopt;

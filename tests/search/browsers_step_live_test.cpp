@@ -32,15 +32,7 @@ TEST_F(BrowsersStepLive, EveryProfilesStoresOnceInTheFixedOrderWithTheirProfiles
     const fs::path elsewhere = folder.makeFolder("elsewhere/work");
     ASSERT_TRUE(createProfile("default")) << lastOfLog();
     ASSERT_TRUE(createProfile("Work " + elsewhere.string())) << lastOfLog();
-    fs::path first;
-    for (const fs::path& place : {home / ".mozilla/firefox", home / ".config/mozilla/firefox"}) {
-        std::error_code absent;
-        for (const auto& entry : fs::directory_iterator(place, absent)) {
-            if (entry.is_directory() && entry.path().filename().string().ends_with(".default")) {
-                first = entry.path();
-            }
-        }
-    }
+    const fs::path first = profileMadeFor("default");
     ASSERT_FALSE(first.empty()) << lastOfLog();
     if (!storeWritten(first, true) || !storeWritten(elsewhere, true)) {
         GTEST_SKIP() << "firefox-esr wrote no store:\n" << lastOfLog();

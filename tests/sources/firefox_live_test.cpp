@@ -2,14 +2,10 @@
 // Netscape place while the browser runs and holds it locked, its newest bookmarks only in the
 // WAL file.
 
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +28,7 @@
 #include "sources/places_reader.h"
 #include "support/candidates_offered.h"
 #include "support/folder_state.h"
+#include "support/marionette_client.h"
 #include "support/temp_folder.h"
 #include "support/test_settings.h"
 
@@ -286,83 +283,6 @@ TEST_F(RealFirefox, ItsRunningProfileIsSearchedWithTheWalAndLeftAsItWas) {
     EXPECT_TRUE(closed && holdsInOrder(*closed, kDefaultBookmarks));
 }
 
-// A client of Marionette on a port of this machine: each message is its length in digits, a
-// colon and a JSON text; a command is [0, id, name, parameters], its answer [1, id, error,
-// result]. Every wait is bounded.
-class Marionette {
-  public:
-    explicit Marionette(int port) {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_socket < 0 ||
-            ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            !receive(std::chrono::seconds(30))) {  // its greeting
-            ::close(m_socket);
-            m_socket = -1;
-        }
-    }
-    Marionette(const Marionette&) = delete;
-    Marionette& operator=(const Marionette&) = delete;
-    ~Marionette() {
-        if (m_socket >= 0) {
-            ::close(m_socket);
-        }
-    }
-
-    bool connected() const { return m_socket >= 0; }
-
-    bool send(const std::string& name, const std::string& parameters) {
-        const std::string message =
-            "[0," + std::to_string(++m_id) + ",\"" + name + "\"," + parameters + "]";
-        const std::string framed = std::to_string(message.size()) + ":" + message;
-        return ::send(m_socket, framed.data(), framed.size(), MSG_NOSIGNAL) ==
-               static_cast<ssize_t>(framed.size());
-    }
-
-    // The next message, or nothing when none came within the wait.
-    std::optional<std::string> receive(std::chrono::milliseconds wait) {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        for (;;) {
-            if (const size_t colon = m_buffer.find(':'); colon != std::string::npos) {
-                const size_t length = std::stoul(m_buffer.substr(0, colon));
-                if (m_buffer.size() >= colon + 1 + length) {
-                    std::string message = m_buffer.substr(colon + 1, length);
-                    m_buffer.erase(0, colon + 1 + length);
-                    return message;
-                }
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd ready{m_socket, POLLIN, 0};
-            if (left.count() < 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
-                return std::nullopt;
-            }
-            char chunk[4096];
-            const ssize_t got = ::recv(m_socket, chunk, sizeof chunk, 0);
-            if (got <= 0) {
-                return std::nullopt;
-            }
-            m_buffer.append(chunk, static_cast<size_t>(got));
-        }
-    }
-
-    // Sends the command and gives its answer.
-    std::optional<std::string> command(const std::string& name, const std::string& parameters) {
-        if (!send(name, parameters)) {
-            return std::nullopt;
-        }
-        return receive(std::chrono::seconds(30));
-    }
-
-  private:
-    int m_socket = -1;
-    int m_id = 0;
-    std::string m_buffer;
-};
-
 // Firefox writes folders of five bookmarks, each folder in one transaction of its own, through
 // its own bookmarks service, while the store is searched without a pause: every search finds
 // the store, and in it the folders written so far, each whole.
@@ -382,21 +302,6 @@ const { PlacesUtils } = ChromeUtils.importESModule("resource://gre/modules/Place
   done("written");
 })().catch(error => done("failed: " + error));
 )js";
-
-std::string jsonText(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (c == '\n') {
-            quoted += "\\n";
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
 
 // How many of the written folders the links hold whole, or -1 when one is there in part, or the
 // folders are not the first ones in their order.
@@ -431,20 +336,18 @@ TEST_F(RealFirefox, WritingItsBookmarksWhileSearchedItNeverHidesThem) {
     int port = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (std::chrono::steady_clock::now() < deadline && browser.running() && port == 0) {
-        std::ifstream(profile / "MarionetteActivePort") >> port;
+        port = test::marionetteActivePort(profile);
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     if (port == 0) {
         GTEST_SKIP() << "firefox-esr did not listen for its remote protocol:\n"
                      << lastLines(log, 5);
     }
-    Marionette remote(port);
+    test::MarionetteClient remote(port);
     ASSERT_TRUE(remote.connected());
-    ASSERT_TRUE(remote.command("WebDriver:NewSession", "{\"capabilities\":{}}"));
-    ASSERT_TRUE(remote.command("Marionette:SetContext", "{\"value\":\"chrome\"}"));
-    ASSERT_TRUE(remote.command("WebDriver:SetTimeouts", "{\"script\":120000}"));
+    ASSERT_TRUE(remote.openChromeSession(std::chrono::minutes(2)));
     ASSERT_TRUE(remote.send("WebDriver:ExecuteAsyncScript",
-                            "{\"script\":" + jsonText(kWriteFolders) + ",\"args\":[]}"));
+                            "{\"script\":" + test::jsonText(kWriteFolders) + ",\"args\":[]}"));
 
     int searches = 0;
     int lost = 0;

@@ -3,7 +3,6 @@
 // Bookmarks, each started and ended by the test.
 #pragma once
 
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,6 +79,22 @@ class BrowserHome : public ::testing::Test {
         BrowserProcess made({firefox, "--headless", "-CreateProfile", nameAndPath}, environment(),
                             log);
         return waitFor(made, std::chrono::seconds(60), [&] { return !made.running(); });
+    }
+
+    // The folder -CreateProfile made for the profile of that name, in either place Firefox
+    // keeps its profiles; empty when there is none.
+    fs::path profileMadeFor(const std::string& name) const {
+        for (const fs::path& place :
+             {home / ".mozilla/firefox", home / ".config/mozilla/firefox"}) {
+            std::error_code absent;
+            for (const auto& entry : fs::directory_iterator(place, absent)) {
+                if (entry.is_directory() &&
+                    entry.path().filename().string().ends_with("." + name)) {
+                    return entry.path();
+                }
+            }
+        }
+        return {};
     }
 
     // Firefox started on the profile until it has written its store (with its own first
