@@ -155,7 +155,7 @@ void StoreCache::askWholeRead(const Key& key, std::u16string_view path, const St
 void StoreCache::startReader() {
     try {
         m_readers.emplace_back([this] { readWhole(); });
-    } catch (const std::system_error&) {
+    } catch (...) {
         if (m_readers.empty()) {
             m_reading.erase(m_asked.back().key);
             m_asked.pop_back();
