@@ -113,12 +113,14 @@ std::shared_ptr<const KeptStore> StoreCache::keptFor(const Key& key, std::u16str
     }
     std::optional<StoreState> now;
     guardStep([&] { now = storeStateLike(state, path); });
+    std::shared_ptr<const KeptStore> changed;  // let go once the lock is
     const std::lock_guard lock(m_mutex);
     const auto found = m_entries.find(key);
     if (found == m_entries.end()) {
         return nullptr;
     }
     if (!now || *now != found->second.state) {
+        changed = std::move(found->second.store);
         m_entries.erase(found);
         return nullptr;
     }
