@@ -194,23 +194,23 @@ void StoreCache::readWhole() {
             }
         });
         lock.lock();
-        settle(asked, state, std::move(kept));
+        m_reading.erase(asked.key);
+        guardStep([&] { settle(asked.key, state, std::move(kept)); });
+        m_readsDone.notify_all();
     }
 }
 
 // Called with the lock held: keeps what the whole read gave, or notes the state it could not
 // keep the store in; a store that changed meanwhile is neither.
-void StoreCache::settle(const WholeRead& done, const std::optional<StoreState>& state,
+void StoreCache::settle(const Key& key, const std::optional<StoreState>& state,
                         std::shared_ptr<const KeptStore> kept) {
-    m_reading.erase(done.key);
     if (kept) {
-        m_notKept.erase(done.key);
-        m_entries.insert_or_assign(done.key, Entry{*state, std::move(kept), Clock::now()});
+        m_notKept.erase(key);
+        m_entries.insert_or_assign(key, Entry{*state, std::move(kept), Clock::now()});
         m_wake.notify_all();
     } else if (state) {
-        m_notKept.insert_or_assign(done.key, *state);
+        m_notKept.insert_or_assign(key, *state);
     }
-    m_readsDone.notify_all();
 }
 
 // Called with the lock held.

@@ -86,7 +86,7 @@ class StoreCache {
                       const Read& read);
     void startReader();
     void readWhole();
-    void settle(const WholeRead& done, const std::optional<StoreState>& state,
+    void settle(const Key& key, const std::optional<StoreState>& state,
                 std::shared_ptr<const KeptStore> kept);
     void letGoUnused(Clock::time_point now);
     void sweep();
