@@ -20,7 +20,7 @@
 // --kept searches through one set of kept stores, which the warm-up fills, and adds
 // kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text);
 // --change FILE then sets the file's times to now before each counted run, so that it alone is
-// read again.
+// read again. Each counted run begins once the whole reads that keep the stores have ended.
 // --browsers turns the Browsers step on over the profiles found below HOME (its .mozilla and
 // .config folders, as on Linux), asked for at each search as the program asks; without it the
 // step is off.
@@ -285,6 +285,9 @@ int main(int argc, char** argv) {
     searchMilliseconds(view, lists, profiles, stores);  // warm-up
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
+        if (stores) {
+            stores->wholeReadsDoneWithin(std::chrono::minutes(1));
+        }
         if (!options.change.empty()) {
             std::filesystem::last_write_time(options.change,
                                              std::filesystem::file_time_type::clock::now());
@@ -294,6 +297,7 @@ int main(int argc, char** argv) {
     }
     const bench::LastRunCounts counts = bench::lastRunCounts(lists, view.filledTheList());
     if (stores) {
+        stores->wholeReadsDoneWithin(std::chrono::minutes(1));
         const StoreCache::Held held = stores->held();
         std::printf("kept_mib=%.1f text_mib=%.1f ", static_cast<double>(held.bytes) / 1048576.0,
                     static_cast<double>(held.textBytes) / 1048576.0);

@@ -99,8 +99,9 @@ void readStore(StoreVisit& visit, const CandidateCollector& search, StoreCache* 
         });
     } else {
         CandidateCollector collector(search, visit.found);
-        const StoreCache::Read read = [&](CandidateCollector& into) {
-            readWholeStore(store.path, visit.source, into);
+        const StoreCache::Read read = [path = store.path,
+                                       source = visit.source](CandidateCollector& into) {
+            readWholeStore(path, source, into);
         };
         if (kept) {
             kept->offer(store.path, netscapeLines(), visit.source, collector, read);

@@ -1,5 +1,6 @@
 #include "search/slot_reads.h"
 
+#include <memory>
 #include <string>
 
 #include "search/store_cache.h"
@@ -20,10 +21,11 @@ void visitSlot(int16_t enabled, const std::u16string& path, const SearchSettings
         return;
     }
     // A slot that names a profile's store gives its bookmarks that store's browser and profile.
-    const FoundProfiles* profiles = settings.Profiles.get();
-    settings.Stores->offer(path, words, storeSourceAt(profiles, path), collector,
-                           [&](CandidateCollector& into) {
-                               readAsStoreAt(profiles, path, into, [&] { readFile(path, into); });
+    const std::shared_ptr<const FoundProfiles> profiles = settings.Profiles;
+    settings.Stores->offer(path, words, storeSourceAt(profiles.get(), path), collector,
+                           [profiles, path, readFile](CandidateCollector& into) {
+                               readAsStoreAt(profiles.get(), path, into,
+                                             [&] { readFile(path, into); });
                            });
 }
 

@@ -1,5 +1,6 @@
 #include "search/store_cache.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -7,9 +8,36 @@
 
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
+#include "platform/processors.h"
 #include "search/kept_store.h"
 
 namespace wendrel {
+
+namespace {
+
+// Every bookmark of the store, read through a log of its own so that none of its lines reaches
+// a search: kept only when the read went through, met no bound and wrote a whole read's lines.
+std::shared_ptr<const KeptStore> readToKeep(std::u16string_view path, const StoreLines& words,
+                                            const StoreCache::Read& read) {
+    BookmarkList every;
+    std::vector<std::u16string> lines;
+    bool readThrough = false;
+    {
+        DebugLog log(true, DebugLog::Delivery::Held);
+        const CurrentLog current(log);
+        CandidateCollector all(CandidateCollector::EveryBookmark{}, every);
+        readThrough = guardStep([&] { read(all); });
+        all.finish();
+        lines = log.takeLines();
+    }
+    if (!readThrough || stoppedAtABound(lines) || !wholeReadLines(lines, words, path)) {
+        return nullptr;
+    }
+    std::optional<KeptStore> store = KeptStore::of(every);
+    return store ? std::make_shared<const KeptStore>(std::move(*store)) : nullptr;
+}
+
+}  // namespace
 
 StoreCache::StoreCache(std::chrono::milliseconds keptFor) : m_keptFor(keptFor) {
     try {
@@ -20,15 +48,24 @@ StoreCache::StoreCache(std::chrono::milliseconds keptFor) : m_keptFor(keptFor) {
     }
 }
 
+// A whole read still running ends within its store's bounds; those not begun are dropped.
 StoreCache::~StoreCache() {
     {
         const std::lock_guard lock(m_mutex);
         m_ending = true;
     }
     m_wake.notify_all();
+    m_work.notify_all();
     if (m_sweeper.joinable()) {
         m_sweeper.join();
     }
+    for (std::thread& reader : m_readers) {
+        reader.join();
+    }
+}
+
+size_t StoreCache::mostReaders() {
+    return std::clamp<size_t>(platform::usableProcessors() / 2, 1, 4);
 }
 
 StoreCache::Held StoreCache::held() const {
@@ -42,6 +79,11 @@ StoreCache::Held StoreCache::held() const {
     return held;
 }
 
+bool StoreCache::wholeReadsDoneWithin(std::chrono::milliseconds bound) {
+    std::unique_lock lock(m_mutex);
+    return m_readsDone.wait_for(lock, bound, [&] { return m_reading.empty(); });
+}
+
 void StoreCache::offer(std::u16string_view path, const StoreLines& words,
                        const BookmarkSource* source, CandidateCollector& collector,
                        const Read& read) {
@@ -51,13 +93,8 @@ void StoreCache::offer(std::u16string_view path, const StoreLines& words,
         kept->offerMatches(collector);
         return;
     }
-    std::optional<StoreState> state;
-    guardStep([&] { state = storeStateOf(path); });
-    if (!state) {
-        read(collector);
-        return;
-    }
-    readAndKeep(key, path, words, *state, collector, read);
+    read(collector);
+    guardStep([&] { askWholeRead(key, path, words, read); });
 }
 
 // The kept store while its state is the one it was read in; it counts as searched now.
@@ -76,12 +113,14 @@ std::shared_ptr<const KeptStore> StoreCache::keptFor(const Key& key, std::u16str
     }
     std::optional<StoreState> now;
     guardStep([&] { now = storeStateLike(state, path); });
+    std::shared_ptr<const KeptStore> changed;  // let go once the lock is
     const std::lock_guard lock(m_mutex);
     const auto found = m_entries.find(key);
     if (found == m_entries.end()) {
         return nullptr;
     }
     if (!now || *now != found->second.state) {
+        changed = std::move(found->second.store);
         m_entries.erase(found);
         return nullptr;
     }
@@ -89,50 +128,88 @@ std::shared_ptr<const KeptStore> StoreCache::keptFor(const Key& key, std::u16str
     return found->second.store;
 }
 
-void StoreCache::keep(Key key, StoreState state, std::shared_ptr<const KeptStore> store) {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_entries.insert_or_assign(std::move(key),
-                                   Entry{std::move(state), std::move(store), Clock::now()});
-    }
-    m_wake.notify_all();
-}
-
-// Reads every bookmark of the store, its lines held, then offers its matches as the read of
-// them alone would. A read that stopped at a bound that every bookmark, not its matches, may
-// have met is made again for the matches alone. The state was taken before the read began, so
-// a change during it is seen by the next search.
-void StoreCache::readAndKeep(const Key& key, std::u16string_view path, const StoreLines& words,
-                             const StoreState& state, CandidateCollector& collector,
-                             const Read& read) {
-    BookmarkList every;
-    std::vector<std::u16string> lines;
-    bool readThrough = false;
-    {
-        DebugLog log(true, DebugLog::Delivery::Held);
-        const CurrentLog current(log);
-        CandidateCollector all(CandidateCollector::EveryBookmark{}, every);
-        readThrough = guardStep([&] { read(all); });
-        all.finish();
-        lines = log.takeLines();
-    }
-    std::shared_ptr<const KeptStore> kept;
-    if (readThrough && !stoppedAtABound(lines)) {
-        guardStep([&] {
-            if (std::optional<KeptStore> store = KeptStore::of(every)) {
-                kept = std::make_shared<const KeptStore>(std::move(*store));
-            }
-        });
-    }
-    every.clear();
-    if (!kept) {
-        read(collector);
+// Asks for the store to be read whole and kept, unless it is being read, or it has not changed
+// since a whole read could not keep it, or it has no state to tell a change by.
+void StoreCache::askWholeRead(const Key& key, std::u16string_view path, const StoreLines& words,
+                              const Read& read) {
+    std::optional<StoreState> state;
+    guardStep([&] { state = storeStateOf(path); });
+    if (!state) {
         return;
     }
-    guardStep([&] { subDebugHeld(lines); });
-    kept->offerMatches(collector);
-    if (wholeReadLines(lines, words, path)) {
-        guardStep([&] { keep(key, state, kept); });
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto notKept = m_notKept.find(key);
+        if (m_ending || m_reading.contains(key) ||
+            (notKept != m_notKept.end() && notKept->second == *state)) {
+            return;
+        }
+        m_asked.push_back({key, words, read});
+        m_reading.insert(key);
+        if (m_idleReaders == 0 && m_readers.size() < mostReaders()) {
+            startReader();
+        }
+    }
+    m_work.notify_one();
+}
+
+// Called with the lock held. Without any thread to read on, nothing is read whole.
+void StoreCache::startReader() {
+    try {
+        m_readers.emplace_back([this] { readWhole(); });
+    } catch (...) {
+        if (m_readers.empty()) {
+            m_reading.erase(m_asked.back().key);
+            m_asked.pop_back();
+            m_readsDone.notify_all();
+        }
+    }
+}
+
+// A reader thread: takes the whole reads asked for, one at a time, until the cache ends. The
+// state is taken before the read begins, and a store that changed during it is not kept.
+void StoreCache::readWhole() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+        ++m_idleReaders;
+        m_work.wait(lock, [&] { return m_ending || !m_asked.empty(); });
+        --m_idleReaders;
+        if (m_ending) {
+            return;
+        }
+        const WholeRead asked = std::move(m_asked.front());
+        m_asked.pop_front();
+        lock.unlock();
+        const std::u16string_view path = std::get<0>(asked.key);
+        std::optional<StoreState> state;
+        std::shared_ptr<const KeptStore> kept;
+        guardStep([&] {
+            state = storeStateOf(path);
+            if (state) {
+                kept = readToKeep(path, asked.words, asked.read);
+                if (storeStateLike(*state, path) != state) {
+                    state.reset();
+                    kept.reset();
+                }
+            }
+        });
+        lock.lock();
+        m_reading.erase(asked.key);
+        guardStep([&] { settle(asked.key, state, std::move(kept)); });
+        m_readsDone.notify_all();
+    }
+}
+
+// Called with the lock held: keeps what the whole read gave, or notes the state it could not
+// keep the store in; a store that changed meanwhile is neither.
+void StoreCache::settle(const Key& key, const std::optional<StoreState>& state,
+                        std::shared_ptr<const KeptStore> kept) {
+    if (kept) {
+        m_notKept.erase(key);
+        m_entries.insert_or_assign(key, Entry{*state, std::move(kept), Clock::now()});
+        m_wake.notify_all();
+    } else if (state) {
+        m_notKept.insert_or_assign(key, *state);
     }
 }
 

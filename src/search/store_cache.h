@@ -3,14 +3,18 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "bookmarks/bookmark.h"
 #include "bookmarks/candidate_collector.h"
@@ -23,15 +27,17 @@ class KeptStore;
 
 // The program's stores kept between searches: each store's bookmarks after a whole read, used
 // again while the store has not changed (store_state.h tells, without reading it), so that a
-// search reads again only the stores that changed. A store not searched for a while is let go.
-// Safe to share between the threads of every search.
+// search reads again only the stores that changed. A store not kept is read for its matches
+// alone, as afresh, while a thread of the cache's own reads it whole to keep it. A store not
+// searched for a while is let go. Safe to share between the threads of every search.
 class StoreCache {
   public:
     // How long a store no search visited stays kept.
     static constexpr std::chrono::milliseconds kKeptFor = std::chrono::minutes(10);
 
     // A whole read of the store into the collector, with its first and last log line, as the
-    // slot reads it afresh.
+    // slot reads it afresh. It may run on the cache's thread after offer has returned, so it
+    // holds what it reads by value.
     using Read = std::function<void(CandidateCollector& collector)>;
 
     explicit StoreCache(std::chrono::milliseconds keptFor = kKeptFor);
@@ -41,10 +47,14 @@ class StoreCache {
 
     // Offers the collector what reading the store at the path afresh would offer, and writes the
     // lines the read would write: from the kept bookmarks while the store is unchanged, else by
-    // reading it whole, kept for the next search when the read was. The slot's words and the
-    // source tell one use of a file from another.
+    // reading it, then asking for the whole read that keeps it. The slot's words and the source
+    // tell one use of a file from another.
     void offer(std::u16string_view path, const StoreLines& words, const BookmarkSource* source,
                CandidateCollector& collector, const Read& read);
+
+    // Waits at most for the bound until no whole read is asked for or running; false when one
+    // still is. For benchmarks and tests, which search the kept stores next.
+    bool wholeReadsDoneWithin(std::chrono::milliseconds bound);
 
     // How many stores are kept, the memory they take and the size of their fields' text.
     struct Held {
@@ -63,10 +73,21 @@ class StoreCache {
         Clock::time_point lastUsed;
     };
 
+    struct WholeRead {
+        Key key;
+        StoreLines words;
+        Read read;
+    };
+    // At most this many whole reads run at once, each of another store.
+    static size_t mostReaders();
+
     std::shared_ptr<const KeptStore> keptFor(const Key& key, std::u16string_view path);
-    void keep(Key key, StoreState state, std::shared_ptr<const KeptStore> store);
-    void readAndKeep(const Key& key, std::u16string_view path, const StoreLines& words,
-                     const StoreState& state, CandidateCollector& collector, const Read& read);
+    void askWholeRead(const Key& key, std::u16string_view path, const StoreLines& words,
+                      const Read& read);
+    void startReader();
+    void readWhole();
+    void settle(const Key& key, const std::optional<StoreState>& state,
+                std::shared_ptr<const KeptStore> kept);
     void letGoUnused(Clock::time_point now);
     void sweep();
 
@@ -77,6 +98,16 @@ class StoreCache {
     bool m_sweeping = false;
     std::map<Key, Entry> m_entries;
     std::thread m_sweeper;
+    // The whole reads asked for and not begun, the stores asked for or being read, and the
+    // state each store was in when its whole read could not keep it, so that it is not read
+    // whole again until it changes.
+    std::condition_variable m_work;
+    std::condition_variable m_readsDone;
+    std::deque<WholeRead> m_asked;
+    std::set<Key> m_reading;
+    std::map<Key, StoreState> m_notKept;
+    std::vector<std::thread> m_readers;
+    size_t m_idleReaders = 0;
 };
 
 }  // namespace wendrel

@@ -241,6 +241,8 @@ TEST_F(BrowsersStepTest, AKeptSlotsBookmarksNameTheStoreItIs) {
         SCOPED_TRACE(search);
         EXPECT_EQ(this->search(), (std::vector<std::string>{"Firefox news @ Firefox/Work " + at(0),
                                                             "More news @ Firefox/Work " + at(0)}));
+        ASSERT_TRUE(settings.Stores->wholeReadsDoneWithin(std::chrono::seconds(20)));
+        EXPECT_EQ(settings.Stores->held().stores, 1u);
     }
 }
 

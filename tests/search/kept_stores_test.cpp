@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How long a test waits for the whole reads that keep its few small stores.
+constexpr std::chrono::seconds kWholeReadsBound{20};
+
 // The words the generated bookmarks and queries are made of: ASCII, some beyond it, a
 // character reference, "i" and "k" (which characters beyond ASCII fold onto).
 const std::vector<std::string> kWords = {"news",  "alpha", "Beta",  "kite", "Café", "straße",
@@ -317,8 +320,12 @@ class KeptStores : public ::testing::Test {
         }
     }
 
-    // A search with random words, field and left-out folders, kept and afresh, must agree.
+    // A search with random words, field and left-out folders, kept and afresh, must agree: at
+    // times once the whole reads that keep the stores have ended, at times while they run.
     void searchBothWays(StoreCache& cache) {
+        if (random.below(2) == 0) {
+            ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
+        }
         SearchSettings asked = settings;
         const int16_t modes[] = {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH};
         asked.SearchMode = modes[random.below(3)];
@@ -328,9 +335,10 @@ class KeptStores : public ::testing::Test {
             asked.LeftOut = {u"Left"};
         }
         const std::u16string query = kQueries[random.below(kQueries.size())];
+        SearchSettings through = asked;
+        through.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+        const Searched kept = search(query, through);
         const Searched afresh = search(query, asked);
-        asked.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
-        const Searched kept = search(query, asked);
         SCOPED_TRACE(test::u8(query));
         ASSERT_EQ(kept.outcome.found, afresh.outcome.found);
         EXPECT_EQ(bookmarksOf(kept.lists.Candidates), bookmarksOf(afresh.lists.Candidates));
@@ -357,6 +365,7 @@ TEST_F(KeptStores, AgreeWithReadingAfreshOverEditsRenamesTruncationsAndReplaceme
         searchBothWays(cache);
         changeSomething();
     }
+    ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
     EXPECT_GT(cache.held().stores, 0u);
 }
 
@@ -386,6 +395,7 @@ TEST_F(KeptStores, AreLetGoOnceNotSearchedForTheirTime) {
     StoreCache cache(std::chrono::milliseconds(50));
     settings.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
     search(u"news", settings);
+    ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
     EXPECT_GT(cache.held().stores, 0u);
     for (int tries = 0; tries < 400 && cache.held().stores > 0; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -403,6 +413,7 @@ TEST_F(KeptStores, TakeAtMostTwiceTheirFieldsText) {
     writeFile(netscape.file, netscapeText(many));
     writeFile(chromium.file, chromiumText(many));
     search(u"news", settings);
+    ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
     const StoreCache::Held held = cache.held();
     EXPECT_GE(held.stores, 4u);
     EXPECT_LE(held.bytes, 2 * held.textBytes);
