@@ -62,7 +62,7 @@ started=()
 # by its own id.
 end_started() {
     local pid
-    [ -z "$writer" ] || { kill "$writer"; wait "$writer"; } 2>/dev/null
+    [ -z "$writer" ] || { kill "$writer"; wait "$writer" || true; } 2>/dev/null
     for pid in "${started[@]}"; do
         kill -- "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true

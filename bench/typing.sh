@@ -5,7 +5,11 @@
 # as the running browser holds it), a Chromium file of 100,000, a Netscape file of 100,000 and a
 # Favorites tree of 20,000 (made as bench/compare.sh makes them).
 #
-#   bench/typing.sh [ROUNDS]      (default 5; builds build/ in Release first)
+#   bench/typing.sh [ROUNDS [WORD]...]   (default 5 rounds of "bookmark" and "guide mu";
+#                                         builds build/ in Release first)
+#
+# Every title holds "bookmark", so each of its keys lists the whole collection (300,000
+# matches); "guide mu" narrows as it is typed, to a few hundred, as a user's word does.
 #
 # The program runs on an X server of its own (Xvfb, no TCP) with SearchAsYouType on and the
 # debug log on; build/bin/wendrel-typing-probe types each key through XTEST and times it twice:
@@ -18,7 +22,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
-word=bookmark
+shift || true
+words=("$@")
+[ "${#words[@]}" -gt 0 ] || words=(bookmark "guide mu")
 source scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" xvfb xdotool sqlite3 firefox-esr
 
@@ -32,7 +38,7 @@ started=()
 writer=''
 end_started() {
     local pid
-    [ -z "$writer" ] || { kill "$writer"; wait "$writer"; } 2>/dev/null
+    [ -z "$writer" ] || { kill "$writer"; wait "$writer" || true; } 2>/dev/null
     for pid in "${started[@]}"; do
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
@@ -80,39 +86,50 @@ xdotool key Escape
 wait "$app_pid" || true
 text() { printf "CAST('%s' AS BLOB) || X'00'" "${1//\//\\}"; }
 sqlite3 "$store" "
-    UPDATE reg_values SET data = $(text "$data/favorites/") WHERE name = 'MSIEMain';
+    UPDATE reg_values SET data = $(text "$data/favorites/") WHERE name = 'MSIEAlt';
     UPDATE reg_values SET data = $(text "$data/firefox/places.sqlite") WHERE name = 'NetscapeMain';
     UPDATE reg_values SET data = $(text "$data/links-100k.html") WHERE name = 'NetscapeAlt';
     UPDATE reg_values SET data = $(text "$data/Bookmarks-100k") WHERE name = 'OperaMain';
     UPDATE reg_values SET data = X'0D000000'
-        WHERE name IN ('DoMSIE', 'DoNetscape', 'DoNetscapeEx', 'DoOpera');
-    UPDATE reg_values SET data = X'0E000000' WHERE name IN ('DoMSIEEx', 'DoOperaEx');
+        WHERE name IN ('DoMSIEEx', 'DoNetscape', 'DoNetscapeEx', 'DoOpera');
+    UPDATE reg_values SET data = X'0E000000' WHERE name IN ('DoMSIE', 'DoOperaEx');
     INSERT OR REPLACE INTO reg_values
         SELECT root, path, 'SearchAsYouType', 4, X'0D000000' FROM reg_values
         WHERE name = 'Present';"
 run_program
 xdotool type --delay 20 '\enable_debug'
 xdotool key Return
-times="$data/times"
-for round in $(seq "$rounds"); do
-    "$probe" "$data/bin/wdldebug.log" "$word" "$app_pid" "$win" >>"$times" ||
-        { tail -n 5 "$data/bin/wdldebug.log" "$data/program.log" >&2; exit 1; }
-    xdotool key Escape
-done
-# The first round's first key reads every store whole; it is shown apart.
-percentiles() {  # the column of the times to take, its name
-    tail -n +2 "$times" | awk -v c="$1" '{ print $c }' | sort -n | awk -v name="$2" -v frame=16.7 '
+# Each key's two times for every round of a word; the first key of all reads every store whole
+# and is shown apart.
+percentiles() {  # the file of times, the column to take, its name
+    awk -v c="$2" '{ print $c }' "$1" | sort -n | awk -v name="$3" -v frame=16.7 '
         { t[NR] = $1 }
         END {
             median = t[int((NR + 1) / 2)]
             p95 = t[int(NR * 0.95 + 0.999)]
-            printf "%-22s keys %d  median_ms %.1f  p95_ms %.1f  p95/frame %.2f\n",
+            printf "  %-20s keys %d  median_ms %.1f  p95_ms %.1f  p95/frame %.2f\n",
                 name, NR, median, p95, p95 / frame
         }'
 }
-read -r first_search first_list <"$times"
-printf 'first key, stores read whole: search %s ms, list drawn %s ms\n' "$first_search" "$first_list"
-percentiles 1 "key to search's end"
-percentiles 2 "key to list drawn"
+times="$data/times"
+first=yes
+for word in "${words[@]}"; do
+    : >"$times"
+    for round in $(seq "$rounds"); do
+        "$probe" "$data/bin/wdldebug.log" "$word" "$app_pid" "$win" >>"$times" ||
+            { tail -n 5 "$data/bin/wdldebug.log" "$data/program.log" >&2; exit 1; }
+        xdotool key Escape
+    done
+    if [ "$first" = yes ]; then
+        read -r first_search first_list <"$times"
+        printf 'first key, stores read whole: search %s ms, list drawn %s ms\n' "$first_search" \
+            "$first_list"
+        sed -i 1d "$times"
+        first=no
+    fi
+    echo "\"$word\", $rounds rounds:"
+    percentiles "$times" 1 "key to search's end"
+    percentiles "$times" 2 "key to list drawn"
+done
 xdotool key Escape Escape
 wait "$app_pid" || true

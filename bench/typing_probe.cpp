@@ -1,9 +1,9 @@
 // Times the list that follows the typing: types a word into the focused window through XTEST,
 // one key at a time, and after each key waits for two things: the search of that key has written
-// its last log line ("Building combo for" or "No matches"), and the list under the bar has been
-// drawn on the screen (a damage to a shown window of the program's other than its main window,
-// seen through the X server's Damage extension). Prints one line per key: the milliseconds from
-// the key to that log line, then to the list drawn.
+// its last log line ("Building combo for" or "No matches"), and then the list under the bar has
+// been drawn on the screen (a damage to a shown window of the program's other than its main
+// window, seen through the X server's Damage extension). Prints one line per key: the milliseconds
+// from the key to that log line, then to the list drawn.
 //
 //   wendrel-typing-probe LOG WORD PID MAIN-WINDOW
 
@@ -178,8 +178,11 @@ int main(int argc, char** argv) {
         const Clock::time_point deadline = pressed + std::chrono::seconds(30);
         std::optional<double> searched;
         std::optional<double> drawn;
-        while ((!searched || !drawn) && Clock::now() < deadline) {
-            if (!drawn && listDrawn(screen, damageNotify)) {
+        // Only a drawing after the search's end shows its list: one before it is the last
+        // key's list, drawn again.
+        while (!drawn && Clock::now() < deadline) {
+            const bool drawing = listDrawn(screen, damageNotify);
+            if (searched && drawing) {
                 drawn = millisecondsSince(pressed);
             }
             if (!searched && searchesEnded(argv[1]) > before) {
