@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -73,23 +74,32 @@ struct Screen {
     xcb_window_t mainWindow = 0;
 };
 
-bool ownedBy(const Screen& screen, xcb_window_t window) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        screen.connection,
-        xcb_get_property(screen.connection, 0, window, screen.pidAtom, XCB_ATOM_CARDINAL, 0, 1),
-        nullptr);
-    const bool owned = reply != nullptr && xcb_get_property_value_length(reply) == 4 &&
-                       *static_cast<const uint32_t*>(xcb_get_property_value(reply)) == screen.pid;
-    std::free(reply);
-    return owned;
-}
+// What the probe asks of one top-level window, its questions sent together so that the
+// answers take one round trip: whether it is shown, whose it is and where it lies.
+struct WindowQuestions {
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_property_cookie_t pid;
+    xcb_get_geometry_cookie_t geometry;
+};
 
-bool viewable(const Screen& screen, xcb_window_t window) {
-    xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-        screen.connection, xcb_get_window_attributes(screen.connection, window), nullptr);
-    const bool shown = reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(reply);
-    return shown;
+// Whether the area meets the window, if it is a shown one of the program's; frees the answers.
+bool meetsShownWindow(const Screen& screen, const WindowQuestions& asked,
+                      const xcb_rectangle_t& area) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(screen.connection, asked.attributes, nullptr);
+    xcb_get_property_reply_t* pid = xcb_get_property_reply(screen.connection, asked.pid, nullptr);
+    xcb_get_geometry_reply_t* box =
+        xcb_get_geometry_reply(screen.connection, asked.geometry, nullptr);
+    const bool meets = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                       pid != nullptr && xcb_get_property_value_length(pid) == 4 &&
+                       *static_cast<const uint32_t*>(xcb_get_property_value(pid)) == screen.pid &&
+                       box != nullptr && area.x < box->x + box->width &&
+                       box->x < area.x + area.width && area.y < box->y + box->height &&
+                       box->y < area.y + area.height;
+    std::free(attributes);
+    std::free(pid);
+    std::free(box);
+    return meets;
 }
 
 // Whether the damaged area of the root meets a shown top-level window of the program's other
@@ -101,19 +111,20 @@ bool meetsTheList(const Screen& screen, const xcb_rectangle_t& area) {
         return false;
     }
     const xcb_window_t* children = xcb_query_tree_children(tree);
-    bool meets = false;
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !meets; ++i) {
-        if (children[i] == screen.mainWindow || !viewable(screen, children[i]) ||
-            !ownedBy(screen, children[i])) {
-            continue;
+    std::vector<WindowQuestions> asked;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (children[i] != screen.mainWindow) {
+            asked.push_back({xcb_get_window_attributes(screen.connection, children[i]),
+                             xcb_get_property(screen.connection, 0, children[i], screen.pidAtom,
+                                              XCB_ATOM_CARDINAL, 0, 1),
+                             xcb_get_geometry(screen.connection, children[i])});
         }
-        xcb_get_geometry_reply_t* box = xcb_get_geometry_reply(
-            screen.connection, xcb_get_geometry(screen.connection, children[i]), nullptr);
-        meets = box != nullptr && area.x < box->x + box->width && box->x < area.x + area.width &&
-                area.y < box->y + box->height && box->y < area.y + area.height;
-        std::free(box);
     }
     std::free(tree);
+    bool meets = false;
+    for (const WindowQuestions& questions : asked) {
+        meets = meetsShownWindow(screen, questions, area) || meets;
+    }
     return meets;
 }
 
