@@ -251,8 +251,9 @@ every_profile_case() {
 # holds it, but where it is the store that changes: wendrel-bench then holds it itself and
 # commits a visit before each counted run (--change), on both sides.
 kept_cases() {  # the Firefox store's folder
-    local places=$1/places.sqlite kept afresh r ours=() theirs=() kept_line afresh_line
-    local sources="--favorites $data/favorites --netscape $1/places.sqlite --netscape $data/links-100k.html --opera $data/Bookmarks-100k --query news"
+    local places=$1/places.sqlite r ours=() theirs=() unwalked=() kept_line afresh_line
+    local files="--netscape $1/places.sqlite --netscape $data/links-100k.html --opera $data/Bookmarks-100k --query news"
+    local sources="--favorites $data/favorites $files"
     hold_store "$1"
     if wanted 29; then
         for ((r = 0; r < rounds; r++)); do
@@ -260,12 +261,15 @@ kept_cases() {  # the Firefox store's folder
             afresh_line=$("$bench" $sources --runs 1 | tail -n 1)
             ours+=("$(field median_ms <<<"$kept_line")")
             theirs+=("$(field median_ms <<<"$afresh_line")")
+            unwalked+=("$("$bench" $files --kept --runs 1 | tail -n 1 | field median_ms)")
         done
         ratio_line "29 4 stores kept, unchanged, vs afresh" "$(printf '%s\n' "${ours[@]}" | median)" \
             "$(printf '%s\n' "${theirs[@]}" | median)" "<= 0.05 vs afresh"
         printf '   candidates: %s kept, %s afresh; kept %s MiB for %s MiB of fields\x27 text\n' \
             "$(field candidates <<<"$kept_line")" "$(field candidates <<<"$afresh_line")" \
             "$(field kept_mib <<<"$kept_line")" "$(field text_mib <<<"$kept_line")"
+        printf '   the three files alone, kept (the Favorites tree is walked at each search): %s ms\n' \
+            "$(printf '%s\n' "${unwalked[@]}" | median)"
     fi
     case_line "30 4 stores kept, unchanged, vs grep on 1" "<= 0.25 vs grep -c -i -F, Netscape file" \
         "$sources --kept" "grep -c -i -F news $data/links-100k.html"

@@ -9,7 +9,7 @@
 #                                         builds build/ in Release first)
 #
 # Every title holds "bookmark", so each of its keys lists the whole collection (300,000
-# matches); "guide mu" narrows as it is typed, to a few hundred, as a user's word does.
+# matches); "guide mu" narrows as it is typed, to under a thousand, as a user's word does.
 #
 # The program runs on an X server of its own (Xvfb, no TCP) with SearchAsYouType on and the
 # debug log on; build/bin/wendrel-typing-probe types each key through XTEST and times it twice:
