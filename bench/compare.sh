@@ -14,7 +14,7 @@
 # Reading the figures:
 # - wendrel's figure is median_ms from wendrel-bench: the search run itself, from the typed
 #   text to the filled result list, in a process that has already made one warm-up search. It
-#   reads every source anew each time, as the program does; nothing is cached between runs.
+#   reads every source anew each time, nothing kept between runs, but in cases 29 to 31.
 # - the peer's figure is the wall time of the whole command, process start included (about a
 #   millisecond here), with a warm page cache and LC_ALL=C.UTF-8.
 # - cases 16 and 17 search inside the real main window (offscreen) and count the search and the
@@ -28,6 +28,11 @@
 #   with wendrel-bench's own figure for the same search, not with another tool.
 # - case 28 searches case 1's file for two words, each on its own (every word, in the title or
 #   the folder), and compares it with wendrel-bench's one-word search of case 1.
+# - cases 29 to 31 search a collection of four stores (case 21's Firefox store, held by its
+#   writer, a Chromium file, a Netscape file and a Favorites tree) with the stores kept between
+#   searches (wendrel-bench --kept, the warm-up keeps them): 29 against the same search reading
+#   them afresh, 30 against grep over the Netscape file alone, 31 after one store changed
+#   (each kind in turn) against reading that store alone.
 # - a ratio below 1 means the program was faster. The targets are in the last column.
 # It is not a test and CI does not run it: timings depend on the machine and its load.
 set -euo pipefail
@@ -39,7 +44,7 @@ source scripts/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target wendrel-bench wendrel-gen >/dev/null
+cmake --build build -j4 --target wendrel-bench wendrel-gen >/dev/null
 bench=$PWD/build/bin/wendrel-bench
 gen=$PWD/build/bin/wendrel-gen
 
@@ -57,21 +62,22 @@ started=()
 # by its own id.
 end_started() {
     local pid
-    [ -z "$writer" ] || { kill "$writer"; wait "$writer"; } 2>/dev/null
+    [ -z "$writer" ] || { kill "$writer"; wait "$writer" || true; } 2>/dev/null
     for pid in "${started[@]}"; do
         kill -- "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
 }
 trap 'end_started; rm -rf "$data"' EXIT
+source bench/firefox_store.sh
 echo "Generating collections in $data ..."
-wanted 1 5 6 7 25 28 && "$gen" netscape "$data/links-100k.html" 100000
+wanted 1 5 6 7 25 28 29 30 31 && "$gen" netscape "$data/links-100k.html" 100000
 wanted 6 13 16 && "$gen" netscape "$data/links-1m.html" 1000000
 wanted 2 && "$gen" opera "$data/hotlist-100k.adr" 100000
-wanted 11 12 && "$gen" chromium "$data/Bookmarks-100k" 100000
+wanted 11 12 29 30 31 && "$gen" chromium "$data/Bookmarks-100k" 100000
 wanted 14 && "$gen" opera "$data/hotlist-1m.adr" 1000000
 wanted 15 17 && "$gen" netscape-long "$data/long-titles.html" 20000 10240
-wanted 3 4 4a && "$gen" favorites "$data/favorites" 20000 500
+wanted 3 4 4a 29 30 31 && "$gen" favorites "$data/favorites" 20000 500
 wanted 9 10 && "$gen" chain "$data/chain" 1900
 wanted 19 && "$gen" named-chain "$data/named-chain" 1900
 mkdir "$data/firefox"
@@ -166,28 +172,6 @@ case_line "15 Netscape, 20,000 titles of 10 KB, no match" "<= 1.5 vs rg -c -i -F
     "--netscape $data/long-titles.html --query zephyr" \
     "rg -c -i -F -j1 zephyr $data/long-titles.html || true"
 
-# Firefox's store as the running browser holds it: another process has it locked exclusively and
-# has committed changes that are only in its WAL. The peer runs the query with the sqlite3 shell
-# on an unlocked copy holding the same bookmarks, its WAL checkpointed.
-hold_store() {  # the store's folder [visits]; sets writer and makes the unlocked copy beside it
-    rm -f "$1/writer-ready"
-    "$gen" places-writer "$1/places.sqlite" ${2:+"$2"} >"$1/writer-ready" &
-    writer=$!
-    for ((r = 0; r < 300; r++)); do
-        [ -s "$1/writer-ready" ] && break
-        sleep 0.1
-    done
-    [ -s "$1/writer-ready" ] || { echo "the places store's writer did not start" >&2; exit 1; }
-    rm -rf "$1/unlocked"
-    mkdir "$1/unlocked"
-    cp "$1/places.sqlite" "$1/places.sqlite-wal" "$1/unlocked/"
-    sqlite3 "$1/unlocked/places.sqlite" "PRAGMA journal_mode = DELETE" >/dev/null
-}
-release_store() {
-    kill "$writer"
-    wait "$writer" 2>/dev/null || true  # it ends by the signal, which is its status
-    writer=''
-}
 # The changes only in the WAL are found: the reader finds what the shell lists.
 same_count() {
     local found listed
@@ -206,43 +190,6 @@ if wanted 18; then
     release_store
 fi
 
-# The same on stores that Firefox wrote itself: a fresh profile made by firefox-esr (headless),
-# run until it has written its default bookmarks, then grown in its own schema and its 32 KiB
-# pages, the bookmarks pointing at pages spread over the whole file.
-firefox_store() {  # the folder to put the profile's places.sqlite in
-    local ff=$data/firefox-profile profile pid r
-    mkdir -p "$ff/home" "$ff/config"
-    local vars=(PATH=/usr/local/bin:/usr/bin:/bin HOME="$ff/home" XDG_CONFIG_HOME="$ff/config"
-        XDG_CACHE_HOME="$ff/home/.cache" MOZ_HEADLESS=1 MOZ_CRASHREPORTER_DISABLE=1 LANG=C.UTF-8)
-    env -i "${vars[@]}" timeout 60 firefox-esr --headless -CreateProfile default >>"$ff/log" 2>&1
-    profile=$(find "$ff/config" "$ff/home" -name profiles.ini -print -quit)
-    [ -n "$profile" ] || { echo "firefox-esr made no profile" >&2; exit 1; }
-    profile="$(dirname "$profile")/$(sed -n 's/^Path=//p' "$profile" | head -n 1)"
-    # As the leader of a process group of its own, so that what it starts ends with it.
-    env -i "${vars[@]}" setsid firefox-esr --headless --no-remote --profile "$profile" about:blank \
-        >>"$ff/log" 2>&1 &
-    pid=$!
-    started+=("$pid")
-    mkdir -p "$ff/copy"
-    for ((r = 0; r < 900; r++)); do
-        if cp "$profile/places.sqlite" "$profile/places.sqlite-wal" "$ff/copy/" 2>/dev/null &&
-            [ "$(sqlite3 "$ff/copy/places.sqlite" "SELECT count(*) FROM moz_bookmarks WHERE type = 1" 2>/dev/null)" -gt 0 ]; then
-            break
-        fi
-        sleep 0.1
-    done
-    kill -TERM -- "-$pid" 2>/dev/null || true
-    for ((r = 0; r < 200; r++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL -- "-$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    mkdir -p "$1"
-    cp "$profile"/places.sqlite* "$1/"
-    [ "$(sqlite3 "$1/places.sqlite" "PRAGMA page_size")" = 32768 ] ||
-        { echo "Firefox's store is not in 32 KiB pages" >&2; exit 1; }
-}
 by_title="SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk WHERE b.type = 1 AND b.title LIKE '%news%';"
 by_url="SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p ON p.id = b.fk WHERE b.type = 1 AND p.url LIKE '%news%';"
 real_store_cases() {  # first case number, label, the store's folder
@@ -306,20 +253,60 @@ visits_case() {
     cp "$data/real-100k"/places.sqlite* "$data/real-visits/"
     hold_store "$data/real-visits" visits
     printf '   the WAL: %s MiB\n' "$(awk -v b="$(stat -c %s "$data/real-visits/places.sqlite-wal")" 'BEGIN { printf "%.1f", b / 1048576 }')"
-    case_line "29 case 21's store, visits on every 7th page in its WAL, by name" \
+    case_line "32 case 21's store, visits on every 7th page in its WAL, by name" \
         "<= 1.0 vs sqlite3 title LIKE" "--netscape $data/real-visits/places.sqlite --query news" \
         "sqlite3 $data/real-visits/unlocked/places.sqlite \"$by_title\""
     same_count
     release_store
 }
 
-if wanted 21 22 23 24 26 29; then
+# The stores kept between searches, on a collection of four: the Firefox store of case 21 and
+# the Netscape file in the Netscape places, the Chromium file in the Opera place, the Favorites
+# tree in the Favorites place. The Firefox store is held by its writer, as a running browser
+# holds it, but where it is the store that changes: wendrel-bench then holds it itself and
+# commits a visit before each counted run (--change), on both sides.
+kept_cases() {  # the Firefox store's folder
+    local places=$1/places.sqlite r ours=() theirs=() unwalked=() kept_line afresh_line
+    local files="--netscape $1/places.sqlite --netscape $data/links-100k.html --opera $data/Bookmarks-100k --query news"
+    local sources="--favorites $data/favorites $files"
+    hold_store "$1"
+    if wanted 29; then
+        for ((r = 0; r < rounds; r++)); do
+            kept_line=$("$bench" $sources --kept --runs 1 | tail -n 1)
+            afresh_line=$("$bench" $sources --runs 1 | tail -n 1)
+            ours+=("$(field median_ms <<<"$kept_line")")
+            theirs+=("$(field median_ms <<<"$afresh_line")")
+            unwalked+=("$("$bench" $files --kept --runs 1 | tail -n 1 | field median_ms)")
+        done
+        ratio_line "29 4 stores kept, unchanged, vs afresh" "$(printf '%s\n' "${ours[@]}" | median)" \
+            "$(printf '%s\n' "${theirs[@]}" | median)" "<= 0.05 vs afresh"
+        printf '   candidates: %s kept, %s afresh; kept %s MiB for %s MiB of fields\x27 text\n' \
+            "$(field candidates <<<"$kept_line")" "$(field candidates <<<"$afresh_line")" \
+            "$(field kept_mib <<<"$kept_line")" "$(field text_mib <<<"$kept_line")"
+        printf '   the three files alone, kept (the Favorites tree is walked at each search): %s ms\n' \
+            "$(printf '%s\n' "${unwalked[@]}" | median)"
+    fi
+    case_line "30 4 stores kept, unchanged, vs grep on 1" "<= 0.25 vs grep -c -i -F, Netscape file" \
+        "$sources --kept" "grep -c -i -F news $data/links-100k.html"
+    kept_changed "Netscape file" "$data/links-100k.html" "--netscape $data/links-100k.html"
+    kept_changed "Chromium file" "$data/Bookmarks-100k" "--opera $data/Bookmarks-100k"
+    kept_changed "Favorites tree" "$data/favorites" "--favorites $data/favorites"
+    release_store
+    kept_changed "Firefox store" "$places" "--netscape $places"
+}
+kept_changed() {  # the store's name, its path, its source option
+    wanted 31 || return 0
+    local a b
+    read -r a b < <(two_medians "$sources --kept --change $2" "$3 --query news --change $2")
+    ratio_line "31 4 kept, $1 changed, vs it alone" "$a" "$b" "<= 1.1 vs that store afresh"
+}
+if wanted 21 22 23 24 26 29 30 31 32; then
     firefox_store "$data/from-firefox"
-    if wanted 21 22 26 29; then
+    if wanted 21 22 26 29 30 31 32; then
         mkdir -p "$data/real-100k"
         cp "$data/from-firefox"/places.sqlite* "$data/real-100k/"
         "$gen" places-grow "$data/real-100k/places.sqlite" 100000 2000 300000
-        if wanted 29; then
+        if wanted 32; then
             visits_case
         fi
         if wanted 26; then
@@ -327,6 +314,9 @@ if wanted 21 22 23 24 26 29; then
         fi
         if wanted 21 22; then
             real_store_cases 21 "Firefox profile, 100k bookmarks, 300k pages" "$data/real-100k"
+        fi
+        if wanted 29 30 31; then
+            kept_cases "$data/real-100k"
         fi
     fi
     if wanted 23 24; then
@@ -351,7 +341,7 @@ fi
 # the kind, each started in turn on an X server of the script's own with a private session bus.
 start_case() {
     local timer=$PWD/build/bin/wendrel-start-timer display r ours=() theirs=()
-    cmake --build build --target wendrel wendrel-start-timer wendrel-minimal-window >/dev/null
+    cmake --build build -j4 --target wendrel wendrel-start-timer wendrel-minimal-window >/dev/null
     [ -x "$timer" ] || { echo "20 start-up: wendrel-start-timer was not built (no XCB headers)"; return 0; }
     for ((display = 140; display < 200; display++)); do
         [ -e "/tmp/.X$display-lock" ] || break

@@ -2,7 +2,7 @@
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
 //                 [--search name|url|both] [--every-word] [--sort name|url|searched]
-//                 [--runs N] [--window | --provider | --browsers HOME] [--kept [--change FILE]]
+//                 [--runs N] [--window | --provider | --browsers HOME] [--kept] [--change PATH]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -18,9 +18,13 @@
 // search and the bus between, details_ms that of the details of those results, asked next, and
 // results the number of results given.
 // --kept searches through one set of kept stores, which the warm-up fills, and adds
-// kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text);
-// --change FILE then sets the file's times to now before each counted run, so that it alone is
-// read again. Each counted run begins once the whole reads that keep the stores have ended.
+// kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text).
+// --change PATH changes one store before each counted run, so that with --kept it alone is read
+// again: a plain file's times are set to now; a folder's first shortcut (in name order) is
+// written anew with its own bytes; an SQLite database is held from the start as a running
+// Firefox holds it (a process of its own, exclusive locking, changes left in the WAL) and one
+// page's visit is committed, as Firefox records one. Each counted run begins once the whole
+// reads that keep the stores have ended.
 // --browsers turns the Browsers step on over the profiles found below HOME (its .mozilla and
 // .config folders, as on Linux), asked for at each search as the program asks; without it the
 // step is off.
@@ -45,6 +49,7 @@
 #include "search/search_run.h"
 #include "search/store_cache.h"
 #include "sources/known_profiles.h"
+#include "store_change.h"
 #include "window/program_settings.h"
 #include "window/search_display.h"
 #include "window/search_view.h"
@@ -103,7 +108,9 @@ struct Options {
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
         "       --query TEXT [--search name|url|both] [--every-word] [--sort name|url|searched]\n"
-        "       [--runs N] [--window | --provider | --browsers HOME] [--kept [--change FILE]]\n",
+        "       [--runs N] [--window | --provider | --browsers HOME] [--kept] [--change PATH]\n"
+        "  --change PATH: before each counted run, a file's times set to now, a folder's first\n"
+        "  shortcut written anew, or an SQLite database (held as Firefox holds it) given a visit\n",
         problem);
     std::exit(2);
 }
@@ -270,6 +277,11 @@ int main(int argc, char** argv) {
                     median(times.queryMs), median(times.metasMs), times.results, peakRssMib());
         return 0;
     }
+    // Before anything starts a thread: a database's holder is a process of its own.
+    std::optional<bench::StoreChange> change;
+    if (!options.change.empty()) {
+        change.emplace(options.change);
+    }
     configure(options);
     std::optional<KnownProfiles> found;
     if (!options.browsers.empty()) {
@@ -288,9 +300,9 @@ int main(int argc, char** argv) {
         if (stores) {
             stores->wholeReadsDoneWithin(std::chrono::minutes(1));
         }
-        if (!options.change.empty()) {
-            std::filesystem::last_write_time(options.change,
-                                             std::filesystem::file_time_type::clock::now());
+        if (change && !change->make()) {
+            std::fprintf(stderr, "wendrel-bench: could not change %s\n", options.change.c_str());
+            return 1;
         }
         times.push_back(searchMilliseconds(view, lists, profiles, stores));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());

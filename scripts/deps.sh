@@ -122,7 +122,8 @@ E2E_PACKAGES=(
 
 # What bench/compare.sh compares the program with, beyond the base system's grep and find:
 # ripgrep, the fastest general search a user would reach for; and for timing the start on a
-# display of its own, the XCB library's headers and the X server.
+# display of its own, the XCB library's headers and the X server; for bench/typing.sh's probe,
+# which sees the list drawn, the headers of XCB's Damage extension.
 BENCH_PACKAGES=(
-    ripgrep libxcb1-dev xvfb
+    ripgrep libxcb1-dev xvfb libxcb-damage0-dev
 )

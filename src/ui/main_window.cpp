@@ -23,6 +23,7 @@
 
 #include "platform/clipboard.h"
 #include "platform/twips.h"
+#include "ui/first_rows_model.h"
 #include "ui/plain_text.h"
 #include "ui/preferences_dialog.h"
 #include "ui/program_icon.h"
@@ -165,7 +166,7 @@ void frmMain::buildControls() {
     connect(m_cmdPrefereneces, &QPushButton::clicked, this,
             [this] { m_logic.cmdPreferenecesClick(); });
     connect(m_cboResult, &QComboBox::currentIndexChanged, this, [this](int index) {
-        m_typedList->setCurrentIndex(m_cboResult->model()->index(index, 0));
+        m_typedList->setCurrentIndex(m_typedList->model()->index(index, 0));
         m_logic.cboResultClick();
     });
     connect(m_txtInput, &QLineEdit::textEdited, this, [this] { m_logic.txtInputChange(); });
@@ -224,7 +225,8 @@ void frmMain::buildTypedList() {
     m_typedList->setAttribute(Qt::WA_ShowWithoutActivating);
     m_typedList->setFocusPolicy(Qt::NoFocus);
     m_typedList->setUniformItemSizes(true);
-    m_typedList->setModel(m_cboResult->model());
+    // The list's first rows, as a glance: Down moves into the whole list.
+    m_typedList->setModel(new FirstRowsModel(*m_cboResult->model(), kTypedListRows, this));
     // A click chooses the entry; Enter in the bar opens it.
     connect(m_typedList, &QListView::clicked, this,
             [this](const QModelIndex& index) { m_cboResult->setCurrentIndex(index.row()); });
@@ -236,12 +238,11 @@ void frmMain::setTypedListVisible(bool visible) {
 }
 
 void frmMain::placeTypedList() {
-    constexpr int kRows = 8;
     if (!m_typedListWanted || !isVisible() || isMinimized() || !isActiveWindow()) {
         m_typedList->hide();
         return;
     }
-    const int rows = std::clamp(m_cboResult->count(), 1, kRows);
+    const int rows = std::clamp(m_cboResult->count(), 1, kTypedListRows);
     const int rowHeight = std::max(1, m_typedList->sizeHintForRow(0));
     const QPoint below = m_txtInput->mapToGlobal(QPoint(0, m_txtInput->height()));
     m_typedList->setGeometry(below.x(), below.y(), m_txtInput->width(),
@@ -373,7 +374,7 @@ void frmMain::selectResultEntry(int index) {
         const QSignalBlocker blocker(m_cboResult);
         m_cboResult->setCurrentIndex(index);
     }
-    m_typedList->setCurrentIndex(m_cboResult->model()->index(index, 0));
+    m_typedList->setCurrentIndex(m_typedList->model()->index(index, 0));
     // A selection by the program counts like one by the user, even of the entry already current.
     m_logic.cboResultClick();
 }

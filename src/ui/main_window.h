@@ -207,7 +207,8 @@ class frmMain : public QWidget, public MainView {
     QPushButton* m_cmdPrefereneces = nullptr;
     QComboBox* m_cboResult = nullptr;
     QLineEdit* m_txtInput = nullptr;
-    // The result list's entries under the search bar, on the same model, taking no focus.
+    // The result list's first entries under the search bar, taking no focus.
+    static constexpr int kTypedListRows = 8;
     QListView* m_typedList = nullptr;
     bool m_typedListWanted = false;
     QPushButton* m_cmdCancel = nullptr;

@@ -249,6 +249,44 @@ TEST_F(MainWindowTest, SearchingAsYouTypeTheListFollowsEachKeyUnderTheBar) {
     modMain.SearchAsYouType = OPT_NO;
 }
 
+// Many matches: the list under the bar shows the whole list's first rows, highlights the entry
+// chosen there while it is among them, and a click on a row chooses that entry.
+TEST_F(MainWindowTest, SearchingAsYouTypeTheListUnderTheBarShowsTheFirstRowsOfTheWholeList) {
+    for (int i = 0; i < 12; ++i) {
+        m_bookmarks.write("Favorites/Glance " + std::to_string(i) + ".url",
+                          "[InternetShortcut]\nURL=http://g" + std::to_string(i) + ".example/\n");
+    }
+    frmMain& window = startWindow();
+    modMain.SearchAsYouType = OPT_YES;
+    auto* typed = window.findChild<QListView*>(QStringLiteral("lstTyped"));
+    ASSERT_NE(typed, nullptr);
+    input()->setFocus();
+    const int shown = window.searchesShown();
+    QTest::keyClicks(input(), QStringLiteral("glance"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.searchesShown() > shown; }, 10000));
+    ASSERT_TRUE(typed->isVisible());
+    ASSERT_EQ(list()->count(), 12);
+    ASSERT_EQ(typed->model()->rowCount(), 8);
+    for (int row = 0; row < 8; ++row) {
+        EXPECT_EQ(typed->model()->index(row, 0).data().toString(), list()->itemText(row));
+    }
+    EXPECT_EQ(typed->currentIndex().row(), 0);
+    list()->setCurrentIndex(5);
+    EXPECT_EQ(typed->currentIndex().row(), 5);
+    list()->setCurrentIndex(10);
+    EXPECT_FALSE(typed->currentIndex().isValid());
+    const QRect third = typed->visualRect(typed->model()->index(3, 0));
+    QTest::mouseClick(typed->viewport(), Qt::LeftButton, {}, third.center());
+    EXPECT_EQ(list()->currentIndex(), 3);
+    EXPECT_EQ(typed->currentIndex().row(), 3);
+    QTest::keyClick(input(), Qt::Key_Down);
+    EXPECT_TRUE(list()->view()->isVisible());
+    EXPECT_EQ(list()->view()->model()->rowCount(), 12);
+    EXPECT_EQ(list()->currentIndex(), 3);
+    list()->hidePopup();
+    modMain.SearchAsYouType = OPT_NO;
+}
+
 TEST_F(MainWindowTest, ASearchThatFindsNothingEmptiesTheSearchBarAndKeepsTheFocusThere) {
     startWindow();
     enter("nowhere");
