@@ -115,7 +115,7 @@ class ChunkQueue {
     bool m_closed = false;
 };
 
-// A thread's own candidates, in a list kept from one scan to the next.
+// A thread's own candidates, in a list that lives for one scan.
 struct ChunkScanner {
     ChunkScanner(const CandidateCollector& search, BookmarkList& list)
         : found(list), collector(search, list) {}
@@ -124,10 +124,9 @@ struct ChunkScanner {
     CandidateCollector collector;
 };
 
-// What scans in chunks keep for the next: a million matches' records and the chunks'
-// buffers, allocated afresh at every search, would add to the program's memory each time.
+// What scans in chunks keep for the next: the chunks' buffers, allocated afresh at every
+// search, would add to the program's memory each time.
 struct ChunkRoom {
-    std::vector<std::unique_ptr<BookmarkList>> lists;
     std::vector<std::unique_ptr<Chunk>> buffers;
 };
 
@@ -263,12 +262,12 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
             return false;
         }
         notePiece(false);
+        // The lists go once the candidates have taken their matches, so that the sort after
+        // the scan fills their records' memory instead of memory beside it.
+        std::vector<BookmarkList> lists(threads);
         std::vector<std::unique_ptr<ChunkScanner>> scanners;
-        while (room.lists.size() < threads) {
-            room.lists.push_back(std::make_unique<BookmarkList>());
-        }
         for (unsigned t = 0; t < threads; ++t) {
-            scanners.push_back(std::make_unique<ChunkScanner>(collector, *room.lists[t]));
+            scanners.push_back(std::make_unique<ChunkScanner>(collector, lists[t]));
         }
         ChunkScans scans(pass, queue);
         // The chunks are read here while the threads scan them; a scanner no thread took scans
@@ -316,10 +315,6 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
         }
         for (const ChunkFinds& finds : scans.finds()) {
             collector.addFrom(scanners[finds.scanner]->found, finds.begin, finds.end);
-        }
-        // The candidates hold the units now; the lists keep only their records' room.
-        for (const std::unique_ptr<BookmarkList>& list : room.lists) {
-            list->clear();
         }
         return true;
     } catch (const std::bad_alloc&) {
