@@ -115,7 +115,7 @@ class ChunkQueue {
     bool m_closed = false;
 };
 
-// A thread's own candidates, in a list that lives for one scan.
+// A thread's own candidates, in a list kept from one scan to the next.
 struct ChunkScanner {
     ChunkScanner(const CandidateCollector& search, BookmarkList& list)
         : found(list), collector(search, list) {}
@@ -124,11 +124,15 @@ struct ChunkScanner {
     CandidateCollector collector;
 };
 
-// What scans in chunks keep for the next: the chunks' buffers, allocated afresh at every
-// search, would add to the program's memory each time.
+// What scans in chunks keep for the next: a million matches' records and the chunks'
+// buffers, allocated afresh at every search, would add to the program's memory each time.
 struct ChunkRoom {
+    std::vector<std::unique_ptr<BookmarkList>> lists;
     std::vector<std::unique_ptr<Chunk>> buffers;
 };
+
+// The most records a scanning list keeps for the next scan (2.5 MiB).
+constexpr size_t kRecordsKept = size_t{1} << 16;
 
 ChunkRoom& chunkRoom() {
     static thread_local ChunkRoom room;
@@ -262,12 +266,12 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
             return false;
         }
         notePiece(false);
-        // The lists go once the candidates have taken their matches, so that the sort after
-        // the scan fills their records' memory instead of memory beside it.
-        std::vector<BookmarkList> lists(threads);
         std::vector<std::unique_ptr<ChunkScanner>> scanners;
+        while (room.lists.size() < threads) {
+            room.lists.push_back(std::make_unique<BookmarkList>());
+        }
         for (unsigned t = 0; t < threads; ++t) {
-            scanners.push_back(std::make_unique<ChunkScanner>(collector, lists[t]));
+            scanners.push_back(std::make_unique<ChunkScanner>(collector, *room.lists[t]));
         }
         ChunkScans scans(pass, queue);
         // The chunks are read here while the threads scan them; a scanner no thread took scans
@@ -315,6 +319,15 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
         }
         for (const ChunkFinds& finds : scans.finds()) {
             collector.addFrom(scanners[finds.scanner]->found, finds.begin, finds.end);
+        }
+        // The candidates hold the units now; the lists keep only their records' room, but for
+        // a list of many, whose memory the sort that follows then takes instead of more beside.
+        for (const std::unique_ptr<BookmarkList>& list : room.lists) {
+            if (list->size() > kRecordsKept) {
+                *list = BookmarkList();
+            } else {
+                list->clear();
+            }
         }
         return true;
     } catch (const std::bad_alloc&) {
