@@ -131,6 +131,9 @@ struct ChunkRoom {
     std::vector<std::unique_ptr<Chunk>> buffers;
 };
 
+// The most records a scanning list keeps for the next scan (2.5 MiB).
+constexpr size_t kRecordsKept = size_t{1} << 16;
+
 ChunkRoom& chunkRoom() {
     static thread_local ChunkRoom room;
     return room;
@@ -317,9 +320,14 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
         for (const ChunkFinds& finds : scans.finds()) {
             collector.addFrom(scanners[finds.scanner]->found, finds.begin, finds.end);
         }
-        // The candidates hold the units now; the lists keep only their records' room.
+        // The candidates hold the units now; the lists keep only their records' room, but for
+        // a list of many, whose memory the sort that follows then takes instead of more beside.
         for (const std::unique_ptr<BookmarkList>& list : room.lists) {
-            list->clear();
+            if (list->size() > kRecordsKept) {
+                *list = BookmarkList();
+            } else {
+                list->clear();
+            }
         }
         return true;
     } catch (const std::bad_alloc&) {

@@ -83,7 +83,7 @@ class frmMain : public QWidget, public MainView {
     int searchesShown() const { return m_logic.searchesShown(); }
     // Brings the window forward from the tray, the taskbar or behind other windows.
     void bringForward() { m_logic.bringForward(); }
-    // The Candidates and Results of the last search.
+    // The Candidates and Results of the last search shown.
     const SearchLists& lists() const { return m_logic.lists(); }
 
     std::u16string searchText() const override;

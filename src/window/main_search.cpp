@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "actions/commands.h"
+#include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "search/result_entries.h"
 #include "window/main_window_logic.h"
@@ -14,8 +15,18 @@ namespace {
 
 constexpr int16_t kDownKey = 40;
 
-// What a search's own thread fills and hands back.
+// What a search's own thread fills and hands back. Its lists, once shown or dropped, go back
+// for a later search to refill.
 struct FinishedSearch {
+    explicit FinishedSearch(std::shared_ptr<SpareLists> spareLists)
+        : spare(std::move(spareLists)), lists(spare->take()) {}
+    ~FinishedSearch() {
+        guardStep([this] { spare->giveBack(std::move(lists)); });
+    }
+    FinishedSearch(const FinishedSearch&) = delete;
+    FinishedSearch& operator=(const FinishedSearch&) = delete;
+
+    std::shared_ptr<SpareLists> spare;
     SearchOutcome outcome;
     SearchLists lists;
 };
@@ -41,7 +52,10 @@ void MainWindowLogic::launchSearch() {
 }
 
 void MainWindowLogic::startSearch(const std::u16string& text, ShownAs as) {
-    auto finished = std::make_shared<FinishedSearch>();
+    auto finished = std::make_shared<FinishedSearch>(m_spareLists);
+    // Only the Results are shown: the shown search's Candidates are the new one's to refill, as
+    // a search always reset them at its start.
+    finished->lists.Candidates = std::move(m_lists.Candidates);
     m_searchedText = text;
     m_runningAs = as;
     m_searches.start(
@@ -63,10 +77,11 @@ void MainWindowLogic::searchFinished() {
 
 // A search that found nothing leaves the Results of the one before, as a search always did.
 void MainWindowLogic::showFinished(SearchOutcome& outcome, SearchLists& lists, ShownAs as) {
+    // The lists swapped out go back with the finished search, the shown Results kept till now.
     if (&lists != &m_lists) {
-        m_lists.Candidates = std::move(lists.Candidates);
+        std::swap(m_lists.Candidates, lists.Candidates);
         if (outcome.found) {
-            m_lists.Results = std::move(lists.Results);
+            std::swap(m_lists.Results, lists.Results);
         }
     }
     m_searchedText.clear();

@@ -14,6 +14,7 @@
 #include "platform/global_key.h"
 #include "search/search_run.h"
 #include "search/search_threads.h"
+#include "search/spare_lists.h"
 #include "window/main_view.h"
 
 namespace wendrel {
@@ -111,7 +112,8 @@ class MainWindowLogic {
 
     // True once the Unload handler has ended the program: no handler acts any more.
     bool hasEnded() const { return m_ended; }
-    // The Candidates and Results of the last search.
+    // The Candidates and Results of the last search shown; its Candidates go to the next
+    // search to refill once that starts.
     const SearchLists& lists() const { return m_lists; }
 
   private:
@@ -180,6 +182,8 @@ class MainWindowLogic {
     Desktop m_desktop;
     Placement m_placement{*this};
     SearchLists m_lists;
+    // Lists the searches shown or dropped hand back, for the next search to refill.
+    std::shared_ptr<SpareLists> m_spareLists = std::make_shared<SpareLists>();
     // The text of the newest search started, while its outcome is to come.
     std::u16string m_searchedText;
     ShownAs m_runningAs = ShownAs::Entered;

@@ -4,11 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/native_path.h"
+#include "search/result_entries.h"
 #include "support/only_source.h"
 #include "support/temp_folder.h"
 #include "support/temporary_store.h"
@@ -629,6 +630,42 @@ TEST_F(MainWindowLogicTest, ANewerSearchSupersedesTheOneRunning) {
     ASSERT_TRUE(m_searches.finish(m_logic));
     EXPECT_EQ(m_logic.searchesShown(), 1);
     EXPECT_EQ(m_view.entryTexts(), (std::vector<std::string>{"Weekly  -  http://week.example/"}));
+}
+
+// The entries of the list shown stay as they are while the next search fills lists of its own,
+// new ones or those an earlier search handed back, until that search is shown.
+TEST_F(MainWindowLogicTest, TheShownListStaysWhileTheNextSearchFillsOtherLists) {
+    const std::string daily = "Daily  -  http://daily.example/";
+    const std::string weekly = "Weekly  -  http://week.example/";
+    const struct {
+        const char* searched;
+        std::vector<std::string> shownAfter;
+    } steps[] = {
+        {"Daily", {daily}},      {"ly", {daily, weekly}},
+        {"Week", {weekly}},      {"zzz", {weekly}},  // nothing found: the list shown stays
+        {"ly", {daily, weekly}},
+    };
+    enter("Weekly");
+    std::vector<std::string> shownBefore{weekly};
+    // Built from the Results as the toolkit's list builds each entry it draws.
+    const auto shownEntries = [this] {
+        const ResultEntryList shown(m_logic.lists().Results, true);
+        std::vector<std::string> texts;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            texts.push_back(u8(shown.entry(i)));
+        }
+        return texts;
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.searched);
+        m_view.text = u16(step.searched);
+        m_logic.txtInputKeyPress(13);
+        ASSERT_TRUE(m_searches.awaitFinished());
+        EXPECT_EQ(shownEntries(), shownBefore);
+        ASSERT_TRUE(m_searches.finish(m_logic));
+        EXPECT_EQ(shownEntries(), step.shownAfter);
+        shownBefore = step.shownAfter;
+    }
 }
 
 TEST_F(MainWindowLogicTest, SearchingAsYouTypeTheListFollowsTheTextUnderTheBar) {

@@ -22,10 +22,17 @@ class SearchHandBack {
         };
     }
 
+    // Waits up to ten seconds for the running search to finish, leaving it unshown; false when
+    // it never finished.
+    bool awaitFinished() {
+        std::unique_lock lock(m_mutex);
+        return m_woken.wait_until(lock, deadlineFromNow(), [this] { return m_wakes > 0; });
+    }
+
     // Waits up to ten seconds for the running search to finish, then shows it; false when the
     // logic ran none or it never finished.
     bool finish(MainWindowLogic& logic) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto deadline = deadlineFromNow();
         while (logic.isSearching()) {
             std::unique_lock lock(m_mutex);
             if (!m_woken.wait_until(lock, deadline, [this] { return m_wakes > 0; })) {
@@ -39,6 +46,10 @@ class SearchHandBack {
     }
 
   private:
+    static std::chrono::steady_clock::time_point deadlineFromNow() {
+        return std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_woken;
     int m_wakes = 0;
