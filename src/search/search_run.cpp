@@ -8,10 +8,10 @@
 #include "diag/signed_text.h"
 #include "platform/lower_case.h"
 #include "search/browsers_step.h"
+#include "search/favorites_step.h"
 #include "search/ordering.h"
 #include "search/result_entries.h"
 #include "search/slot_reads.h"
-#include "sources/favorites_walk.h"
 
 namespace wendrel {
 
@@ -36,7 +36,7 @@ void logSearchField(int16_t searchMode) {
 // The sources in their fixed order: Favorites main and alternate, then the Netscape files, then
 // the Opera hotlists, then every browser profile's stores. A source that fails costs only itself.
 void visitSources(const SearchSettings& settings, CandidateCollector& collector) {
-    guardStep([&] { visitFavorites(settings, collector); });
+    guardStep([&] { visitFavoriteTrees(settings, collector); });
     guardStep([&] { visitNetscapeFiles(settings, collector); });
     guardStep([&] { visitOperaFiles(settings, collector); });
     guardStep([&] { visitBrowsers(settings, collector); });

@@ -39,6 +39,10 @@ StoreCache::Held StoreCache::held() const {
         held.bytes += entry.store->bytesHeld();
         held.textBytes += entry.store->textBytes();
     }
+    const TreeCache::Held trees = m_trees.held();
+    held.stores += trees.trees;
+    held.bytes += trees.bytes;
+    held.textBytes += trees.textBytes;
     return held;
 }
 
@@ -58,6 +62,19 @@ void StoreCache::offer(std::u16string_view path, const StoreLines& words,
         return;
     }
     readAndKeep(key, path, words, *state, collector, read);
+}
+
+void StoreCache::offerTree(std::u16string_view startFolder, CandidateCollector& collector) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_sweeping) {
+            letGoUnused(Clock::now());
+        }
+    }
+    m_trees.offer(startFolder, collector);
+    // Taken once, so that a sweeper about to wait sees the tree kept now.
+    { const std::lock_guard lock(m_mutex); }
+    m_wake.notify_all();
 }
 
 // The kept store while its state is the one it was read in; it counts as searched now.
@@ -140,17 +157,19 @@ void StoreCache::readAndKeep(const Key& key, std::u16string_view path, const Sto
 void StoreCache::letGoUnused(Clock::time_point now) {
     std::erase_if(m_entries,
                   [&](const auto& entry) { return now - entry.second.lastUsed >= m_keptFor; });
+    m_trees.letGoUnused(now, m_keptFor);
 }
 
 void StoreCache::sweep() {
     std::unique_lock lock(m_mutex);
     while (!m_ending) {
         letGoUnused(Clock::now());
-        if (m_entries.empty()) {
+        const std::optional<Clock::time_point> oldestTree = m_trees.oldestUse();
+        if (m_entries.empty() && !oldestTree) {
             m_wake.wait(lock);
             continue;
         }
-        Clock::time_point oldest = Clock::time_point::max();
+        Clock::time_point oldest = oldestTree.value_or(Clock::time_point::max());
         for (const auto& [key, entry] : m_entries) {
             oldest = std::min(oldest, entry.lastUsed);
         }

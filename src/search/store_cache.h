@@ -15,6 +15,7 @@
 #include "bookmarks/bookmark.h"
 #include "bookmarks/candidate_collector.h"
 #include "search/store_lines.h"
+#include "search/tree_cache.h"
 #include "sources/store_state.h"
 
 namespace wendrel {
@@ -46,7 +47,13 @@ class StoreCache {
     void offer(std::u16string_view path, const StoreLines& words, const BookmarkSource* source,
                CandidateCollector& collector, const Read& read);
 
-    // How many stores are kept, the memory they take and the size of their fields' text.
+    // One pass of the Favorites step from the start folder, its tree kept as the stores are.
+    void offerTree(std::u16string_view startFolder, CandidateCollector& collector);
+    // Takes the Favorites trees' watch events as lost, so that each is walked again.
+    void loseTreeEvents() { m_trees.loseEvents(); }
+
+    // How many stores are kept (Favorites trees among them), the memory they take and the size
+    // of their fields' text.
     struct Held {
         size_t stores = 0;
         size_t bytes = 0;
@@ -76,6 +83,7 @@ class StoreCache {
     bool m_ending = false;
     bool m_sweeping = false;
     std::map<Key, Entry> m_entries;
+    TreeCache m_trees;
     std::thread m_sweeper;
 };
 
