@@ -83,7 +83,7 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
         if (kept.m_names.size() + kept.m_wide.size() + entry.size() > kMostUnits) {
             return std::nullopt;
         }
-        kept.m_records.push_back({found->second, kept.store(entry, kept.m_names), {}});
+        kept.m_records.push_back({found->second, kept.store(entry, kept.m_names)});
     }
     kept.index();
     return kept;
@@ -93,24 +93,32 @@ void KeptTree::index() {
     m_byName.clear();
     m_byAddress.clear();
     m_wideRecords.clear();
+    bool everyNameAscii = true;
     for (size_t i = 0; i < m_records.size(); ++i) {
-        const Record& record = m_records[i];
+        const Field name = m_records[i].name;
+        const Field address = m_addressFields.empty() ? Field{} : m_addressFields[i];
         const auto at = static_cast<uint32_t>(i);
-        if ((record.name.size & kWide) || (record.address.size & kWide)) {
+        everyNameAscii = everyNameAscii && !(name.size & kWide);
+        if ((name.size & kWide) || (address.size & kWide)) {
             m_wideRecords.push_back(at);
         }
-        if (!(record.name.size & kWide)) {
+        if (!(name.size & kWide)) {
             m_byName.push_back(at);
         }
-        if (record.address.size != 0 && !(record.address.size & kWide)) {
+        if (address.size != 0 && !(address.size & kWide)) {
             m_byAddress.push_back(at);
         }
+    }
+    m_everyNameAscii = everyNameAscii;
+    if (everyNameAscii) {
+        m_byName.clear();
     }
     m_records.shrink_to_fit();
     m_folders.shrink_to_fit();
     m_names.shrink_to_fit();
     m_addresses.shrink_to_fit();
     m_wide.shrink_to_fit();
+    m_addressFields.shrink_to_fit();
     m_byName.shrink_to_fit();
     m_byAddress.shrink_to_fit();
     m_wideRecords.shrink_to_fit();
@@ -139,8 +147,9 @@ KeptTree KeptTree::withAddresses() const {
     if (total > kMostUnits || total + m_wide.size() > kMostUnits) {
         throw std::length_error("addresses too long to keep");
     }
+    read.m_addressFields.resize(addresses.size());
     for (size_t i = 0; i < addresses.size(); ++i) {
-        read.m_records[i].address = read.store(addresses[i], read.m_addresses);
+        read.m_addressFields[i] = read.store(addresses[i], read.m_addresses);
     }
     read.m_holdsAddresses = true;
     read.index();
@@ -156,7 +165,8 @@ size_t KeptTree::textBytes() const {
 }
 
 size_t KeptTree::bytesHeld() const {
-    size_t bytes = sizeof *this + m_records.capacity() * sizeof(Record) + m_names.capacity() +
+    size_t bytes = sizeof *this + m_records.capacity() * sizeof(Record) +
+                   m_addressFields.capacity() * sizeof(Field) + m_names.capacity() +
                    m_addresses.capacity() + m_wide.capacity() * sizeof(char16_t) +
                    (m_byName.capacity() + m_byAddress.capacity() + m_wideRecords.capacity()) *
                        sizeof(uint32_t) +
@@ -168,21 +178,25 @@ size_t KeptTree::bytesHeld() const {
 }
 
 // The records of one ASCII text whose field holds the query's bytes: each hit belongs to the
-// last field that begins at or before it, and the search goes on after that field.
-void KeptTree::addHits(const std::string& text, const std::vector<uint32_t>& order,
-                       Field Record::*field, const QueryBytes& query,
-                       std::vector<uint32_t>& into) const {
+// last field that begins at or before it, and the search goes on after that field. An empty
+// order stands for every record.
+template <typename FieldAt>
+void KeptTree::addHits(const std::string& text, const std::vector<uint32_t>& order, FieldAt fieldAt,
+                       const QueryBytes& query, std::vector<uint32_t>& into) const {
+    const bool every = order.empty();
+    const size_t count = every ? m_records.size() : order.size();
+    const auto recordAt = [&](size_t k) { return every ? static_cast<uint32_t>(k) : order[k]; };
     size_t next = 0;
     for (size_t hit = query.find(text, 0); hit != std::string::npos;) {
-        while (next < order.size() && (m_records[order[next]].*field).at <= hit) {
+        while (next < count && fieldAt(recordAt(next)).at <= hit) {
             ++next;
         }
         if (next == 0) {
             break;
         }
-        const uint32_t record = order[next - 1];
+        const uint32_t record = recordAt(next - 1);
         into.push_back(record);
-        const Field& found = m_records[record].*field;
+        const Field found = fieldAt(record);
         hit = query.find(text, std::max<size_t>(found.at + found.size, hit + 1));
     }
 }
@@ -222,12 +236,20 @@ std::vector<uint32_t> KeptTree::candidates(const CandidateCollector& collector) 
         }
         return found;
     }
+    if (byName && (m_everyNameAscii || !m_byName.empty())) {
+        addHits(
+            m_names, m_byName, [this](uint32_t i) { return m_records[i].name; }, query, found);
+    }
     if (byName) {
-        addHits(m_names, m_byName, &Record::name, query, found);
         addFolderHits(collector, found);
     }
     if (byAddress) {
-        addHits(m_addresses, m_byAddress, &Record::address, query, found);
+        // No address in the ASCII text: an empty order would stand for every record.
+        if (!m_byAddress.empty()) {
+            addHits(
+                m_addresses, m_byAddress, [this](uint32_t i) { return m_addressFields[i]; }, query,
+                found);
+        }
     }
     found.insert(found.end(), m_wideRecords.begin(), m_wideRecords.end());
     std::sort(found.begin(), found.end());
@@ -238,6 +260,9 @@ std::vector<uint32_t> KeptTree::candidates(const CandidateCollector& collector) 
 void KeptTree::offerMatches(CandidateCollector& collector) const {
     const int16_t mode = collector.searchMode();
     const bool readsAddresses = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
+    if (readsAddresses && !m_holdsAddresses) {
+        return;
+    }
     // Each folder's place made once, as the walk makes it; a left-out folder is never walked.
     std::vector<std::optional<const BookmarkPlace*>> places(m_folders.size());
     std::vector<signed char> leftOut(m_folders.size(), -1);
@@ -260,7 +285,7 @@ void KeptTree::offerMatches(CandidateCollector& collector) const {
         const std::u16string name = text(m_names, record.name);
         const std::u16string_view nameText = std::u16string_view(name).substr(0, name.size() - 4);
         if (readsAddresses) {
-            const std::u16string address = text(m_addresses, record.address);
+            const std::u16string address = text(m_addresses, m_addressFields[i]);
             if (collector.matches(nameText, address, *place)) {
                 collector.add(folder.path + name, address, *place);
             }

@@ -48,7 +48,6 @@ class KeptTree {
     struct Record {
         uint32_t folder = 0;  // in m_folders
         Field name;           // the entry's name, ".url" included
-        Field address;
     };
     struct Folder {
         std::u16string below;  // "/" between folders, as the bookmarks show it; empty at the top
@@ -60,7 +59,8 @@ class KeptTree {
     std::u16string_view wide(Field field) const;
     std::u16string text(const std::string& ascii, Field field) const;
     std::vector<uint32_t> candidates(const CandidateCollector& collector) const;
-    void addHits(const std::string& text, const std::vector<uint32_t>& order, Field Record::*field,
+    template <typename FieldAt>
+    void addHits(const std::string& text, const std::vector<uint32_t>& order, FieldAt fieldAt,
                  const QueryBytes& query, std::vector<uint32_t>& into) const;
     void addFolderHits(const CandidateCollector& collector, std::vector<uint32_t>& into) const;
     void index();
@@ -70,9 +70,13 @@ class KeptTree {
     std::string m_names;
     std::string m_addresses;
     std::u16string m_wide;
+    std::vector<Field> m_addressFields;  // by record, once the addresses are read
+    // The records whose field of each kind is in its ASCII text, in its order; no names listed
+    // while every name is.
     std::vector<uint32_t> m_byName;
     std::vector<uint32_t> m_byAddress;
     std::vector<uint32_t> m_wideRecords;
+    bool m_everyNameAscii = true;
     bool m_holdsAddresses = false;
 };
 

@@ -544,5 +544,59 @@ TEST_F(KeptStores, TakeAtMostTwiceTheirFieldsText) {
     EXPECT_LE(held.bytes, 2 * held.textBytes);
 }
 
+size_t openDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Only the Favorites tree in use, so that what the cache holds is the tree's.
+SearchSettings favoritesAlone(SearchSettings settings) {
+    settings.DoMSIEEx = settings.DoNetscape = settings.DoNetscapeEx = settings.DoOpera =
+        settings.DoOperaEx = settings.DoBrowsers = OPT_NO;
+    return settings;
+}
+
+TEST_F(KeptStores, AFavoritesTreeLetGoClosesItsWatch) {
+    const size_t before = openDescriptors();
+    {
+        StoreCache cache(std::chrono::milliseconds(50));
+        SearchSettings asked = favoritesAlone(settings);
+        asked.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+        search(u"a", asked);
+        EXPECT_EQ(cache.held().stores, 1u);
+        EXPECT_GT(openDescriptors(), before);
+        for (int tries = 0; tries < 400 && cache.held().stores > 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(cache.held().stores, 0u);
+        EXPECT_EQ(openDescriptors(), before);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(KeptStores, AFavoritesTreeTakesAtMostTwiceItsFieldsText) {
+    for (int i = 0; i < 3000; ++i) {
+        const fs::path in = favorites->top() / ("Folder " + std::to_string(i % 40));
+        fs::create_directories(in);
+        writeFile(in / (random.words(3) + std::to_string(i) + ".url"),
+                  "[InternetShortcut]\r\nURL=http://" + random.words(2) + ".example/" +
+                      std::to_string(i) + "\r\n");
+    }
+    StoreCache cache;
+    SearchSettings asked = favoritesAlone(settings);
+    asked.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+    for (const int16_t mode : {OPT_BY_NAME, OPT_BY_URL}) {
+        asked.SearchMode = mode;
+        search(u"news", asked);
+        const StoreCache::Held held = cache.held();
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(held.stores, 1u);
+        EXPECT_LE(held.bytes, 2 * held.textBytes);
+    }
+}
+
 }  // namespace
 }  // namespace wendrel
