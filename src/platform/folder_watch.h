@@ -9,7 +9,8 @@ namespace wendrel::platform {
 // may have changed since it was set: an entry made, removed, renamed, written or given other
 // attributes or times, or a watched folder itself moved or removed. Where the system cannot say
 // (its events were lost, its queue overflowed) it says changed. On Linux one inotify watch a
-// folder; on Windows one ReadDirectoryChangesW over the first folder's whole subtree.
+// folder; on Windows one ReadDirectoryChangesW over the first folder's whole subtree. Safe to
+// ask from several threads.
 class FolderWatch {
   public:
     FolderWatch();

@@ -7,16 +7,17 @@
 
 namespace wendrel {
 
-void visitFavoriteTrees(const SearchSettings& settings, CandidateCollector& collector) {
+void visitFavoriteTrees(const SearchSettings& settings, CandidateCollector& collector,
+                        KeptTreesAtHand& atHand) {
     if (!settings.Stores) {
         visitFavorites(settings, collector);
         return;
     }
     if (settings.DoMSIE == OPT_YES) {
-        guardStep([&] { settings.Stores->offerTree(settings.MSIEMain, collector); });
+        guardStep([&] { settings.Stores->offerTree(settings.MSIEMain, collector, atHand); });
     }
     if (settings.DoMSIEEx == OPT_YES) {
-        guardStep([&] { settings.Stores->offerTree(settings.MSIEAlt, collector); });
+        guardStep([&] { settings.Stores->offerTree(settings.MSIEAlt, collector, atHand); });
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <unordered_map>
 
 #include "bookmarks/joined_threads.h"
@@ -29,6 +30,22 @@ std::u16string folderPath(std::u16string_view startFolder, std::u16string_view b
         path += u'\\';
     }
     return path;
+}
+
+// FNV-1a over the units, whichever way they are held, so that a path hashes alike in both.
+template <typename Units>
+uint64_t pathHash(Units units) {
+    uint64_t hash = 0xcbf29ce484222325u;
+    for (const auto unit : units) {
+        hash = (hash ^
+                static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit))) *
+               0x100000001b3u;
+    }
+    return hash;
+}
+
+uint64_t pathHash(const FieldText& path) {
+    return path.visit([](auto units) { return pathHash(units); });
 }
 
 }  // namespace
@@ -65,6 +82,8 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
     kept.m_folders.push_back({u"", std::u16string(startFolder)});
     std::unordered_map<const BookmarkPlace*, uint32_t> folders{{nullptr, 0}};
     kept.m_records.reserve(every.size());
+    std::vector<uint64_t> hashes;
+    hashes.reserve(every.size());
     for (size_t i = 0; i < every.size(); ++i) {
         const BookmarkPlace* place = every.place(i);
         const auto [found, added] =
@@ -84,9 +103,64 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
             return std::nullopt;
         }
         kept.m_records.push_back({found->second, kept.store(entry, kept.m_names)});
+        hashes.push_back(pathHash(std::u16string_view(name)));
     }
     kept.index();
+    kept.indexPaths(hashes);
     return kept;
+}
+
+void KeptTree::indexPaths(const std::vector<uint64_t>& hashes) {
+    // Two thirds full at most, so that a path not there meets a free slot soon.
+    m_byPath.assign(hashes.size() + hashes.size() / 2 + 1, 0);
+    for (size_t i = 0; i < hashes.size(); ++i) {
+        size_t slot = hashes[i] % m_byPath.size();
+        while (m_byPath[slot] != 0) {
+            slot = (slot + 1) % m_byPath.size();
+        }
+        m_byPath[slot] = static_cast<uint32_t>(i + 1);
+    }
+}
+
+bool KeptTree::isPathOf(uint32_t record, const FieldText& path) const {
+    const std::u16string& folder = m_folders[m_records[record].folder].path;
+    const Field name = m_records[record].name;
+    const size_t nameSize = name.size & ~kWide;
+    if (path.size() != folder.size() + nameSize) {
+        return false;
+    }
+    const std::u16string whole = path.text();
+    const std::u16string_view tail = std::u16string_view(whole).substr(folder.size());
+    if (!std::u16string_view(whole).starts_with(folder)) {
+        return false;
+    }
+    if (name.size & kWide) {
+        return tail == wide(name);
+    }
+    const std::string_view ascii = std::string_view(m_names).substr(name.at, nameSize);
+    return std::equal(tail.begin(), tail.end(), ascii.begin(), ascii.end(),
+                      [](char16_t a, char b) { return a == static_cast<unsigned char>(b); });
+}
+
+std::optional<uint32_t> KeptTree::recordOf(const FieldText& path) const {
+    if (m_byPath.empty()) {
+        return std::nullopt;
+    }
+    for (size_t slot = pathHash(path) % m_byPath.size(); m_byPath[slot] != 0;
+         slot = (slot + 1) % m_byPath.size()) {
+        const uint32_t record = m_byPath[slot] - 1;
+        if (isPathOf(record, path)) {
+            return record;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::u16string> KeptTree::addressOf(size_t i) const {
+    if (!m_holdsAddresses) {
+        return std::nullopt;
+    }
+    return text(m_addresses, m_addressFields[i]);
 }
 
 void KeptTree::index() {
@@ -168,7 +242,8 @@ size_t KeptTree::bytesHeld() const {
     size_t bytes = sizeof *this + m_records.capacity() * sizeof(Record) +
                    m_addressFields.capacity() * sizeof(Field) + m_names.capacity() +
                    m_addresses.capacity() + m_wide.capacity() * sizeof(char16_t) +
-                   (m_byName.capacity() + m_byAddress.capacity() + m_wideRecords.capacity()) *
+                   (m_byName.capacity() + m_byAddress.capacity() + m_wideRecords.capacity() +
+                    m_byPath.capacity()) *
                        sizeof(uint32_t) +
                    m_folders.capacity() * sizeof(Folder);
     for (const Folder& folder : m_folders) {

@@ -29,6 +29,11 @@ class KeptTree {
     bool holdsAddresses() const { return m_holdsAddresses; }
     // The same tree with the address of every shortcut read from its file now.
     KeptTree withAddresses() const;
+    // The position of the shortcut file whose full path a Bookmark's name is; none for a path
+    // not in the tree.
+    std::optional<uint32_t> recordOf(const FieldText& path) const;
+    // The address held for the shortcut at position i; none before the addresses are read.
+    std::optional<std::u16string> addressOf(size_t i) const;
 
     // The memory the tree takes, and the size of its fields' text as it is held.
     size_t bytesHeld() const;
@@ -64,6 +69,8 @@ class KeptTree {
                  const QueryBytes& query, std::vector<uint32_t>& into) const;
     void addFolderHits(const CandidateCollector& collector, std::vector<uint32_t>& into) const;
     void index();
+    void indexPaths(const std::vector<uint64_t>& hashes);
+    bool isPathOf(uint32_t record, const FieldText& path) const;
 
     std::vector<Record> m_records;
     std::vector<Folder> m_folders;
@@ -76,6 +83,8 @@ class KeptTree {
     std::vector<uint32_t> m_byName;
     std::vector<uint32_t> m_byAddress;
     std::vector<uint32_t> m_wideRecords;
+    // Each record's position plus one, in an open table by the hash of its full path; 0 is free.
+    std::vector<uint32_t> m_byPath;
     bool m_everyNameAscii = true;
     bool m_holdsAddresses = false;
 };

@@ -11,7 +11,8 @@
 
 namespace wendrel {
 
-StoreCache::StoreCache(std::chrono::milliseconds keptFor) : m_keptFor(keptFor) {
+StoreCache::StoreCache(std::chrono::milliseconds keptFor, TreeCache::Watching trees)
+    : m_keptFor(keptFor), m_trees(trees) {
     try {
         m_sweeper = std::thread([this] { sweep(); });
         m_sweeping = true;
@@ -64,14 +65,15 @@ void StoreCache::offer(std::u16string_view path, const StoreLines& words,
     readAndKeep(key, path, words, *state, collector, read);
 }
 
-void StoreCache::offerTree(std::u16string_view startFolder, CandidateCollector& collector) {
+void StoreCache::offerTree(std::u16string_view startFolder, CandidateCollector& collector,
+                           KeptTreesAtHand& atHand) {
     {
         const std::lock_guard lock(m_mutex);
         if (!m_sweeping) {
             letGoUnused(Clock::now());
         }
     }
-    m_trees.offer(startFolder, collector);
+    m_trees.offer(startFolder, collector, atHand);
     // Taken once, so that a sweeper about to wait sees the tree kept now.
     { const std::lock_guard lock(m_mutex); }
     m_wake.notify_all();

@@ -35,7 +35,8 @@ class StoreCache {
     // slot reads it afresh.
     using Read = std::function<void(CandidateCollector& collector)>;
 
-    explicit StoreCache(std::chrono::milliseconds keptFor = kKeptFor);
+    explicit StoreCache(std::chrono::milliseconds keptFor = kKeptFor,
+                        TreeCache::Watching trees = TreeCache::Watching::Folders);
     ~StoreCache();
     StoreCache(const StoreCache&) = delete;
     StoreCache& operator=(const StoreCache&) = delete;
@@ -48,7 +49,8 @@ class StoreCache {
                CandidateCollector& collector, const Read& read);
 
     // One pass of the Favorites step from the start folder, its tree kept as the stores are.
-    void offerTree(std::u16string_view startFolder, CandidateCollector& collector);
+    void offerTree(std::u16string_view startFolder, CandidateCollector& collector,
+                   KeptTreesAtHand& atHand);
     // Takes the Favorites trees' watch events as lost, so that each is walked again.
     void loseTreeEvents() { m_trees.loseEvents(); }
 

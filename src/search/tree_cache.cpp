@@ -8,35 +8,13 @@
 #include "diag/log_messages.h"
 #include "platform/file_identity.h"
 #include "search/kept_tree.h"
+#include "search/tree_addresses.h"
+#include "search/tree_stamps.h"
 #include "sources/favorites_walk.h"
 
 namespace wendrel {
 
 namespace {
-
-// One number for what fileIdentity tells, or for nothing there: a tree without a watch keeps
-// this much a file rather than the whole identity.
-uint64_t stampOf(const std::optional<platform::FileIdentity>& identity) {
-    if (!identity) {
-        return 0;
-    }
-    uint64_t stamp = 0x9e3779b97f4a7c15u;
-    const auto mix = [&stamp](uint64_t value) {
-        stamp ^= value + 0x9e3779b97f4a7c15u + (stamp << 6) + (stamp >> 2);
-        stamp *= 0xff51afd7ed558ccdu;
-    };
-    mix(identity->device);
-    mix(identity->index);
-    mix(identity->size);
-    mix(static_cast<uint64_t>(identity->modified));
-    mix(static_cast<uint64_t>(identity->changed));
-    mix(identity->isFolder ? 1 : 2);
-    return stamp | 1;
-}
-
-uint64_t stampOf(std::u16string_view path) {
-    return stampOf(platform::fileIdentity(path));
-}
 
 // A path the walk lists as a folder's contents; any other names only itself, which no watch on
 // a folder's contents covers.
@@ -46,48 +24,20 @@ bool namesFolderContents(std::u16string_view path) {
 
 }  // namespace
 
-// Where no watch could be set: each folder's stamp, taken just before the walk listed it, and
-// each shortcut file's, in the tree's order, taken before any of their addresses was read.
-struct TreeStamps {
-    std::vector<std::pair<std::u16string, uint64_t>> folders;
-    std::vector<uint64_t> files;
-
-    bool holdFor(const KeptTree& tree) const {
-        for (const auto& [path, stamp] : folders) {
-            if (stampOf(path) != stamp) {
-                return false;
-            }
-        }
-        for (size_t i = 0; i < files.size(); ++i) {
-            if (stampOf(tree.pathOf(i)) != files[i]) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    size_t bytesHeld() const {
-        size_t bytes = sizeof *this + folders.capacity() * sizeof folders[0] +
-                       files.capacity() * sizeof(uint64_t);
-        for (const auto& folder : folders) {
-            bytes += folder.first.capacity() * sizeof(char16_t);
-        }
-        return bytes;
-    }
-};
-
 struct TreeCache::Entry {
     std::shared_ptr<const KeptTree> tree;
-    std::unique_ptr<platform::FolderWatch> watch;  // none: the stamps tell
+    std::shared_ptr<platform::FolderWatch> watch;  // none: the stamps tell
     std::shared_ptr<const TreeStamps> stamps;
+    std::shared_ptr<const TreeAddresses> addresses;
     uint64_t top = 0;  // the start folder's stamp: a tree replaced whole, or moved away
     Clock::time_point lastUsed;
 };
 
-TreeCache::TreeCache() = default;
+TreeCache::TreeCache(Watching watching) : m_watching(watching) {}
 TreeCache::~TreeCache() = default;
 
-void TreeCache::offer(std::u16string_view startFolder, CandidateCollector& collector) {
+void TreeCache::offer(std::u16string_view startFolder, CandidateCollector& collector,
+                      KeptTreesAtHand& atHand) {
     const std::u16string start(startFolder);
     const int16_t mode = collector.searchMode();
     const bool addresses = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
@@ -108,6 +58,20 @@ void TreeCache::offer(std::u16string_view startFolder, CandidateCollector& colle
     subDebugTimed(LOG_BEGIN, msg::kStartDirectoryReading);
     guardStep([&] { tree->offerMatches(collector); });
     subDebugTimed(LOG_END, msg::kDirectoryReadingDone);
+    guardStep([&] {
+        if (std::shared_ptr<const TreeAddresses> addressesHeld = addressesOf(start, tree)) {
+            atHand.add(std::move(addressesHeld));
+        }
+    });
+}
+
+// The addresses kept with the tree, while it is the one kept for the start folder.
+std::shared_ptr<const TreeAddresses> TreeCache::addressesOf(
+    const std::u16string& startFolder, const std::shared_ptr<const KeptTree>& tree) const {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_entries.find(startFolder);
+    return found != m_entries.end() && found->second->tree == tree ? found->second->addresses
+                                                                   : nullptr;
 }
 
 // The kept tree while nothing in it changed; it counts as searched now. A changed one is let go.
@@ -152,14 +116,16 @@ std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFo
 std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& startFolder) {
     auto entry = std::make_unique<Entry>();
     auto stamps = std::make_shared<TreeStamps>();
-    entry->watch = std::make_unique<platform::FolderWatch>();
+    if (m_watching == Watching::Folders) {
+        entry->watch = std::make_shared<platform::FolderWatch>();
+    }
     entry->top = stampOf(startFolder);
     bool watching = namesFolderContents(startFolder);
     bool whole = true;
     const FolderListed beforeListing = [&](std::u16string_view folder) {
         try {
             stamps->folders.emplace_back(folder, stampOf(folder));
-            watching = watching && entry->watch->add(folder);
+            watching = watching && entry->watch && entry->watch->add(folder);
         } catch (const std::exception&) {
             whole = false;
         }
@@ -189,6 +155,8 @@ std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& sta
         entry->stamps = std::move(stamps);
     }
     entry->tree = std::make_shared<const KeptTree>(std::move(*made));
+    entry->addresses =
+        std::make_shared<const TreeAddresses>(entry->tree, entry->watch, entry->stamps);
     entry->lastUsed = Clock::now();
     std::shared_ptr<const KeptTree> tree = entry->tree;
     const std::lock_guard lock(m_mutex);
@@ -204,7 +172,9 @@ std::shared_ptr<const KeptTree> TreeCache::withAddresses(const std::u16string& s
     const std::lock_guard lock(m_mutex);
     const auto found = m_entries.find(startFolder);
     if (found != m_entries.end() && found->second->tree == tree) {
-        found->second->tree = read;
+        Entry& entry = *found->second;
+        entry.tree = read;
+        entry.addresses = std::make_shared<const TreeAddresses>(read, entry.watch, entry.stamps);
     }
     return read;
 }
@@ -215,8 +185,9 @@ TreeCache::Held TreeCache::held() const {
     for (const auto& [start, entry] : m_entries) {
         ++held.trees;
         held.bytes += sizeof(Entry) + entry->tree->bytesHeld() +
-                      (entry->stamps ? entry->stamps->bytesHeld() : 0);
-        held.textBytes += entry->tree->textBytes();
+                      (entry->stamps ? entry->stamps->bytesHeld() : 0) +
+                      entry->addresses->bytesHeld();
+        held.textBytes += entry->tree->textBytes() + entry->addresses->textBytes();
     }
     return held;
 }

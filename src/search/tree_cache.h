@@ -17,6 +17,8 @@
 namespace wendrel {
 
 class KeptTree;
+class KeptTreesAtHand;
+class TreeAddresses;
 
 // The Favorites trees kept between searches, one a start folder: each used again while a watch
 // on its folders has seen no change, or, where no watch could be set, while its folders' and
@@ -27,14 +29,20 @@ class TreeCache {
   public:
     using Clock = std::chrono::steady_clock;
 
-    TreeCache();
+    // Whether trees are told unchanged by a watch on their folders where one can be set, or
+    // always by their folders' and files' stamps (as where none can).
+    enum class Watching { Folders, StampsAlone };
+
+    explicit TreeCache(Watching watching = Watching::Folders);
     ~TreeCache();
     TreeCache(const TreeCache&) = delete;
     TreeCache& operator=(const TreeCache&) = delete;
 
     // One pass of the Favorites step from the start folder: offers the collector what walking
-    // it afresh would offer, with the pass's three log lines.
-    void offer(std::u16string_view startFolder, CandidateCollector& collector);
+    // it afresh would offer, with the pass's three log lines; the kept tree's addresses are
+    // then at hand for the search.
+    void offer(std::u16string_view startFolder, CandidateCollector& collector,
+               KeptTreesAtHand& atHand);
 
     struct Held {
         size_t trees = 0;
@@ -58,7 +66,10 @@ class TreeCache {
     std::shared_ptr<const KeptTree> walkAndKeep(const std::u16string& startFolder);
     std::shared_ptr<const KeptTree> withAddresses(const std::u16string& startFolder,
                                                   std::shared_ptr<const KeptTree> tree);
+    std::shared_ptr<const TreeAddresses> addressesOf(
+        const std::u16string& startFolder, const std::shared_ptr<const KeptTree>& tree) const;
 
+    const Watching m_watching;
     mutable std::mutex m_mutex;
     std::map<std::u16string, std::unique_ptr<Entry>> m_entries;
 };

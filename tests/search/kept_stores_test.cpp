@@ -457,7 +457,8 @@ class KeptStores : public ::testing::Test {
         SearchSettings asked = settings;
         const int16_t modes[] = {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH};
         asked.SearchMode = modes[random.below(3)];
-        asked.SortMode = random.below(2) == 0 ? OPT_AS_SEARCHED : OPT_BY_NAME;
+        const int16_t sorts[] = {OPT_AS_SEARCHED, OPT_BY_NAME, OPT_BY_URL};
+        asked.SortMode = sorts[random.below(3)];
         asked.EveryWord = random.below(2) == 0 ? OPT_YES : OPT_NO;
         if (random.below(3) == 0) {
             asked.LeftOut = {u"Left"};
@@ -475,6 +476,16 @@ class KeptStores : public ::testing::Test {
         EXPECT_EQ(withoutStamps(kept.outcome.logLines), withoutStamps(afresh.outcome.logLines));
     }
 
+    void agreeOverRandomRounds(StoreCache& cache) {
+        for (int round = 0; round < 150 && !HasFailure(); ++round) {
+            SCOPED_TRACE(round);
+            searchBothWays(cache);
+            searchBothWays(cache);
+            changeSomething(cache);
+        }
+        EXPECT_GT(cache.held().stores, 0u);
+    }
+
     test::TempFolder folder;
     Generator random{20240531};
     TextStore netscape, opera, chromium, browserChromium;
@@ -487,13 +498,13 @@ class KeptStores : public ::testing::Test {
 
 TEST_F(KeptStores, AgreeWithReadingAfreshOverEditsRenamesTruncationsAndReplacements) {
     StoreCache cache;
-    for (int round = 0; round < 150 && !HasFailure(); ++round) {
-        SCOPED_TRACE(round);
-        searchBothWays(cache);
-        searchBothWays(cache);
-        changeSomething(cache);
-    }
-    EXPECT_GT(cache.held().stores, 0u);
+    agreeOverRandomRounds(cache);
+}
+
+// Favorites trees told unchanged by their folders' and files' stamps, as where no watch can be set.
+TEST_F(KeptStores, AgreeWithReadingAfreshWithoutWatchesOnTheirFolders) {
+    StoreCache cache(StoreCache::kKeptFor, TreeCache::Watching::StampsAlone);
+    agreeOverRandomRounds(cache);
 }
 
 TEST_F(KeptStores, SeeAFileRewrittenInItsMiddleWithItsTimeSetBack) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 
 #include "platform/native_path.h"
 
@@ -19,6 +20,7 @@ constexpr uint32_t kChanges = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE
 }  // namespace
 
 struct FolderWatch::State {
+    std::mutex mutex;
     int fd = -1;
     bool watching = false;
     bool changed = false;
@@ -35,6 +37,7 @@ FolderWatch::~FolderWatch() {
 }
 
 bool FolderWatch::add(std::u16string_view folder) {
+    const std::lock_guard lock(m_state->mutex);
     const std::optional<NativePath> native = nativePath(folder);
     if (m_state->fd < 0 || !native) {
         return false;
@@ -45,6 +48,7 @@ bool FolderWatch::add(std::u16string_view folder) {
 }
 
 bool FolderWatch::changed() {
+    const std::lock_guard lock(m_state->mutex);
     if (m_state->changed || !m_state->watching) {
         return true;
     }
@@ -56,6 +60,7 @@ bool FolderWatch::changed() {
 }
 
 void FolderWatch::loseEvents() {
+    const std::lock_guard lock(m_state->mutex);
     m_state->changed = true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <mutex>
+
 #include "platform/native_path.h"
 
 namespace wendrel::platform {
@@ -18,6 +20,7 @@ constexpr DWORD kChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR
 // One read of changes over the top folder's subtree, in progress until something changes:
 // whatever it reports, and a result of no bytes (the system's overflow), is a change.
 struct FolderWatch::State {
+    std::mutex mutex;
     HANDLE folder = INVALID_HANDLE_VALUE;
     HANDLE event = nullptr;
     OVERLAPPED overlapped{};
@@ -45,6 +48,7 @@ FolderWatch::~FolderWatch() {
 
 bool FolderWatch::add(std::u16string_view folder) {
     State& s = *m_state;
+    const std::lock_guard lock(s.mutex);
     if (s.folder != INVALID_HANDLE_VALUE) {
         // A folder below the top: the subtree's watch covers it while it is in progress.
         return s.pending;
@@ -69,6 +73,7 @@ bool FolderWatch::add(std::u16string_view folder) {
 
 bool FolderWatch::changed() {
     State& s = *m_state;
+    const std::lock_guard lock(s.mutex);
     if (s.changed || !s.pending) {
         return true;
     }
@@ -83,6 +88,7 @@ bool FolderWatch::changed() {
 }
 
 void FolderWatch::loseEvents() {
+    const std::lock_guard lock(m_state->mutex);
     m_state->changed = true;
 }
 
