@@ -2,7 +2,8 @@
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
 //                 [--search name|url|both] [--every-word] [--sort name|url|searched]
-//                 [--runs N] [--window | --provider | --browsers HOME] [--kept [--change FILE]]
+//                 [--runs N] [--window | --provider | --browsers HOME]
+//                 [--kept [--change FILE | --first]]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -20,7 +21,8 @@
 // --kept searches through one set of kept stores, which the warm-up fills, and adds
 // kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text);
 // --change FILE then sets the file's times to now before each counted run, so that it alone is
-// read again.
+// read again; --first instead gives each counted run kept stores of its own, empty, so that it
+// times a first search through kept stores, the one that reads and keeps them.
 // --browsers turns the Browsers step on over the profiles found below HOME (its .mozilla and
 // .config folders, as on Linux), asked for at each search as the program asks; without it the
 // step is off.
@@ -93,6 +95,7 @@ struct Options {
     int runs = 5;
     bool window = false;
     bool kept = false;
+    bool first = false;
     std::string change;
     bool provider = false;
 };
@@ -103,7 +106,8 @@ struct Options {
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
         "       --query TEXT [--search name|url|both] [--every-word] [--sort name|url|searched]\n"
-        "       [--runs N] [--window | --provider | --browsers HOME] [--kept [--change FILE]]\n",
+        "       [--runs N] [--window | --provider | --browsers HOME]\n"
+        "       [--kept [--change FILE | --first]]\n",
         problem);
     std::exit(2);
 }
@@ -130,6 +134,10 @@ Options parse(int argc, char** argv) {
         }
         if (flag == "--kept") {
             options.kept = true;
+            continue;
+        }
+        if (flag == "--first") {
+            options.first = true;
             continue;
         }
         if (flag == "--every-word") {
@@ -280,14 +288,17 @@ int main(int argc, char** argv) {
     KnownProfiles* const profiles = found ? &*found : nullptr;
     BenchView view(query);
     SearchLists lists;
-    const std::shared_ptr<StoreCache> stores =
-        options.kept ? std::make_shared<StoreCache>() : nullptr;
+    std::shared_ptr<StoreCache> stores = options.kept ? std::make_shared<StoreCache>() : nullptr;
     searchMilliseconds(view, lists, profiles, stores);  // warm-up
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
         if (!options.change.empty()) {
             std::filesystem::last_write_time(options.change,
                                              std::filesystem::file_time_type::clock::now());
+        }
+        if (options.first && stores) {
+            stores.reset();
+            stores = std::make_shared<StoreCache>();
         }
         times.push_back(searchMilliseconds(view, lists, profiles, stores));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());

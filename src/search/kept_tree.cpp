@@ -32,10 +32,12 @@ std::u16string folderPath(std::u16string_view startFolder, std::u16string_view b
     return path;
 }
 
-// FNV-1a over the units, whichever way they are held, so that a path hashes alike in both.
+constexpr uint64_t kHashStart = 0xcbf29ce484222325u;
+
+// FNV-1a over the units, whichever way they are held, so that a path hashes alike in both; from
+// a folder's hash on, so that a tree hashes each folder's path once.
 template <typename Units>
-uint64_t pathHash(Units units) {
-    uint64_t hash = 0xcbf29ce484222325u;
+uint64_t pathHash(Units units, uint64_t hash = kHashStart) {
     for (const auto unit : units) {
         hash = (hash ^
                 static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit))) *
@@ -84,6 +86,7 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
     kept.m_records.reserve(every.size());
     std::vector<uint64_t> hashes;
     hashes.reserve(every.size());
+    std::vector<uint64_t> folderHashes{pathHash(startFolder)};
     for (size_t i = 0; i < every.size(); ++i) {
         const BookmarkPlace* place = every.place(i);
         const auto [found, added] =
@@ -91,6 +94,7 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
         if (added) {
             std::u16string below = place->folder.text();
             std::u16string path = folderPath(startFolder, below);
+            folderHashes.push_back(pathHash(std::u16string_view(path)));
             kept.m_folders.push_back({std::move(below), std::move(path)});
         }
         const std::u16string& path = kept.m_folders[found->second].path;
@@ -103,7 +107,7 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
             return std::nullopt;
         }
         kept.m_records.push_back({found->second, kept.store(entry, kept.m_names)});
-        hashes.push_back(pathHash(std::u16string_view(name)));
+        hashes.push_back(pathHash(entry, folderHashes[found->second]));
     }
     kept.index();
     kept.indexPaths(hashes);
@@ -129,17 +133,19 @@ bool KeptTree::isPathOf(uint32_t record, const FieldText& path) const {
     if (path.size() != folder.size() + nameSize) {
         return false;
     }
-    const std::u16string whole = path.text();
-    const std::u16string_view tail = std::u16string_view(whole).substr(folder.size());
-    if (!std::u16string_view(whole).starts_with(folder)) {
-        return false;
-    }
-    if (name.size & kWide) {
-        return tail == wide(name);
-    }
-    const std::string_view ascii = std::string_view(m_names).substr(name.at, nameSize);
-    return std::equal(tail.begin(), tail.end(), ascii.begin(), ascii.end(),
-                      [](char16_t a, char b) { return a == static_cast<unsigned char>(b); });
+    return path.visit([&](auto units) {
+        const auto same = [](auto a, auto b) {
+            return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](auto x, auto y) {
+                return static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(x)>>(x)) ==
+                       static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(y)>>(y));
+            });
+        };
+        const auto tail = units.substr(folder.size());
+        return same(units.substr(0, folder.size()), std::u16string_view(folder)) &&
+               ((name.size & kWide)
+                    ? same(tail, wide(name))
+                    : same(tail, std::string_view(m_names).substr(name.at, nameSize)));
+    });
 }
 
 std::optional<uint32_t> KeptTree::recordOf(const FieldText& path) const {
