@@ -76,7 +76,8 @@ std::u16string KeptTree::text(const std::string& ascii, Field field) const {
     return {units.begin(), units.end()};
 }
 
-std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const BookmarkList& every) {
+std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const BookmarkList& every,
+                                     bool withAddresses) {
     if (every.size() > std::numeric_limits<uint32_t>::max()) {
         return std::nullopt;
     }
@@ -99,7 +100,7 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
         }
         const std::u16string& path = kept.m_folders[found->second].path;
         const std::u16string name = every.name(i).text();
-        if (!every.url(i).empty() || name.size() < path.size() + 4 || !name.starts_with(path)) {
+        if (name.size() < path.size() + 4 || !name.starts_with(path)) {
             return std::nullopt;
         }
         const std::u16string_view entry = std::u16string_view(name).substr(path.size());
@@ -108,10 +109,23 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
         }
         kept.m_records.push_back({found->second, kept.store(entry, kept.m_names)});
         hashes.push_back(pathHash(entry, folderHashes[found->second]));
+        if (withAddresses && !kept.keepAddress(every.url(i))) {
+            return std::nullopt;
+        }
     }
+    kept.m_holdsAddresses = withAddresses;
     kept.index();
     kept.indexPaths(hashes);
     return kept;
+}
+
+bool KeptTree::keepAddress(const FieldText& address) {
+    const std::u16string text = address.text();
+    if (m_addresses.size() + m_wide.size() + text.size() > kMostUnits) {
+        return false;
+    }
+    m_addressFields.push_back(store(text, m_addresses));
+    return true;
 }
 
 void KeptTree::indexPaths(const std::vector<uint64_t>& hashes) {

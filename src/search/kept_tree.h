@@ -18,9 +18,11 @@ namespace wendrel {
 // tree at once and offers what the walk would have offered.
 class KeptTree {
   public:
-    // From the list a walk of the start folder filled by name with every shortcut it met; an
-    // empty optional when the list is not one such walk's or too large to keep.
-    static std::optional<KeptTree> of(std::u16string_view startFolder, const BookmarkList& every);
+    // From the list a walk of the start folder filled with every shortcut it met, their addresses
+    // kept when asked (the walk read them), else left out; an empty optional when the list is not
+    // one such walk's or too large to keep.
+    static std::optional<KeptTree> of(std::u16string_view startFolder, const BookmarkList& every,
+                                      bool withAddresses = false);
 
     size_t size() const { return m_records.size(); }
     // The full path of the shortcut file at position i, as the walk named it.
@@ -70,6 +72,7 @@ class KeptTree {
     void addFolderHits(const CandidateCollector& collector, std::vector<uint32_t>& into) const;
     void index();
     void indexPaths(const std::vector<uint64_t>& hashes);
+    bool keepAddress(const FieldText& address);
     bool isPathOf(uint32_t record, const FieldText& path) const;
 
     std::vector<Record> m_records;

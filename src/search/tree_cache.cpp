@@ -44,7 +44,7 @@ void TreeCache::offer(std::u16string_view startFolder, CandidateCollector& colle
     std::shared_ptr<const KeptTree> tree;
     guardStep([&] { tree = keptFor(start); });
     if (!tree) {
-        guardStep([&] { tree = walkAndKeep(start); });
+        guardStep([&] { tree = walkAndKeep(start, addresses); });
     }
     if (tree && addresses && !tree->holdsAddresses()) {
         const std::shared_ptr<const KeptTree> named = std::move(tree);
@@ -113,7 +113,11 @@ std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFo
 
 // Walks the tree by name, opening no shortcut file, with a watch set on each folder before it is
 // listed (or its stamp taken), so that whatever changes from then on is seen.
-std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& startFolder) {
+std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& startFolder,
+                                                       bool addresses) {
+    // The addresses are read as the walk goes where a watch, set before, sees what changes
+    // after; stamps must be taken before the files are read, so without a watch they wait.
+    addresses = addresses && m_watching == Watching::Folders;
     auto entry = std::make_unique<Entry>();
     auto stamps = std::make_shared<TreeStamps>();
     if (m_watching == Watching::Folders) {
@@ -134,11 +138,14 @@ std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& sta
     {
         DebugLog quiet(false);
         const CurrentLog current(quiet);
-        CandidateCollector all(CandidateCollector::EveryBookmark{OPT_BY_NAME}, every);
-        walkFavoritesFolder(startFolder, all, ReadAheadShape{}, beforeListing);
+        CandidateCollector all(
+            CandidateCollector::EveryBookmark{addresses ? OPT_BY_BOTH : OPT_BY_NAME}, every);
+        walkFavoritesFolder(startFolder, all,
+                            addresses ? ReadAheadShape::forThisMachine() : ReadAheadShape{},
+                            beforeListing);
         all.finish();
     }
-    std::optional<KeptTree> made = KeptTree::of(startFolder, every);
+    std::optional<KeptTree> made = KeptTree::of(startFolder, every, addresses && watching);
     every.clear();
     if (!made || !whole) {
         return nullptr;

@@ -63,7 +63,7 @@ class TreeCache {
     struct Entry;
 
     std::shared_ptr<const KeptTree> keptFor(const std::u16string& startFolder);
-    std::shared_ptr<const KeptTree> walkAndKeep(const std::u16string& startFolder);
+    std::shared_ptr<const KeptTree> walkAndKeep(const std::u16string& startFolder, bool addresses);
     std::shared_ptr<const KeptTree> withAddresses(const std::u16string& startFolder,
                                                   std::shared_ptr<const KeptTree> tree);
     std::shared_ptr<const TreeAddresses> addressesOf(

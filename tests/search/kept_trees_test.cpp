@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,6 +69,13 @@ const TreeChange kChanges[] = {
          fs::rename(top, top.parent_path() / "old");
          writeShortcut(top / "news other.url", "http://other/");
      }},
+#ifdef _WIN32
+    // A hidden file is left out of its folder's listing, and hiding it changes no folder's time.
+    {"a file made hidden",
+     [](const fs::path& top) {
+         ASSERT_TRUE(SetFileAttributesW((top / "news one.url").c_str(), FILE_ATTRIBUTE_HIDDEN));
+     }},
+#endif
 };
 
 class KeptTrees : public ::testing::TestWithParam<TreeCache::Watching> {
