@@ -71,18 +71,18 @@ void KeptTreesAtHand::add(std::shared_ptr<const TreeAddresses> tree) {
 }
 
 // The trees whose addresses still hold now, each asked once.
-std::vector<const TreeAddresses*> KeptTreesAtHand::held() const {
-    std::vector<const TreeAddresses*> held;
-    for (const auto& tree : m_trees) {
-        if (tree->stillHeld()) {
-            held.push_back(tree.get());
+std::vector<std::shared_ptr<const TreeAddresses>> KeptTreesAtHand::held() const {
+    std::vector<std::shared_ptr<const TreeAddresses>> held;
+    for (const auto& kept : m_trees) {
+        if (std::shared_ptr<const TreeAddresses> tree = kept.lock(); tree && tree->stillHeld()) {
+            held.push_back(std::move(tree));
         }
     }
     return held;
 }
 
 void KeptTreesAtHand::fill(BookmarkList& list, std::vector<size_t>& places) const {
-    const std::vector<const TreeAddresses*> trees = held();
+    const std::vector<std::shared_ptr<const TreeAddresses>> trees = held();
     if (trees.empty()) {
         return;
     }
@@ -108,8 +108,10 @@ void KeptTreesAtHand::keep(const BookmarkList& list, std::span<const size_t> pla
         if (address.empty()) {
             continue;
         }
-        for (const auto& tree : m_trees) {
-            guardStep([&] { tree->keep(list.name(i), address.text()); });
+        for (const auto& kept : m_trees) {
+            if (const std::shared_ptr<const TreeAddresses> tree = kept.lock()) {
+                guardStep([&] { tree->keep(list.name(i), address.text()); });
+            }
         }
     }
 }

@@ -49,7 +49,8 @@ class TreeAddresses {
     mutable std::vector<uint32_t> m_at;
 };
 
-// The addresses at hand in one search: those of the kept trees its Favorites step used.
+// The addresses at hand in one search: those of the kept trees its Favorites step used, while
+// they are kept (a list left from a search holds no tree let go since).
 class KeptTreesAtHand : public AddressesAtHand {
   public:
     void add(std::shared_ptr<const TreeAddresses> tree);
@@ -59,9 +60,9 @@ class KeptTreesAtHand : public AddressesAtHand {
     void keep(const BookmarkList& list, std::span<const size_t> places) const override;
 
   private:
-    std::vector<const TreeAddresses*> held() const;
+    std::vector<std::shared_ptr<const TreeAddresses>> held() const;
 
-    std::vector<std::shared_ptr<const TreeAddresses>> m_trees;
+    std::vector<std::weak_ptr<const TreeAddresses>> m_trees;
 };
 
 }  // namespace wendrel
