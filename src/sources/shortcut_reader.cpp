@@ -75,25 +75,25 @@ void readAddressesTogether(BookmarkList& list, std::span<const size_t> places, u
     }
 }
 
+void readIfMissing(ShortcutAddresses& addresses, BookmarkList& list, size_t i) {
+    guardStep([&] {
+        if (list.url(i).empty()) {
+            list.setUrl(i, addresses.of(list.name(i).text()));
+        }
+    });
+}
+
 void readEachMissingAddress(BookmarkList& list) {
     ShortcutAddresses addresses;
     for (size_t i = 0; i < list.size(); ++i) {
-        guardStep([&] {
-            if (list.url(i).empty()) {
-                list.setUrl(i, addresses.of(list.name(i).text()));
-            }
-        });
+        readIfMissing(addresses, list, i);
     }
 }
 
 void readEachAddress(BookmarkList& list, std::span<const size_t> places) {
     ShortcutAddresses addresses;
     for (const size_t i : places) {
-        guardStep([&] {
-            if (list.url(i).empty()) {
-                list.setUrl(i, addresses.of(list.name(i).text()));
-            }
-        });
+        readIfMissing(addresses, list, i);
     }
 }
 
