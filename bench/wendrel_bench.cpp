@@ -2,7 +2,8 @@
 //
 //   wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]... --query TEXT
 //                 [--search name|url|both] [--every-word] [--sort name|url|searched]
-//                 [--runs N] [--window | --provider | --browsers HOME] [--kept] [--change PATH]
+//                 [--runs N] [--window | --provider | --browsers HOME]
+//                 [--kept [--change PATH | --first]]
 //
 // Up to two of each source (main, then alternate); only the sources given are enabled. One
 // warm-up run, then N counted runs; the last line is
@@ -25,6 +26,8 @@
 // Firefox holds it (a process of its own, exclusive locking, changes left in the WAL) and one
 // page's visit is committed, as Firefox records one. Each counted run begins once the whole
 // reads that keep the stores have ended.
+// --first instead gives each counted run kept stores of its own, empty, so that it times a
+// first search through kept stores, the one that reads and keeps them.
 // --browsers turns the Browsers step on over the profiles found below HOME (its .mozilla and
 // .config folders, as on Linux), asked for at each search as the program asks; without it the
 // step is off.
@@ -98,6 +101,7 @@ struct Options {
     int runs = 5;
     bool window = false;
     bool kept = false;
+    bool first = false;
     std::string change;
     bool provider = false;
 };
@@ -108,7 +112,8 @@ struct Options {
         "wendrel-bench: %s\n"
         "usage: wendrel-bench [--favorites DIR]... [--netscape FILE]... [--opera FILE]...\n"
         "       --query TEXT [--search name|url|both] [--every-word] [--sort name|url|searched]\n"
-        "       [--runs N] [--window | --provider | --browsers HOME] [--kept] [--change PATH]\n"
+        "       [--runs N] [--window | --provider | --browsers HOME]\n"
+        "       [--kept [--change PATH | --first]]\n"
         "  --change PATH: before each counted run, a file's times set to now, a folder's first\n"
         "  shortcut written anew, or an SQLite database (held as Firefox holds it) given a visit\n",
         problem);
@@ -137,6 +142,10 @@ Options parse(int argc, char** argv) {
         }
         if (flag == "--kept") {
             options.kept = true;
+            continue;
+        }
+        if (flag == "--first") {
+            options.first = true;
             continue;
         }
         if (flag == "--every-word") {
@@ -292,8 +301,7 @@ int main(int argc, char** argv) {
     KnownProfiles* const profiles = found ? &*found : nullptr;
     BenchView view(query);
     SearchLists lists;
-    const std::shared_ptr<StoreCache> stores =
-        options.kept ? std::make_shared<StoreCache>() : nullptr;
+    std::shared_ptr<StoreCache> stores = options.kept ? std::make_shared<StoreCache>() : nullptr;
     searchMilliseconds(view, lists, profiles, stores);  // warm-up
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
@@ -303,6 +311,10 @@ int main(int argc, char** argv) {
         if (change && !change->make()) {
             std::fprintf(stderr, "wendrel-bench: could not change %s\n", options.change.c_str());
             return 1;
+        }
+        if (options.first && stores) {
+            stores.reset();
+            stores = std::make_shared<StoreCache>();
         }
         times.push_back(searchMilliseconds(view, lists, profiles, stores));
         std::printf("run %d: %.3f ms\n", run + 1, times.back());

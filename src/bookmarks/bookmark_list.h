@@ -182,6 +182,8 @@ inline BookmarkList::const_iterator BookmarkList::end() const {
     return {this, size()};
 }
 
+class AddressesAtHand;
+
 // The two lists the main window owns: a search refills them and they keep their contents until
 // the next one. Candidates stay in the order found (the sort orders their places) and each
 // Bookmark kept for Results is shared with it, not copied.
@@ -189,6 +191,8 @@ inline BookmarkList::const_iterator BookmarkList::end() const {
 struct SearchLists {
     BookmarkList Candidates;
     BookmarkList Results;
+    // The shortcut addresses the last search's kept Favorites trees hold; none without.
+    std::shared_ptr<const AddressesAtHand> AtHand;
 };
 
 }  // namespace wendrel

@@ -78,8 +78,8 @@ CandidateCollector::CandidateCollector(std::u16string query, int16_t searchMode,
     m_candidates.append({}, {});
 }
 
-CandidateCollector::CandidateCollector(EveryBookmark, BookmarkList& candidates)
-    : CandidateCollector(std::u16string(), OPT_BY_BOTH, candidates) {
+CandidateCollector::CandidateCollector(EveryBookmark every, BookmarkList& candidates)
+    : CandidateCollector(std::u16string(), every.searchMode, candidates) {
     m_keepsEvery = true;
 }
 

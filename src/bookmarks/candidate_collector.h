@@ -11,6 +11,7 @@
 #include "bookmarks/folded_needle.h"
 #include "bookmarks/left_out_folders.h"
 #include "bookmarks/query_bytes.h"
+#include "settings/option_codes.h"
 
 namespace wendrel {
 
@@ -36,10 +37,14 @@ class CandidateCollector {
         m_keepsEvery = like.m_keepsEvery;
     }
 
-    // Asks for a collector that keeps every bookmark offered, whatever its fields or folder.
-    struct EveryBookmark {};
-    // A collector whose match test passes every bookmark, by name and address, with no query
-    // bytes to look for: a store read through it hands over all it holds, each in its place.
+    // Asks for a collector that keeps every bookmark offered, whatever its fields or folder; by
+    // name alone, a Favorites walk through it opens no file.
+    struct EveryBookmark {
+        int16_t searchMode = OPT_BY_BOTH;
+    };
+    // A collector whose match test passes every bookmark, by the mode asked (name and address
+    // unless told otherwise), with no query bytes to look for: a store read through it hands
+    // over all it holds, each in its place.
     CandidateCollector(EveryBookmark, BookmarkList& candidates);
 
     const std::u16string& query() const { return m_query; }

@@ -16,6 +16,7 @@ struct FileIdentity {
     int64_t modified = 0;  // the content's last write
     int64_t changed = 0;   // the entry's last change (its content, name or attributes)
     bool isFolder = false;
+    uint32_t attributes = 0;  // the entry's hidden, system and other flags on Windows; 0 on Linux
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };

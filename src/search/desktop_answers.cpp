@@ -16,7 +16,7 @@ std::vector<Bookmark> desktopAnswers(const SearchOutcome& outcome, SearchLists& 
     }
     guardStep([&] { lists.Results.truncate(std::min(limit, lists.Results.size())); });
     // Address-first lists leave a shortcut found by its name without its address.
-    guardStep([&] { readMissingAddresses(lists.Results); });
+    guardStep([&] { readMissingAddresses(lists.Results, lists.AtHand.get()); });
     for (size_t i = 0; i < lists.Results.size(); ++i) {
         guardStep([&] { found.push_back(lists.Results[i]); });
     }

@@ -306,13 +306,13 @@ std::optional<CandidateKeys> sortBy(const BookmarkList& candidates, int16_t fiel
 }
 
 std::optional<CandidateKeys> fetchAndSort(BookmarkList& candidates, int16_t sortMode,
-                                          int16_t searchMode) {
+                                          int16_t searchMode, const AddressesAtHand* atHand) {
     switch (sortMode) {
         case OPT_BY_NAME:
             return sortBy(candidates, kSortByName);
         case OPT_BY_URL:
             if (searchMode == OPT_BY_NAME) {
-                readMissingAddresses(candidates);
+                readMissingAddresses(candidates, atHand);
             }
             return sortBy(candidates, kSortByUrl);
         case OPT_AS_SEARCHED:
@@ -354,11 +354,11 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
 }
 
 std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates, int16_t sortMode,
-                                             int16_t searchMode) {
+                                             int16_t searchMode, const AddressesAtHand* atHand) {
     guardStep([&] { logSortChoice(sortMode); });
     subDebugTimed(LOG_BEGIN, msg::kStartMatrixSorting);
     std::optional<CandidateKeys> keys;
-    guardStep([&] { keys = fetchAndSort(candidates, sortMode, searchMode); });
+    guardStep([&] { keys = fetchAndSort(candidates, sortMode, searchMode, atHand); });
     subDebugTimed(LOG_END, msg::kMatrixSortingDone);
     return keys;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "bookmarks/addresses_at_hand.h"
 #include "bookmarks/bookmark_list.h"
 #include "bookmarks/folded_key.h"
 
@@ -38,7 +39,9 @@ void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi)
 
 // The ordering step: the field by SortMode and SearchMode, sorted and logged. The candidates stay
 // in place (moved once, into Results); gives their order with its keys, none for the order found.
+// Addresses a sort by address needs are taken from those at hand where they are.
 std::optional<CandidateKeys> orderCandidates(BookmarkList& candidates, int16_t sortMode,
-                                             int16_t searchMode);
+                                             int16_t searchMode,
+                                             const AddressesAtHand* atHand = nullptr);
 
 }  // namespace wendrel

@@ -227,10 +227,10 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results, int16_t so
     subDebugTimed(LOG_END, msg::kUndupped);
 }
 
-void buildEntries(BookmarkList& results, bool nameFirst) {
+void buildEntries(BookmarkList& results, bool nameFirst, const AddressesAtHand* atHand) {
     guardStep([&] { subDebug(LOG_INFO, buildingComboMessage(results.size())); });
     if (nameFirst) {
-        readMissingAddresses(results);
+        readMissingAddresses(results, atHand);
     }
 }
 

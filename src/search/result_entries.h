@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "bookmarks/addresses_at_hand.h"
 #include "bookmarks/bookmark_list.h"
 #include "search/ordering.h"
 
@@ -41,7 +42,7 @@ void undupCandidates(BookmarkList& candidates, BookmarkList& results, int16_t so
                      const std::optional<CandidateKeys>& sortedKeys = std::nullopt);
 
 // Logs the entries' count and, for name-first entries, reads the missing shortcut addresses, so
-// that every Bookmark shown has the address a launch needs.
-void buildEntries(BookmarkList& results, bool nameFirst);
+// that every Bookmark shown has the address a launch needs, those at hand taken from there.
+void buildEntries(BookmarkList& results, bool nameFirst, const AddressesAtHand* atHand = nullptr);
 
 }  // namespace wendrel

@@ -1,6 +1,8 @@
 #include "search/search_run.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "bookmarks/candidate_collector.h"
 #include "bookmarks/step_guard.h"
@@ -8,10 +10,10 @@
 #include "diag/signed_text.h"
 #include "platform/lower_case.h"
 #include "search/browsers_step.h"
+#include "search/favorites_step.h"
 #include "search/ordering.h"
 #include "search/result_entries.h"
 #include "search/slot_reads.h"
-#include "sources/favorites_walk.h"
 
 namespace wendrel {
 
@@ -35,8 +37,9 @@ void logSearchField(int16_t searchMode) {
 
 // The sources in their fixed order: Favorites main and alternate, then the Netscape files, then
 // the Opera hotlists, then every browser profile's stores. A source that fails costs only itself.
-void visitSources(const SearchSettings& settings, CandidateCollector& collector) {
-    guardStep([&] { visitFavorites(settings, collector); });
+void visitSources(const SearchSettings& settings, CandidateCollector& collector,
+                  KeptTreesAtHand& atHand) {
+    guardStep([&] { visitFavoriteTrees(settings, collector, atHand); });
     guardStep([&] { visitNetscapeFiles(settings, collector); });
     guardStep([&] { visitOperaFiles(settings, collector); });
     guardStep([&] { visitBrowsers(settings, collector); });
@@ -51,7 +54,8 @@ void listMatches(CandidateCollector& collector, const SearchSettings& settings, 
     });
     std::optional<CandidateKeys> sortedKeys;
     guardStep([&] {
-        sortedKeys = orderCandidates(lists.Candidates, settings.SortMode, settings.SearchMode);
+        sortedKeys = orderCandidates(lists.Candidates, settings.SortMode, settings.SearchMode,
+                                     lists.AtHand.get());
     });
     guardStep([&] {
         undupCandidates(lists.Candidates, lists.Results, settings.SortMode, settings.SearchMode,
@@ -62,7 +66,7 @@ void listMatches(CandidateCollector& collector, const SearchSettings& settings, 
             reuseForNextSort(std::move(*sortedKeys));
         }
     });
-    guardStep([&] { buildEntries(lists.Results, nameFirst); });
+    guardStep([&] { buildEntries(lists.Results, nameFirst, lists.AtHand.get()); });
 }
 
 }  // namespace
@@ -71,6 +75,7 @@ SearchOutcome subSearch(std::u16string_view text, const SearchSettings& settings
                         SearchLists& lists) {
     const size_t linesBefore = log.lines().size();
     SearchOutcome outcome;
+    lists.AtHand.reset();
     {
         const CurrentLog current(log);
         outcome.nameFirst = nameFirstEntries(settings.SortMode, settings.SearchMode);
@@ -84,7 +89,13 @@ SearchOutcome subSearch(std::u16string_view text, const SearchSettings& settings
         // Even a run that could not set itself up ends in one of its two outcomes.
         if (collector) {
             guardStep([&] { logSearchField(settings.SearchMode); });
-            visitSources(settings, *collector);
+            KeptTreesAtHand atHand;
+            visitSources(settings, *collector, atHand);
+            guardStep([&] {
+                if (!atHand.empty()) {
+                    lists.AtHand = std::make_shared<KeptTreesAtHand>(std::move(atHand));
+                }
+            });
         }
         outcome.found = collector && collector->found();
         if (outcome.found) {

@@ -39,7 +39,8 @@ std::shared_ptr<const KeptStore> readToKeep(std::u16string_view path, const Stor
 
 }  // namespace
 
-StoreCache::StoreCache(std::chrono::milliseconds keptFor) : m_keptFor(keptFor) {
+StoreCache::StoreCache(std::chrono::milliseconds keptFor, TreeCache::Watching trees)
+    : m_keptFor(keptFor), m_trees(trees) {
     try {
         m_sweeper = std::thread([this] { sweep(); });
         m_sweeping = true;
@@ -76,6 +77,10 @@ StoreCache::Held StoreCache::held() const {
         held.bytes += entry.store->bytesHeld();
         held.textBytes += entry.store->textBytes();
     }
+    const TreeCache::Held trees = m_trees.held();
+    held.stores += trees.trees;
+    held.bytes += trees.bytes;
+    held.textBytes += trees.textBytes;
     return held;
 }
 
@@ -95,6 +100,20 @@ void StoreCache::offer(std::u16string_view path, const StoreLines& words,
     }
     read(collector);
     guardStep([&] { askWholeRead(key, path, words, read); });
+}
+
+void StoreCache::offerTree(std::u16string_view startFolder, CandidateCollector& collector,
+                           KeptTreesAtHand& atHand) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_sweeping) {
+            letGoUnused(Clock::now());
+        }
+    }
+    m_trees.offer(startFolder, collector, atHand);
+    // Taken once, so that a sweeper about to wait sees the tree kept now.
+    { const std::lock_guard lock(m_mutex); }
+    m_wake.notify_all();
 }
 
 // The kept store while its state is the one it was read in; it counts as searched now.
@@ -217,17 +236,19 @@ void StoreCache::settle(const Key& key, const std::optional<StoreState>& state,
 void StoreCache::letGoUnused(Clock::time_point now) {
     std::erase_if(m_entries,
                   [&](const auto& entry) { return now - entry.second.lastUsed >= m_keptFor; });
+    m_trees.letGoUnused(now, m_keptFor);
 }
 
 void StoreCache::sweep() {
     std::unique_lock lock(m_mutex);
     while (!m_ending) {
         letGoUnused(Clock::now());
-        if (m_entries.empty()) {
+        const std::optional<Clock::time_point> oldestTree = m_trees.oldestUse();
+        if (m_entries.empty() && !oldestTree) {
             m_wake.wait(lock);
             continue;
         }
-        Clock::time_point oldest = Clock::time_point::max();
+        Clock::time_point oldest = oldestTree.value_or(Clock::time_point::max());
         for (const auto& [key, entry] : m_entries) {
             oldest = std::min(oldest, entry.lastUsed);
         }

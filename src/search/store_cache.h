@@ -19,6 +19,7 @@
 #include "bookmarks/bookmark.h"
 #include "bookmarks/candidate_collector.h"
 #include "search/store_lines.h"
+#include "search/tree_cache.h"
 #include "sources/store_state.h"
 
 namespace wendrel {
@@ -40,7 +41,8 @@ class StoreCache {
     // holds what it reads by value.
     using Read = std::function<void(CandidateCollector& collector)>;
 
-    explicit StoreCache(std::chrono::milliseconds keptFor = kKeptFor);
+    explicit StoreCache(std::chrono::milliseconds keptFor = kKeptFor,
+                        TreeCache::Watching trees = TreeCache::Watching::Folders);
     ~StoreCache();
     StoreCache(const StoreCache&) = delete;
     StoreCache& operator=(const StoreCache&) = delete;
@@ -56,7 +58,14 @@ class StoreCache {
     // still is. For benchmarks and tests, which search the kept stores next.
     bool wholeReadsDoneWithin(std::chrono::milliseconds bound);
 
-    // How many stores are kept, the memory they take and the size of their fields' text.
+    // One pass of the Favorites step from the start folder, its tree kept as the stores are.
+    void offerTree(std::u16string_view startFolder, CandidateCollector& collector,
+                   KeptTreesAtHand& atHand);
+    // Takes the Favorites trees' watch events as lost, so that each is walked again.
+    void loseTreeEvents() { m_trees.loseEvents(); }
+
+    // How many stores are kept (Favorites trees among them), the memory they take and the size
+    // of their fields' text.
     struct Held {
         size_t stores = 0;
         size_t bytes = 0;
@@ -97,6 +106,7 @@ class StoreCache {
     bool m_ending = false;
     bool m_sweeping = false;
     std::map<Key, Entry> m_entries;
+    TreeCache m_trees;
     std::thread m_sweeper;
     // The whole reads asked for and not begun, the stores asked for or being read, and the
     // state each store was in when its whole read could not keep it, so that it is not read

@@ -88,8 +88,9 @@ bool isPlainSubfolder(const platform::FolderListing& listing, const std::u16stri
 
 class FolderWalk {
   public:
-    FolderWalk(CandidateCollector& collector, const ReadAheadShape& shape)
-        : m_collector(collector) {
+    FolderWalk(CandidateCollector& collector, const ReadAheadShape& shape,
+               const FolderListed& beforeListing)
+        : m_collector(collector), m_beforeListing(beforeListing) {
         // By address the files are read on helper threads where there are processors for them.
         if (shape.helpers > 0 && readsAddresses(collector.searchMode())) {
             m_readAhead = std::make_unique<ShortcutReadAhead>(
@@ -121,6 +122,9 @@ class FolderWalk {
         };
         if (m_readAhead) {
             m_placeOfPath[folder] = placeHere();
+        }
+        if (m_beforeListing) {
+            m_beforeListing(folder);
         }
         platform::FolderListing listing(folder, std::move(folders[cursor].held));
         if (m_readAhead) {
@@ -173,6 +177,7 @@ class FolderWalk {
     }
 
     CandidateCollector& m_collector;
+    const FolderListed& m_beforeListing;
     std::unordered_map<std::u16string, const BookmarkPlace*> m_placeOfPath;
     std::unique_ptr<ShortcutReadAhead> m_readAhead;
     size_t m_held = 0;
@@ -181,10 +186,10 @@ class FolderWalk {
 }  // namespace
 
 void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector,
-                         const ReadAheadShape& shape) {
+                         const ReadAheadShape& shape, const FolderListed& beforeListing) {
     std::optional<FolderWalk> walk;
-    if (!guardStep([&] { walk.emplace(collector, shape); })) {
-        guardStep([&] { walk.emplace(collector, ReadAheadShape{}); });
+    if (!guardStep([&] { walk.emplace(collector, shape, beforeListing); })) {
+        guardStep([&] { walk.emplace(collector, ReadAheadShape{}, beforeListing); });
     }
     if (!walk) {
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "bookmarks/candidate_collector.h"
@@ -14,9 +15,12 @@ namespace wendrel {
 void visitFavorites(const SearchSettings& settings, CandidateCollector& collector,
                     const ReadAheadShape& shape = ReadAheadShape::forThisMachine());
 
+// Told the path of each folder of a pass just before the walk lists it.
+using FolderListed = std::function<void(std::u16string_view folder)>;
+
 // One pass: walks the start folder and all its plain subfolders, level by level, and offers
 // every internet shortcut file that matches.
 void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector,
-                         const ReadAheadShape& shape);
+                         const ReadAheadShape& shape, const FolderListed& beforeListing = {});
 
 }  // namespace wendrel

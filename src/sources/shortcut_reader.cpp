@@ -50,17 +50,6 @@ namespace {
 constexpr size_t kAddressesPerHelper = 256;
 constexpr unsigned kMostAddressHelpers = 7;
 
-void readEachMissingAddress(BookmarkList& list) {
-    ShortcutAddresses addresses;
-    for (size_t i = 0; i < list.size(); ++i) {
-        guardStep([&] {
-            if (list.url(i).empty()) {
-                list.setUrl(i, addresses.of(list.name(i).text()));
-            }
-        });
-    }
-}
-
 // The addresses of the Bookmarks at the places given, read in that order, each file opened near
 // the one before; an address that could not be had stays empty.
 void readAddresses(const BookmarkList& list, std::span<const size_t> places,
@@ -71,39 +60,68 @@ void readAddresses(const BookmarkList& list, std::span<const size_t> places,
     }
 }
 
-// Many addresses are read in as many ranges of the list as there are threads, each thread
+// Many addresses are read in as many ranges of the places as there are threads, each thread
 // reading its range in list order; the list is written on this thread alone, once all are in.
-void readMissingAddressesTogether(BookmarkList& list, std::vector<size_t> missing,
-                                  unsigned helpers) {
-    std::vector<std::optional<std::u16string>> read(missing.size());
-    runOverRanges(missing.size(), helpers + 1, [&](size_t, size_t from, size_t to) {
-        readAddresses(list, std::span<const size_t>(missing).subspan(from, to - from),
+void readAddressesTogether(BookmarkList& list, std::span<const size_t> places, unsigned helpers) {
+    std::vector<std::optional<std::u16string>> read(places.size());
+    runOverRanges(places.size(), helpers + 1, [&](size_t, size_t from, size_t to) {
+        readAddresses(list, places.subspan(from, to - from),
                       std::span(read).subspan(from, to - from));
     });
-    for (size_t k = 0; k < missing.size(); ++k) {
+    for (size_t k = 0; k < places.size(); ++k) {
         if (read[k]) {
-            guardStep([&] { list.setUrl(missing[k], std::move(*read[k])); });
+            guardStep([&] { list.setUrl(places[k], std::move(*read[k])); });
         }
+    }
+}
+
+void readIfMissing(ShortcutAddresses& addresses, BookmarkList& list, size_t i) {
+    guardStep([&] {
+        if (list.url(i).empty()) {
+            list.setUrl(i, addresses.of(list.name(i).text()));
+        }
+    });
+}
+
+void readEachMissingAddress(BookmarkList& list) {
+    ShortcutAddresses addresses;
+    for (size_t i = 0; i < list.size(); ++i) {
+        readIfMissing(addresses, list, i);
+    }
+}
+
+void readEachAddress(BookmarkList& list, std::span<const size_t> places) {
+    ShortcutAddresses addresses;
+    for (const size_t i : places) {
+        readIfMissing(addresses, list, i);
     }
 }
 
 }  // namespace
 
-void readMissingAddresses(BookmarkList& list) {
+void readMissingAddresses(BookmarkList& list, const AddressesAtHand* atHand) {
     std::vector<size_t> missing;
-    const bool listed = guardStep([&] {
-        for (size_t i = 0; i < list.size(); ++i) {
-            if (list.url(i).empty()) {
-                missing.push_back(i);
+    if (!guardStep([&] {
+            for (size_t i = 0; i < list.size(); ++i) {
+                if (list.url(i).empty()) {
+                    missing.push_back(i);
+                }
             }
-        }
-    });
+        })) {
+        readEachMissingAddress(list);
+        return;
+    }
+    if (atHand) {
+        guardStep([&] { atHand->fill(list, missing); });
+    }
     const unsigned helpers =
         std::min<size_t>({platform::usableProcessors() - 1, kMostAddressHelpers,
                           missing.size() / kAddressesPerHelper});
-    if (!listed || helpers == 0 ||
-        !guardStep([&] { readMissingAddressesTogether(list, std::move(missing), helpers); })) {
-        readEachMissingAddress(list);
+    if (helpers == 0 || !guardStep([&] { readAddressesTogether(list, missing, helpers); })) {
+        readEachAddress(list, missing);
+    }
+    if (atHand) {
+        guardStep([&] { atHand->keep(list, missing); });
     }
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "bookmarks/addresses_at_hand.h"
 #include "bookmarks/bookmark_list.h"
 #include "platform/folder_listing.h"
 #include "platform/input_file.h"
@@ -37,8 +38,8 @@ class ShortcutAddresses {
 
 // Reads the address of every Bookmark of the list that has none yet (a shortcut found by its
 // name), the files opened near each other in list order; one that cannot be read gets
-// "<not found>".
-void readMissingAddresses(BookmarkList& list);
+// "<not found>". Those the search holds at hand are taken from there, and those read kept there.
+void readMissingAddresses(BookmarkList& list, const AddressesAtHand* atHand = nullptr);
 
 // The same address cut out of a shortcut file's text that has already been read.
 std::u16string shortcutURLFromText(std::u16string_view text);

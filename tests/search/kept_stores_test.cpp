@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -228,12 +230,139 @@ void changePlaces(test::PlacesStore& places, Generator& random, int& position) {
     }
 }
 
+// A Favorites tree and the ways it may change: shortcut files added, removed, renamed and
+// edited in place with their time set back, folders added, removed, renamed and moved, the
+// whole tree replaced, and the watch's events taken as lost.
+class FavoritesTree {
+  public:
+    FavoritesTree(fs::path top, Generator& random) : m_top(std::move(top)), m_random(random) {
+        fs::create_directories(m_top / "Sub");
+        for (int i = 0; i < 30; ++i) {
+            addShortcut();
+        }
+        for (int i = 0; i < 3; ++i) {
+            addFolder();
+        }
+    }
+
+    const fs::path& top() const { return m_top; }
+
+    void change(StoreCache& cache) {
+        switch (m_random.below(10)) {
+            case 0:
+            case 1:
+                addShortcut();
+                break;
+            case 2:
+                removeOne(false);
+                break;
+            case 3:
+                renameShortcut();
+                break;
+            case 4:
+                if (const std::optional<fs::path> file = pick(false)) {
+                    rewriteMiddleKeepingTime(*file, m_random);
+                }
+                break;
+            case 5:
+                addFolder();
+                break;
+            case 6:
+                removeOne(true);
+                break;
+            case 7:
+                moveFolder();
+                break;
+            case 8:
+                replaceWhole();
+                break;
+            default:
+                cache.loseTreeEvents();
+                break;
+        }
+    }
+
+  private:
+    std::vector<fs::path> entries(bool folders) const {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(m_top, error);
+             it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (it->is_directory() == folders) {
+                found.push_back(it->path());
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    std::optional<fs::path> pick(bool folder) {
+        const std::vector<fs::path> found = entries(folder);
+        if (found.empty()) {
+            return std::nullopt;
+        }
+        return found[m_random.below(found.size())];
+    }
+    fs::path someFolder() { return pick(true).value_or(m_top); }
+    std::string fileName() {
+        const char* kinds[] = {".url", ".URL", ".url", ".txt"};
+        return m_random.words(2) + std::to_string(m_random.below(1000)) + kinds[m_random.below(4)];
+    }
+    void addShortcut() {
+        writeFile(someFolder() / fileName(), "[InternetShortcut]\r\nURL=http://" +
+                                                 m_random.words(2).substr(0, 12) + ".example/" +
+                                                 std::to_string(m_random.below(1000)) + "\r\n");
+    }
+    void addFolder() {
+        const std::vector<std::string> names = {"Daily", "Left", "Mail news", "Café"};
+        std::error_code error;
+        fs::create_directories(someFolder() / (names[m_random.below(names.size())] +
+                                               std::to_string(m_random.below(9))),
+                               error);
+    }
+    void removeOne(bool folder) {
+        if (const std::optional<fs::path> found = pick(folder); found && *found != m_top / "Sub") {
+            std::error_code error;
+            fs::remove_all(*found, error);
+        }
+    }
+    void renameShortcut() {
+        if (const std::optional<fs::path> file = pick(false)) {
+            std::error_code error;
+            fs::rename(*file, someFolder() / fileName(), error);
+        }
+    }
+    void moveFolder() {
+        const std::optional<fs::path> folder = pick(true);
+        const fs::path into = someFolder();
+        if (folder && *folder != m_top / "Sub" && !into.string().starts_with(folder->string())) {
+            std::error_code error;
+            fs::rename(*folder, into / ("moved" + std::to_string(m_random.below(100))), error);
+        }
+    }
+    // Another tree renamed into the old one's place.
+    void replaceWhole() {
+        const fs::path made = m_top.string() + ".new";
+        fs::create_directories(made / "Sub");
+        fs::rename(m_top, m_top.string() + ".old");
+        fs::rename(made, m_top);
+        fs::remove_all(m_top.string() + ".old");
+        for (int i = 0; i < 10; ++i) {
+            addShortcut();
+        }
+    }
+
+    fs::path m_top;
+    Generator& m_random;
+};
+
 // The log lines, their dates and timed stamps left out.
 std::vector<std::u16string> withoutStamps(const std::vector<std::u16string>& lines) {
-    static const std::u16string_view timed[] = {msg::kParsingNetscapeFile, msg::kNetscapeFileParsed,
-                                                msg::kParsingOperaFile,    msg::kOperaFileParsed,
-                                                msg::kStartMatrixSorting,  msg::kMatrixSortingDone,
-                                                msg::kStartUndupping,      msg::kUndupped};
+    static const std::u16string_view timed[] = {
+        msg::kParsingNetscapeFile,   msg::kNetscapeFileParsed,
+        msg::kParsingOperaFile,      msg::kOperaFileParsed,
+        msg::kStartMatrixSorting,    msg::kMatrixSortingDone,
+        msg::kStartDirectoryReading, msg::kDirectoryReadingDone,
+        msg::kStartUndupping,        msg::kUndupped};
     std::vector<std::u16string> result;
     for (const std::u16string& line : lines) {
         const size_t close = line.find(u"] ");
@@ -305,11 +434,17 @@ class KeptStores : public ::testing::Test {
         settings.OperaAlt = test::toProgramPath(chromium.file);
         settings.DoBrowsers = OPT_YES;
         settings.Profiles = profiles;
+        favorites = std::make_unique<FavoritesTree>(folder.path() / "fav", random);
+        settings.DoMSIE = settings.DoMSIEEx = OPT_YES;
+        settings.MSIEMain = test::toProgramPath(favorites->top()) + u"\\";
+        settings.MSIEAlt = test::toProgramPath(favorites->top() / "Sub") + u"\\";
     }
 
-    void changeSomething() {
-        const size_t which = random.below(6);
-        if (which < 4) {
+    void changeSomething(StoreCache& cache) {
+        const size_t which = random.below(8);
+        if (which >= 6) {
+            favorites->change(cache);
+        } else if (which < 4) {
             changeTextStore(
                 *std::vector<TextStore*>{&netscape, &opera, &chromium, &browserChromium}[which],
                 random);
@@ -329,7 +464,8 @@ class KeptStores : public ::testing::Test {
         SearchSettings asked = settings;
         const int16_t modes[] = {OPT_BY_NAME, OPT_BY_URL, OPT_BY_BOTH};
         asked.SearchMode = modes[random.below(3)];
-        asked.SortMode = random.below(2) == 0 ? OPT_AS_SEARCHED : OPT_BY_NAME;
+        const int16_t sorts[] = {OPT_AS_SEARCHED, OPT_BY_NAME, OPT_BY_URL};
+        asked.SortMode = sorts[random.below(3)];
         asked.EveryWord = random.below(2) == 0 ? OPT_YES : OPT_NO;
         if (random.below(3) == 0) {
             asked.LeftOut = {u"Left"};
@@ -348,10 +484,22 @@ class KeptStores : public ::testing::Test {
         EXPECT_EQ(withoutStamps(kept.outcome.logLines), withoutStamps(afresh.outcome.logLines));
     }
 
+    void agreeOverRandomRounds(StoreCache& cache) {
+        for (int round = 0; round < 150 && !HasFailure(); ++round) {
+            SCOPED_TRACE(round);
+            searchBothWays(cache);
+            searchBothWays(cache);
+            changeSomething(cache);
+        }
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
+        EXPECT_GT(cache.held().stores, 0u);
+    }
+
     test::TempFolder folder;
     Generator random{20240531};
     TextStore netscape, opera, chromium, browserChromium;
     std::unique_ptr<test::PlacesStore> slotPlaces, browserPlaces;
+    std::unique_ptr<FavoritesTree> favorites;
     int slotPosition = 0;
     int browserPosition = 0;
     SearchSettings settings;
@@ -359,14 +507,13 @@ class KeptStores : public ::testing::Test {
 
 TEST_F(KeptStores, AgreeWithReadingAfreshOverEditsRenamesTruncationsAndReplacements) {
     StoreCache cache;
-    for (int round = 0; round < 150 && !HasFailure(); ++round) {
-        SCOPED_TRACE(round);
-        searchBothWays(cache);
-        searchBothWays(cache);
-        changeSomething();
-    }
-    ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
-    EXPECT_GT(cache.held().stores, 0u);
+    agreeOverRandomRounds(cache);
+}
+
+// Favorites trees told unchanged by their folders' and files' stamps, as where no watch can be set.
+TEST_F(KeptStores, AgreeWithReadingAfreshWithoutWatchesOnTheirFolders) {
+    StoreCache cache(StoreCache::kKeptFor, TreeCache::Watching::StampsAlone);
+    agreeOverRandomRounds(cache);
 }
 
 TEST_F(KeptStores, SeeAFileRewrittenInItsMiddleWithItsTimeSetBack) {
@@ -417,6 +564,60 @@ TEST_F(KeptStores, TakeAtMostTwiceTheirFieldsText) {
     const StoreCache::Held held = cache.held();
     EXPECT_GE(held.stores, 4u);
     EXPECT_LE(held.bytes, 2 * held.textBytes);
+}
+
+size_t openDescriptors() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Only the Favorites tree in use, so that what the cache holds is the tree's.
+SearchSettings favoritesAlone(SearchSettings settings) {
+    settings.DoMSIEEx = settings.DoNetscape = settings.DoNetscapeEx = settings.DoOpera =
+        settings.DoOperaEx = settings.DoBrowsers = OPT_NO;
+    return settings;
+}
+
+TEST_F(KeptStores, AFavoritesTreeLetGoClosesItsWatch) {
+    const size_t before = openDescriptors();
+    {
+        StoreCache cache(std::chrono::milliseconds(50));
+        SearchSettings asked = favoritesAlone(settings);
+        asked.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+        search(u"a", asked);
+        EXPECT_EQ(cache.held().stores, 1u);
+        EXPECT_GT(openDescriptors(), before);
+        for (int tries = 0; tries < 400 && cache.held().stores > 0; ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_EQ(cache.held().stores, 0u);
+        EXPECT_EQ(openDescriptors(), before);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST_F(KeptStores, AFavoritesTreeTakesAtMostTwiceItsFieldsText) {
+    for (int i = 0; i < 3000; ++i) {
+        const fs::path in = favorites->top() / ("Folder " + std::to_string(i % 40));
+        fs::create_directories(in);
+        writeFile(in / (random.words(3) + std::to_string(i) + ".url"),
+                  "[InternetShortcut]\r\nURL=http://" + random.words(2) + ".example/" +
+                      std::to_string(i) + "\r\n");
+    }
+    StoreCache cache;
+    SearchSettings asked = favoritesAlone(settings);
+    asked.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+    for (const int16_t mode : {OPT_BY_NAME, OPT_BY_URL}) {
+        asked.SearchMode = mode;
+        search(u"news", asked);
+        const StoreCache::Held held = cache.held();
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(held.stores, 1u);
+        EXPECT_LE(held.bytes, 2 * held.textBytes);
+    }
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ std::optional<FileIdentity> fileIdentity(std::u16string_view path) {
                         (uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow,
                         ticks(times.LastWriteTime),
                         ticks(times.ChangeTime),
-                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+                        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                        information.dwFileAttributes};
 }
 
 }  // namespace wendrel::platform

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "search/search_run.h"
+#include "search/store_cache.h"
+#include "settings/option_codes.h"
+#include "support/temp_folder.h"
+
+namespace wendrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeShortcut(const fs::path& file, const std::string& address) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << "[InternetShortcut]\r\nURL=" << address << "\r\n";
+}
+
+// Writes the address over the old one, of the same length, and sets the file's time back.
+void rewriteInPlace(const fs::path& file, const std::string& address) {
+    const fs::file_time_type before = fs::last_write_time(file);
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.seekp(static_cast<std::streamoff>(std::string("[InternetShortcut]\r\nURL=").size()));
+        out << address;
+    }
+    fs::last_write_time(file, before);
+}
+
+std::vector<std::string> resultsOf(const SearchSettings& settings) {
+    SearchLists lists;
+    DebugLog log(false, DebugLog::Delivery::Held);
+    const SearchOutcome outcome = subSearch(u"news", settings, log, lists);
+    std::vector<std::string> lines;
+    for (const Bookmark& bookmark : lists.Results) {
+        lines.push_back(test::u8(bookmark.Name) + " | " + test::u8(bookmark.URL));
+    }
+    if (!outcome.listFilled(lists)) {
+        lines.clear();
+    }
+    return lines;
+}
+
+struct TreeChange {
+    const char* what;
+    std::function<void(const fs::path& top)> change;
+};
+
+const TreeChange kChanges[] = {
+    {"a file added",
+     [](const fs::path& top) { writeShortcut(top / "Daily" / "more news.url", "http://more/"); }},
+    {"a file renamed",
+     [](const fs::path& top) { fs::rename(top / "news one.url", top / "news renamed.url"); }},
+    {"a file written in place",
+     [](const fs::path& top) { rewriteInPlace(top / "news one.url", "http://two/"); }},
+    {"a folder removed", [](const fs::path& top) { fs::remove_all(top / "Daily"); }},
+    {"the tree replaced",
+     [](const fs::path& top) {
+         fs::rename(top, top.parent_path() / "old");
+         writeShortcut(top / "news other.url", "http://other/");
+     }},
+#ifdef _WIN32
+    // A hidden file is left out of its folder's listing, and hiding it changes no folder's time.
+    {"a file made hidden",
+     [](const fs::path& top) {
+         ASSERT_TRUE(SetFileAttributesW((top / "news one.url").c_str(), FILE_ATTRIBUTE_HIDDEN));
+     }},
+#endif
+};
+
+class KeptTrees : public ::testing::TestWithParam<TreeCache::Watching> {
+  protected:
+    void SetUp() override {
+        writeShortcut(top / "news one.url", "http://one/");
+        writeShortcut(top / "Daily" / "daily news.url", "http://daily/");
+        writeShortcut(top / "Daily" / "weather.url", "http://weather/");
+        settings.DoMSIE = OPT_YES;
+        settings.DoMSIEEx = OPT_NO;
+        settings.MSIEMain = test::toProgramPath(top) + u"\\";
+        settings.SearchMode = OPT_BY_NAME;
+        settings.SortMode = OPT_BY_NAME;
+    }
+
+    test::TempFolder folder;
+    fs::path top = folder.path() / "Favorites";
+    SearchSettings settings;
+};
+
+// Each change is seen at the next search, the addresses found by name among it.
+TEST_P(KeptTrees, SeeEachChangeAtTheNextSearch) {
+    for (const TreeChange& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        StoreCache cache(StoreCache::kKeptFor, GetParam());
+        SearchSettings kept = settings;
+        kept.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+        const std::vector<std::string> before = resultsOf(settings);
+        ASSERT_EQ(resultsOf(kept), before);
+        ASSERT_EQ(resultsOf(kept), before);
+        change.change(top);
+        const std::vector<std::string> after = resultsOf(settings);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(resultsOf(kept), after);
+        fs::remove_all(top);
+        fs::remove_all(folder.path() / "old");
+        SetUp();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ByWatchOrStamps, KeptTrees,
+                         ::testing::Values(TreeCache::Watching::Folders,
+                                           TreeCache::Watching::StampsAlone));
+
+}  // namespace
+}  // namespace wendrel
