@@ -213,6 +213,17 @@ void CandidateCollector::addAscii(std::string_view name, std::string_view url,
     m_candidates.append({}, {});
 }
 
+void CandidateCollector::addHeld(const FieldText& name, const FieldText& url,
+                                 const BookmarkPlace* place) {
+    if (leftOut(place)) {
+        return;
+    }
+    m_found = true;
+    m_candidates.pop_back();
+    m_candidates.appendHeld(name, url, place ? place : m_place);
+    m_candidates.append({}, {});
+}
+
 void CandidateCollector::addEncoded(std::string_view name, std::string_view url,
                                     const BookmarkPlace* place) {
     if (isAscii(name) && isAscii(url)) {

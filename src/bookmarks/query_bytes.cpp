@@ -135,7 +135,9 @@ size_t firstFittingBlockNarrow(const char* bytes, size_t at, size_t lastStart, s
 
 }  // namespace
 
-QueryBytes::QueryBytes(std::u16string_view query) : m_sought(longestStretchWithoutIOrK(query)) {
+QueryBytes::QueryBytes(std::u16string_view query)
+    : m_sought(longestStretchWithoutIOrK(query)),
+      m_coversQuery(!m_sought.empty() && m_sought.size() == query.size()) {
     if (!m_sought.empty()) {
         m_firstFold = caseBit(m_sought.front());
         m_lastFold = caseBit(m_sought.back());
