@@ -37,6 +37,8 @@ class FieldText {
     }
 
     std::u16string text() const;
+    // Asks for the first units ahead of their use, for a walk over fields that lie apart.
+    void prefetch() const { __builtin_prefetch(m_data); }
     // Equal units, whichever way each side holds them.
     friend bool operator==(const FieldText& a, const FieldText& b);
 

@@ -108,6 +108,9 @@ constexpr size_t kKeysPerPart = 50000;
 constexpr size_t kMostParts = 8;
 // Room for the usual title, grown when it is not enough.
 constexpr size_t kBytesPerKey = 64;
+// How many fields ahead a filling asks for: a list's fields may lie anywhere in memory (in a
+// kept store, among the ones that did not match), and the waits for them then overlap.
+constexpr size_t kLookAhead = 16;
 
 }  // namespace
 
@@ -147,6 +150,9 @@ void OrderedKeyList::assign(size_t count, const std::function<FieldText(size_t)>
         bytes.clear();
         bytes.reserve((to - from) * kBytesPerKey);
         for (size_t k = from; k < to; ++k) {
+            if (k + kLookAhead < to) {
+                field(k + kLookAhead).prefetch();
+            }
             m_spans[k] = appendTo(bytes, static_cast<uint16_t>(part), field(k));
         }
     });
