@@ -29,8 +29,6 @@ class QueryBytes {
     size_t find(std::string_view bytes, size_t from) const;
 
   private:
-    bool soughtAt(std::string_view bytes, size_t at) const;
-
     std::string m_sought;  // in lower case
     bool m_coversQuery = false;
     unsigned char m_firstFold = 0;
