@@ -199,7 +199,7 @@ struct Sorter {
     }
 
     // Parts at least this large are worth a thread of their own.
-    static constexpr int64_t kPartForHelper = 20000;
+    static constexpr int64_t kPartForHelper = 4000;
     std::atomic<int> helpersLeft{0};
 
     // A range this small is always partitioned to its end: its cost stays bounded at any depth.
