@@ -141,6 +141,7 @@ class CandidateCollector {
     std::vector<FoldedNeedle> m_needles;
     bool m_searchesFolders;
     bool m_bytesDecideUtf8;
+    size_t m_soughtWord;  // the needle whose bytes m_queryBytes looks for
     QueryBytes m_queryBytes;
     LeftOutFolders m_leftOut;
     std::unordered_set<const BookmarkPlace*> m_leftOutPlaces;

@@ -185,19 +185,27 @@ std::vector<uint32_t> KeptStore::candidates(const CandidateCollector& collector)
         return found;
     }
     const uint32_t tested = collector.queryBytesDecide() ? 0 : kUntested;
+    // Each kind of find comes in the store's order: merged with those before it.
+    const auto merged = [&found](size_t before) {
+        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before),
+                           found.end());
+    };
     if (byName) {
         addHits(m_units->names, m_byName, &Record::name, query, tested, found);
+        const size_t before = found.size();
         addFolderHits(collector, found);
+        merged(before);
     }
     if (byAddress) {
+        const size_t before = found.size();
         addHits(m_units->addresses, m_byAddress, &Record::address, query, tested, found);
+        merged(before);
     }
+    const size_t before = found.size();
     for (const uint32_t record : m_wideRecords) {
         found.push_back(2 * record + kUntested);
     }
-    if (!std::is_sorted(found.begin(), found.end())) {
-        std::sort(found.begin(), found.end());
-    }
+    merged(before);
     found.erase(std::unique(found.begin(), found.end(),
                             [](uint32_t a, uint32_t b) { return a / 2 == b / 2; }),
                 found.end());
