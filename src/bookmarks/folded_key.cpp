@@ -136,7 +136,7 @@ int compareOrderedKeys(std::string_view a, std::string_view b) {
 namespace {
 
 // Fewer keys than this are written faster by one thread than by starting others.
-constexpr size_t kKeysPerPart = 10000;
+constexpr size_t kKeysPerPart = 4000;
 constexpr size_t kMostParts = 8;
 // Room for the usual title, grown when it is not enough.
 constexpr size_t kBytesPerKey = 64;
