@@ -237,7 +237,7 @@ void CandidateCollector::addHeld(const FieldText& name, const FieldText& url,
     m_found = true;
     m_candidates.pop_back();
     m_candidates.appendHeld(name, url, place ? place : m_place);
-    m_candidates.append({}, {});
+    m_candidates.appendHeld({}, {}, nullptr);
 }
 
 void CandidateCollector::addEncoded(std::string_view name, std::string_view url,
