@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "bookmarks/joined_threads.h"
 #include "platform/ascii.h"
@@ -264,6 +265,7 @@ void BookmarkList::truncate(size_t count) {
 void BookmarkList::clear() {
     m_records.clear();
     m_keptRooms.clear();
+    m_holders.clear();
     if (m_room && m_room.use_count() == 1) {
         m_room->reset();
     } else {
@@ -335,6 +337,12 @@ FieldText BookmarkList::stored(const FieldText& field) {
     return field.isAscii() ? storedAscii(field.ascii()) : stored(field.wide());
 }
 
+void BookmarkList::keepUnitsOf(std::shared_ptr<const void> holder) {
+    if (holder && std::find(m_holders.begin(), m_holders.end(), holder) == m_holders.end()) {
+        m_holders.push_back(std::move(holder));
+    }
+}
+
 void BookmarkList::keepRoomsOf(const BookmarkList& other) {
     const auto keep = [this](const std::shared_ptr<UnitRoom>& room) {
         if (room && room != m_room &&
@@ -345,6 +353,9 @@ void BookmarkList::keepRoomsOf(const BookmarkList& other) {
     keep(other.m_room);
     for (const std::shared_ptr<UnitRoom>& room : other.m_keptRooms) {
         keep(room);
+    }
+    for (const std::shared_ptr<const void>& holder : other.m_holders) {
+        keepUnitsOf(holder);
     }
 }
 

@@ -37,6 +37,8 @@ class FieldText {
     }
 
     std::u16string text() const;
+    // Asks for the first units ahead of their use, for a walk over fields that lie apart.
+    void prefetch() const { __builtin_prefetch(m_data); }
     // Equal units, whichever way each side holds them.
     friend bool operator==(const FieldText& a, const FieldText& b);
 
@@ -94,6 +96,13 @@ class BookmarkList {
     // A place for bookmarks appended to this list, kept in its room; the folder's units are
     // copied, so the text may go once this returns.
     const BookmarkPlace* makePlace(std::u16string_view folder, const BookmarkSource* source);
+    // Appends a Bookmark whose fields stay where they are: in memory that a holder given to
+    // keepUnitsOf keeps alive.
+    void appendHeld(const FieldText& name, const FieldText& url, const BookmarkPlace* place) {
+        m_records.push_back({name, url, place});
+    }
+    // Keeps the holder, and so the units it holds, for as long as this list is not cleared.
+    void keepUnitsOf(std::shared_ptr<const void> holder);
     // Appends a copy of Bookmark i of the other list.
     void appendCopy(const BookmarkList& other, size_t i);
     // Appends Bookmark i of the other list without copying its units; the other list's room
@@ -136,6 +145,7 @@ class BookmarkList {
     std::vector<Record> m_records;
     std::shared_ptr<UnitRoom> m_room;                    // where this list writes units
     std::vector<std::shared_ptr<UnitRoom>> m_keptRooms;  // other lists' rooms it refers to
+    std::vector<std::shared_ptr<const void>> m_holders;  // what holds units it refers to
 };
 
 class BookmarkList::const_iterator {

@@ -37,6 +37,21 @@ std::vector<FoldedNeedle> needlesOf(const std::u16string& query, bool everyWord)
     return needles;
 }
 
+// The word whose bytes tell most: the one with the longest stretch without "i" or "k", the
+// longer word where two tie.
+size_t soughtWordOf(const std::vector<FoldedNeedle>& needles) {
+    size_t sought = 0;
+    size_t mostBytes = 0;
+    for (size_t i = 0; i < needles.size(); ++i) {
+        const size_t bytes = QueryBytes(needles[i].text()).size();
+        if (bytes > mostBytes) {
+            sought = i;
+            mostBytes = bytes;
+        }
+    }
+    return sought;
+}
+
 bool bytesDecideUtf8(const std::vector<FoldedNeedle>& needles) {
     return std::all_of(needles.begin(), needles.end(),
                        [](const auto& n) { return n.isAscii() && !n.hasWideFoldedLetter(); });
@@ -71,7 +86,8 @@ CandidateCollector::CandidateCollector(std::u16string query, int16_t searchMode,
       m_searchesFolders(m_scope.everyWord &&
                         (searchMode == OPT_BY_NAME || searchMode == OPT_BY_BOTH)),
       m_bytesDecideUtf8(bytesDecideUtf8(m_needles)),
-      m_queryBytes(m_needles.empty() ? std::u16string_view{} : m_needles.front().text()),
+      m_soughtWord(soughtWordOf(m_needles)),
+      m_queryBytes(m_needles.empty() ? std::u16string_view{} : m_needles[m_soughtWord].text()),
       m_leftOut(m_scope.leftOut),
       m_candidates(candidates) {
     m_candidates.clear();
@@ -94,7 +110,7 @@ bool CandidateCollector::containsQueryEncoded(std::string_view field) const {
 }
 
 bool CandidateCollector::folderHoldsSoughtWord(std::u16string_view folder) const {
-    return m_searchesFolders && !m_needles.empty() && m_needles.front().foundIn(folder);
+    return m_searchesFolders && !m_needles.empty() && m_needles[m_soughtWord].foundIn(folder);
 }
 
 const BookmarkPlace* CandidateCollector::place(std::u16string_view folder,
@@ -211,6 +227,17 @@ void CandidateCollector::addAscii(std::string_view name, std::string_view url,
     m_candidates.pop_back();
     m_candidates.appendAscii(name, url, place ? place : m_place);
     m_candidates.append({}, {});
+}
+
+void CandidateCollector::addHeld(const FieldText& name, const FieldText& url,
+                                 const BookmarkPlace* place) {
+    if (leftOut(place)) {
+        return;
+    }
+    m_found = true;
+    m_candidates.pop_back();
+    m_candidates.appendHeld(name, url, place ? place : m_place);
+    m_candidates.appendHeld({}, {}, nullptr);
 }
 
 void CandidateCollector::addEncoded(std::string_view name, std::string_view url,

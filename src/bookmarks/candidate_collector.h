@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "bookmarks/bookmark_list.h"
@@ -53,6 +55,11 @@ class CandidateCollector {
     // Taking words, those of one word, which a bookmark's folder may hold instead: see
     // searchesFolders.
     const QueryBytes& queryBytes() const { return m_queryBytes; }
+    // True when a field of plain ASCII holds the query exactly where queryBytes finds its bytes
+    // within the field: one fragment whose bytes are all of it.
+    bool queryBytesDecide() const {
+        return !m_scope.everyWord && !m_keepsEvery && m_queryBytes.coversQuery();
+    }
     // True when a bookmark may match by a word its folder holds (every word, by name or both).
     bool searchesFolders() const { return m_searchesFolders; }
     // True when the folder holds the word whose bytes queryBytes looks for, so that a scan must
@@ -90,6 +97,13 @@ class CandidateCollector {
     // The same for fields of plain ASCII, kept as they stand.
     void addAscii(std::string_view name, std::string_view url,
                   const BookmarkPlace* place = nullptr);
+    // The same for fields that stay where they are, in memory the holder keeps alive for as
+    // long as the candidates need them (see keepUnitsOf).
+    void addHeld(const FieldText& name, const FieldText& url, const BookmarkPlace* place);
+    // Keeps the holder of the units of the bookmarks added next with addHeld.
+    void keepUnitsOf(std::shared_ptr<const void> holder) {
+        m_candidates.keepUnitsOf(std::move(holder));
+    }
     // The same for fields still in the system code page, decoded unless they are plain ASCII.
     void addEncoded(std::string_view name, std::string_view url,
                     const BookmarkPlace* place = nullptr);
@@ -132,6 +146,7 @@ class CandidateCollector {
     std::vector<FoldedNeedle> m_needles;
     bool m_searchesFolders;
     bool m_bytesDecideUtf8;
+    size_t m_soughtWord;  // the needle whose bytes m_queryBytes looks for
     QueryBytes m_queryBytes;
     LeftOutFolders m_leftOut;
     std::unordered_set<const BookmarkPlace*> m_leftOutPlaces;

@@ -36,9 +36,30 @@ void appendOrderPreserving(std::u16string_view units, std::string& bytes) {
     bytes.resize(static_cast<size_t>(out - bytes.data()));
 }
 
-// Most keys are plain ASCII: the field is folded and written in one pass, starting again after
-// each backslash, so that what stays is the display form's; only a field that turns out not to
-// be ASCII is taken back and lower-cased whole.
+using Block16 = unsigned char __attribute__((vector_size(16)));
+using Mask16 = signed char __attribute__((vector_size(16)));
+constexpr size_t kFoldBlock = sizeof(Block16);
+
+// Folds a block of plain ASCII without a backslash into out at once; false, with nothing
+// written, for any other block.
+bool foldPlainBlock(const char* in, char* out) {
+    Block16 units;
+    std::memcpy(&units, in, sizeof units);
+    const Mask16 stops = (units >= 0x80) | (units == '\\');
+    uint64_t words[2];
+    std::memcpy(words, &stops, sizeof words);
+    if ((words[0] | words[1]) != 0) {
+        return false;
+    }
+    const Mask16 upper = (units >= 'A') & (units <= 'Z');
+    const Block16 folded = units | (reinterpret_cast<const Block16&>(upper) & 0x20);
+    std::memcpy(out, &folded, sizeof folded);
+    return true;
+}
+
+// Most keys are plain ASCII: the field is folded and written in one pass, a block at a time
+// where it can be, starting again after each backslash, so that what stays is the display
+// form's; only a field that turns out not to be ASCII is taken back and lower-cased whole.
 template <typename Char>
 void appendFoldedKeyBytes(std::basic_string_view<Char> field, std::string& bytes) {
     const size_t start = bytes.size();
@@ -46,7 +67,18 @@ void appendFoldedKeyBytes(std::basic_string_view<Char> field, std::string& bytes
     char* const begin = bytes.data() + start;
     char* out = begin;
     size_t displayStart = 0;
+    size_t blocksFrom = 0;  // no block is tried before this unit
     for (size_t k = 0; k < field.size(); ++k) {
+        if constexpr (sizeof(Char) == 1) {
+            if (k >= blocksFrom && k + kFoldBlock <= field.size()) {
+                if (foldPlainBlock(field.data() + k, out)) {
+                    out += kFoldBlock;
+                    k += kFoldBlock - 1;
+                    continue;
+                }
+                blocksFrom = k + kFoldBlock;
+            }
+        }
         const auto unit = static_cast<std::make_unsigned_t<Char>>(field[k]);
         if (unit >= 0x80) {
             bytes.resize(start);
@@ -104,10 +136,13 @@ int compareOrderedKeys(std::string_view a, std::string_view b) {
 namespace {
 
 // Fewer keys than this are written faster by one thread than by starting others.
-constexpr size_t kKeysPerPart = 50000;
+constexpr size_t kKeysPerPart = 4000;
 constexpr size_t kMostParts = 8;
 // Room for the usual title, grown when it is not enough.
 constexpr size_t kBytesPerKey = 64;
+// How many fields ahead a filling asks for: a list's fields may lie anywhere in memory (in a
+// kept store, among the ones that did not match), and the waits for them then overlap.
+constexpr size_t kLookAhead = 16;
 
 }  // namespace
 
@@ -147,6 +182,9 @@ void OrderedKeyList::assign(size_t count, const std::function<FieldText(size_t)>
         bytes.clear();
         bytes.reserve((to - from) * kBytesPerKey);
         for (size_t k = from; k < to; ++k) {
+            if (k + kLookAhead < to) {
+                field(k + kLookAhead).prefetch();
+            }
             m_spans[k] = appendTo(bytes, static_cast<uint16_t>(part), field(k));
         }
     });

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,6 +16,8 @@ size_t partsWorth(size_t count, size_t leastEach, size_t most);
 
 // Tasks run on threads of their own and joined before the caller goes on: the one way work is
 // handed to threads. A task that no thread can be had for runs on the joining thread instead.
+// A thread that ended its task waits a while for another, so that handing out work costs a
+// wake-up, not the start of a thread.
 class JoinedThreads {
   public:
     // Starts task(0) … task(count - 1), each on a thread of its own while threads can be had.
@@ -24,18 +28,23 @@ class JoinedThreads {
     ~JoinedThreads();
 
     // How many tasks a thread took.
-    size_t started() const { return m_threads.size(); }
+    size_t started() const { return m_handed; }
     // Runs here, in order, the tasks no thread took, waits for the others, and rethrows the
     // failure of the first task (in their order) that failed.
     void join();
 
   private:
     void run(size_t task) noexcept;
+    void ended() noexcept;
+    void waitForHanded() noexcept;
     void joinAll() noexcept;
 
     std::function<void(size_t)> m_task;
     std::vector<std::exception_ptr> m_failures;
-    std::vector<std::thread> m_threads;
+    size_t m_handed = 0;
+    std::mutex m_lock;
+    std::condition_variable m_allEnded;
+    size_t m_running = 0;  // handed tasks not yet ended
     bool m_joined = false;
 };
 

@@ -38,6 +38,17 @@ std::string longestStretchWithoutIOrK(std::u16string_view query) {
     return std::string(longest.begin(), longest.end());
 }
 
+// True when the sought bytes (in lower case) begin at the place, letter case aside.
+[[gnu::always_inline]] inline bool soughtAt(std::string_view bytes, size_t at,
+                                            std::string_view sought) {
+    for (size_t k = 0; k < sought.size(); ++k) {
+        if (asciiLower(bytes[at + k]) != static_cast<unsigned char>(sought[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A block of bytes in whatever vector registers the processor has.
 using Block16 = unsigned char __attribute__((vector_size(16)));
 
@@ -94,61 +105,54 @@ template <typename Block>
                             _mm256_cmpeq_epi8(_mm256_or_si256(tail, lastFolds), lasts));
 }
 
-// Where the processor has AVX2 (chosen when the program runs), two blocks of 32 places are
-// tested at once.
-[[gnu::target("avx2")]] size_t firstFittingBlockWide(const char* bytes, size_t at, size_t lastStart,
-                                                     size_t length, unsigned char first,
-                                                     unsigned char last, unsigned char firstFold,
-                                                     unsigned char lastFold) {
+// Where the processor has AVX2 (chosen when the program runs): 32 places at a time, and of a
+// block with places whose first and last byte fit, only those places are tested whole. Where
+// the sought bytes first begin at or after at, or npos.
+[[gnu::target("avx2")]] size_t findWide(std::string_view bytes, size_t at, size_t lastStart,
+                                        size_t length, unsigned char first, unsigned char last,
+                                        unsigned char firstFold, unsigned char lastFold,
+                                        std::string_view sought) {
     const __m256i firsts = _mm256_set1_epi8(static_cast<char>(first));
     const __m256i lasts = _mm256_set1_epi8(static_cast<char>(last));
     const __m256i firstFolds = _mm256_set1_epi8(static_cast<char>(firstFold));
     const __m256i lastFolds = _mm256_set1_epi8(static_cast<char>(lastFold));
-    for (; at + 64 <= lastStart + 1; at += 64) {
-        const __m256i fits =
-            _mm256_or_si256(fitsAt(bytes + at, length, firsts, lasts, firstFolds, lastFolds),
-                            fitsAt(bytes + at + 32, length, firsts, lasts, firstFolds, lastFolds));
-        if (!_mm256_testz_si256(fits, fits)) {
+    for (; at + 32 <= lastStart + 1; at += 32) {
+        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(
+            fitsAt(bytes.data() + at, length, firsts, lasts, firstFolds, lastFolds)));
+        while (mask != 0) {
+            const size_t place = at + static_cast<size_t>(__builtin_ctz(mask));
+            if (soughtAt(bytes, place, sought)) {
+                return place;
+            }
+            mask &= mask - 1;
+        }
+    }
+    for (; at <= lastStart; ++at) {
+        if (soughtAt(bytes, at, sought)) {
             return at;
         }
     }
-    return at;
+    return std::string_view::npos;
 }
 
 const bool kWideBlocks = __builtin_cpu_supports("avx2");
-constexpr size_t kWideBlock = 64;
 #else
 constexpr bool kWideBlocks = false;
-constexpr size_t kWideBlock = 16;
-size_t firstFittingBlockWide(const char*, size_t at, size_t, size_t, unsigned char, unsigned char,
-                             unsigned char, unsigned char) {
-    return at;
+size_t findWide(std::string_view, size_t, size_t, size_t, unsigned char, unsigned char,
+                unsigned char, unsigned char, std::string_view) {
+    return std::string_view::npos;
 }
 #endif
 
-size_t firstFittingBlockNarrow(const char* bytes, size_t at, size_t lastStart, size_t length,
-                               unsigned char first, unsigned char last, unsigned char firstFold,
-                               unsigned char lastFold) {
-    return firstFittingBlock<Block16>(bytes, at, lastStart, length, first, last, firstFold,
-                                      lastFold);
-}
-
 }  // namespace
 
-QueryBytes::QueryBytes(std::u16string_view query) : m_sought(longestStretchWithoutIOrK(query)) {
+QueryBytes::QueryBytes(std::u16string_view query)
+    : m_sought(longestStretchWithoutIOrK(query)),
+      m_coversQuery(!m_sought.empty() && m_sought.size() == query.size()) {
     if (!m_sought.empty()) {
         m_firstFold = caseBit(m_sought.front());
         m_lastFold = caseBit(m_sought.back());
     }
-}
-
-bool QueryBytes::soughtAt(std::string_view bytes, size_t at) const {
-    for (size_t k = 0; k < m_sought.size(); ++k) {
-        if (asciiLower(bytes[at + k]) != static_cast<unsigned char>(m_sought[k])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Blocks of places with no first and last byte that fit are passed over in a few
@@ -161,15 +165,17 @@ size_t QueryBytes::find(std::string_view bytes, size_t from) const {
     const size_t lastStart = bytes.size() - length;
     const auto first = static_cast<unsigned char>(m_sought.front());
     const auto last = static_cast<unsigned char>(m_sought.back());
-    const auto blockAfter = kWideBlocks ? firstFittingBlockWide : firstFittingBlockNarrow;
-    const size_t width = kWideBlocks ? kWideBlock : 16;
+    if (kWideBlocks) {
+        return findWide(bytes, from, lastStart, length, first, last, m_firstFold, m_lastFold,
+                        m_sought);
+    }
     size_t at = from;
     while (at <= lastStart) {
-        const size_t block =
-            blockAfter(bytes.data(), at, lastStart, length, first, last, m_firstFold, m_lastFold);
-        const size_t blockEnd = std::min(block + width, lastStart + 1);
+        const size_t block = firstFittingBlock<Block16>(bytes.data(), at, lastStart, length, first,
+                                                        last, m_firstFold, m_lastFold);
+        const size_t blockEnd = std::min(block + 16, lastStart + 1);
         for (at = block; at < blockEnd; ++at) {
-            if (soughtAt(bytes, at)) {
+            if (soughtAt(bytes, at, m_sought)) {
                 return at;
             }
         }

@@ -19,13 +19,18 @@ class QueryBytes {
     // but "i" and "k"): every entry must then be tested.
     bool usable() const { return !m_sought.empty(); }
 
+    // True when the sought bytes are the whole query: a field of plain ASCII then holds the
+    // query exactly where they lie within it.
+    bool coversQuery() const { return m_coversQuery; }
+    // How many bytes are sought.
+    size_t size() const { return m_sought.size(); }
+
     // Where the sought bytes first begin at or after from, or npos when they do not.
     size_t find(std::string_view bytes, size_t from) const;
 
   private:
-    bool soughtAt(std::string_view bytes, size_t at) const;
-
     std::string m_sought;  // in lower case
+    bool m_coversQuery = false;
     unsigned char m_firstFold = 0;
     unsigned char m_lastFold = 0;
 };

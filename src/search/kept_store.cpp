@@ -1,7 +1,6 @@
 #include "search/kept_store.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <unordered_map>
 
@@ -11,8 +10,10 @@ namespace wendrel {
 
 namespace {
 
-// The most units one text of a kept store may hold: its places are 31-bit.
+// The most units one text of a kept store may hold: its places are 31-bit; and the most
+// records, whose candidates are doubled indexes.
 constexpr size_t kMostUnits = (size_t{1} << 31) - 1;
+constexpr size_t kMostRecords = (size_t{1} << 31) - 1;
 
 struct Totals {
     size_t names = 0;
@@ -31,40 +32,37 @@ Totals totalsOf(const BookmarkList& all) {
     return totals;
 }
 
-std::u16string widened(std::string_view ascii) {
-    return {ascii.begin(), ascii.end()};
-}
-
 }  // namespace
 
 std::optional<KeptStore> KeptStore::of(const BookmarkList& all) {
     const Totals totals = totalsOf(all);
     if (std::max({totals.names, totals.addresses, totals.wide}) > kMostUnits ||
-        all.size() > std::numeric_limits<uint32_t>::max()) {
+        all.size() > kMostRecords) {
         return std::nullopt;
     }
     KeptStore kept;
-    kept.m_names.reserve(totals.names);
-    kept.m_addresses.reserve(totals.addresses);
-    kept.m_wide.reserve(totals.wide);
+    auto units = std::make_shared<Units>();
+    units->names.reserve(totals.names);
+    units->addresses.reserve(totals.addresses);
+    units->wide.reserve(totals.wide);
     kept.m_records.reserve(all.size());
     std::unordered_map<const BookmarkPlace*, uint32_t> placeNumbers;
     // A folder a reader met again (a sibling's links after a subfolder) is kept once.
     std::map<std::pair<const BookmarkSource*, std::u16string>, uint32_t> placesByText;
-    const auto store = [&kept](FieldText field, std::string& ascii) {
+    const auto store = [&units](FieldText field, std::string& ascii) {
         if (field.isAscii()) {
             const Field at{static_cast<uint32_t>(ascii.size()),
                            static_cast<uint32_t>(field.size())};
             ascii += field.ascii();
             return at;
         }
-        const Field at{static_cast<uint32_t>(kept.m_wide.size()),
+        const Field at{static_cast<uint32_t>(units->wide.size()),
                        static_cast<uint32_t>(field.size()) | kWide};
-        kept.m_wide += field.wide();
+        units->wide += field.wide();
         return at;
     };
     for (size_t i = 0; i < all.size(); ++i) {
-        Record record{store(all.name(i), kept.m_names), store(all.url(i), kept.m_addresses), 0};
+        Record record{store(all.name(i), units->names), store(all.url(i), units->addresses), 0};
         if (const BookmarkPlace* place = all.place(i)) {
             const auto [at, added] = placeNumbers.try_emplace(place, 0);
             if (added) {
@@ -93,11 +91,13 @@ std::optional<KeptStore> KeptStore::of(const BookmarkList& all) {
     kept.m_byName.shrink_to_fit();
     kept.m_byAddress.shrink_to_fit();
     kept.m_wideRecords.shrink_to_fit();
+    kept.m_units = std::move(units);
     return kept;
 }
 
 size_t KeptStore::textBytes() const {
-    size_t bytes = m_names.size() + m_addresses.size() + m_wide.size() * sizeof(char16_t);
+    size_t bytes =
+        m_units->names.size() + m_units->addresses.size() + m_units->wide.size() * sizeof(char16_t);
     for (const Place& place : m_places) {
         bytes += place.folder.size() * sizeof(char16_t);
     }
@@ -105,8 +105,9 @@ size_t KeptStore::textBytes() const {
 }
 
 size_t KeptStore::bytesHeld() const {
-    size_t bytes = sizeof *this + m_records.capacity() * sizeof(Record) + m_names.capacity() +
-                   m_addresses.capacity() + m_wide.capacity() * sizeof(char16_t) +
+    size_t bytes = sizeof *this + sizeof(Units) + m_records.capacity() * sizeof(Record) +
+                   m_units->names.capacity() + m_units->addresses.capacity() +
+                   m_units->wide.capacity() * sizeof(char16_t) +
                    (m_byName.capacity() + m_byAddress.capacity() + m_wideRecords.capacity()) *
                        sizeof(uint32_t) +
                    m_places.capacity() * sizeof(Place);
@@ -116,11 +117,11 @@ size_t KeptStore::bytesHeld() const {
     return bytes;
 }
 
-// The records of one ASCII text whose field holds the query's bytes: each hit belongs to the
-// last field that begins at or before it, and the search goes on after that field, so that a
-// hit running across two fields does not hide one in the next.
+// The records of one ASCII text whose field holds the query's bytes, each marked tested or
+// not: a hit belongs to the last field that begins at or before it, counts only when it ends
+// within that field, and the search goes on after a field that holds one.
 void KeptStore::addHits(const std::string& text, const std::vector<uint32_t>& order,
-                        Field Record::*field, const QueryBytes& query,
+                        Field Record::*field, const QueryBytes& query, uint32_t tested,
                         std::vector<uint32_t>& into) const {
     size_t next = 0;  // in order: the first field not yet passed
     for (size_t hit = query.find(text, 0); hit != std::string::npos;) {
@@ -131,9 +132,14 @@ void KeptStore::addHits(const std::string& text, const std::vector<uint32_t>& or
             break;
         }
         const uint32_t record = order[next - 1];
-        into.push_back(record);
         const Field& found = m_records[record].*field;
-        hit = query.find(text, std::max<size_t>(found.at + found.size, hit + 1));
+        const size_t end = size_t{found.at} + found.size;
+        if (hit + query.size() > end) {
+            hit = query.find(text, hit + 1);
+            continue;
+        }
+        into.push_back(2 * record + tested);
+        hit = query.find(text, end);
     }
 }
 
@@ -154,13 +160,14 @@ void KeptStore::addFolderHits(const CandidateCollector& collector,
     }
     for (size_t i = 0; i < m_records.size(); ++i) {
         if (holds[m_records[i].place]) {
-            into.push_back(static_cast<uint32_t>(i));
+            into.push_back(2 * static_cast<uint32_t>(i) + kUntested);
         }
     }
 }
 
 // The records that may match, in the store's order: those whose fields hold the query's bytes
 // where SearchMode looks, those the bytes cannot tell, and those in a folder that may decide.
+// Of a record found twice, the mark that it matches is the one kept.
 std::vector<uint32_t> KeptStore::candidates(const CandidateCollector& collector) const {
     const int16_t mode = collector.searchMode();
     const bool byName = mode == OPT_BY_NAME || mode == OPT_BY_BOTH;
@@ -173,26 +180,48 @@ std::vector<uint32_t> KeptStore::candidates(const CandidateCollector& collector)
     if (!query.usable()) {
         found.resize(m_records.size());
         for (size_t i = 0; i < found.size(); ++i) {
-            found[i] = static_cast<uint32_t>(i);
+            found[i] = 2 * static_cast<uint32_t>(i) + kUntested;
         }
         return found;
     }
+    const uint32_t tested = collector.queryBytesDecide() ? 0 : kUntested;
+    // Each kind of find comes in the store's order: merged with those before it.
+    const auto merged = [&found](size_t before) {
+        std::inplace_merge(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(before),
+                           found.end());
+    };
     if (byName) {
-        addHits(m_names, m_byName, &Record::name, query, found);
+        addHits(m_units->names, m_byName, &Record::name, query, tested, found);
+        const size_t before = found.size();
         addFolderHits(collector, found);
+        merged(before);
     }
     if (byAddress) {
-        addHits(m_addresses, m_byAddress, &Record::address, query, found);
+        const size_t before = found.size();
+        addHits(m_units->addresses, m_byAddress, &Record::address, query, tested, found);
+        merged(before);
     }
-    found.insert(found.end(), m_wideRecords.begin(), m_wideRecords.end());
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    const size_t before = found.size();
+    for (const uint32_t record : m_wideRecords) {
+        found.push_back(2 * record + kUntested);
+    }
+    merged(before);
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](uint32_t a, uint32_t b) { return a / 2 == b / 2; }),
+                found.end());
     return found;
 }
 
-void KeptStore::offer(uint32_t i, CandidateCollector& collector,
+FieldText KeptStore::text(Field field, const std::string& ascii) const {
+    if (field.size & kWide) {
+        return FieldText(std::u16string_view(m_units->wide).substr(field.at, field.size & ~kWide));
+    }
+    return FieldText(std::string_view(ascii).substr(field.at, field.size));
+}
+
+void KeptStore::offer(uint32_t candidate, CandidateCollector& collector,
                       std::vector<const BookmarkPlace*>& places) const {
-    const Record& record = m_records[i];
+    const Record& record = m_records[candidate / 2];
     const BookmarkPlace* place = nullptr;
     if (record.place != 0) {
         const BookmarkPlace*& made = places[record.place - 1];
@@ -202,35 +231,27 @@ void KeptStore::offer(uint32_t i, CandidateCollector& collector,
         }
         place = made;
     }
-    const auto ascii = [](const std::string& text, Field field) {
-        return std::string_view(text).substr(field.at, field.size);
-    };
-    const bool wideName = (record.name.size & kWide) != 0;
-    const bool wideAddress = (record.address.size & kWide) != 0;
-    if (!wideName && !wideAddress) {
-        const std::string_view name = ascii(m_names, record.name);
-        const std::string_view address = ascii(m_addresses, record.address);
-        if (collector.matchesEncoded(name, address, place)) {
-            collector.addAscii(name, address, place);
+    const FieldText name = text(record.name, m_units->names);
+    const FieldText address = text(record.address, m_units->addresses);
+    if (candidate % 2 == kUntested) {
+        const bool matches = name.isAscii() && address.isAscii()
+                                 ? collector.matchesEncoded(name.ascii(), address.ascii(), place)
+                                 : collector.matches(name.text(), address.text(), place);
+        if (!matches) {
+            return;
         }
-        return;
     }
-    const auto wide = [this](Field field) {
-        return std::u16string_view(m_wide).substr(field.at, field.size & ~kWide);
-    };
-    const std::u16string name =
-        wideName ? std::u16string(wide(record.name)) : widened(ascii(m_names, record.name));
-    const std::u16string address = wideAddress ? std::u16string(wide(record.address))
-                                               : widened(ascii(m_addresses, record.address));
-    if (collector.matches(name, address, place)) {
-        collector.add(name, address, place);
-    }
+    collector.addHeld(name, address, place);
 }
 
 void KeptStore::offerMatches(CandidateCollector& collector) const {
     std::vector<const BookmarkPlace*> places(m_places.size(), nullptr);
-    for (const uint32_t i : candidates(collector)) {
-        offer(i, collector, places);
+    const std::vector<uint32_t> found = candidates(collector);
+    if (!found.empty()) {
+        collector.keepUnitsOf(m_units);
+    }
+    for (const uint32_t candidate : found) {
+        offer(candidate, collector, places);
     }
 }
 

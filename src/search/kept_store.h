@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,7 +28,8 @@ class KeptStore {
 
     // Offers the collector, in the store's order, every bookmark that passes its match test,
     // through its add step, each in a place of the collector's own like the one it was read
-    // in: what the read would have offered.
+    // in: what the read would have offered. The candidates refer to the store's text, not a
+    // copy of it, and keep it for as long as they do.
     void offerMatches(CandidateCollector& collector) const;
 
   private:
@@ -45,20 +47,27 @@ class KeptStore {
         std::u16string folder;
         const BookmarkSource* source = nullptr;
     };
+    // The fields' units, shared with the candidate lists that refer to them.
+    struct Units {
+        std::string names;
+        std::string addresses;
+        std::u16string wide;
+    };
     static constexpr uint32_t kWide = uint32_t{1} << 31;
+    // A candidate is a record's index, doubled, plus one when the match test must still decide.
+    static constexpr uint32_t kUntested = 1;
 
     std::vector<uint32_t> candidates(const CandidateCollector& collector) const;
     void addHits(const std::string& text, const std::vector<uint32_t>& order, Field Record::*field,
-                 const QueryBytes& query, std::vector<uint32_t>& into) const;
+                 const QueryBytes& query, uint32_t tested, std::vector<uint32_t>& into) const;
     void addFolderHits(const CandidateCollector& collector, std::vector<uint32_t>& into) const;
-    void offer(uint32_t i, CandidateCollector& collector,
+    FieldText text(Field field, const std::string& ascii) const;
+    void offer(uint32_t candidate, CandidateCollector& collector,
                std::vector<const BookmarkPlace*>& places) const;
 
     std::vector<Record> m_records;
     std::vector<Place> m_places;
-    std::string m_names;
-    std::string m_addresses;
-    std::u16string m_wide;
+    std::shared_ptr<const Units> m_units;
     // The records whose name, or address, is not empty and in the ASCII text, in its order.
     std::vector<uint32_t> m_byName;
     std::vector<uint32_t> m_byAddress;

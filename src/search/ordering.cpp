@@ -91,6 +91,12 @@ SortItem sortItem(std::string_view key, size_t skip, uint32_t number) {
 // its field, so the order is the same as deriving it at every comparison. The items change
 // places in the partition, and the Bookmarks move once, at the end.
 struct Sorter {
+    static_assert(SortItem::kHeadWords == 3);
+    __extension__ using Pair = unsigned __int128;
+    static Pair pairOf(const SortItem& item) {
+        return (static_cast<Pair>(item.head[0]) << 64) | item.head[1];
+    }
+
     const BookmarkList& list;
     int16_t field;
     size_t firstPlace;  // the list's position of key number 0
@@ -99,10 +105,15 @@ struct Sorter {
     std::vector<SortItem>& items;  // items[p]: the Bookmark now at p
 
     bool less(const SortItem& a, const SortItem& b) const {
-        for (size_t w = 0; w < SortItem::kHeadWords; ++w) {
-            if (a.head[w] != b.head[w]) {
-                return a.head[w] < b.head[w];
-            }
+        // The first two words as one number: titles often share their first eight bytes, and
+        // one comparison of the pair then takes the place of two branches.
+        const Pair pairA = pairOf(a);
+        const Pair pairB = pairOf(b);
+        if (pairA != pairB) {
+            return pairA < pairB;
+        }
+        if (a.head[2] != b.head[2]) {
+            return a.head[2] < b.head[2];
         }
         // The pivot meets itself in every partition: a key is never less than itself, and
         // the keys' buffer need not be asked.
@@ -199,7 +210,7 @@ struct Sorter {
     }
 
     // Parts at least this large are worth a thread of their own.
-    static constexpr int64_t kPartForHelper = 20000;
+    static constexpr int64_t kPartForHelper = 4000;
     std::atomic<int> helpersLeft{0};
 
     // A range this small is always partitioned to its end: its cost stays bounded at any depth.

@@ -114,11 +114,14 @@ class LastKept {
     FieldText m_lastAddress;
 };
 
-// The candidates in the order given, else as they stand, each compared with the last one kept.
+// The candidates in the order given, else as they stand, each compared with the last one kept;
+// the kept ones are written into Results together.
 void undupOneByOne(const BookmarkList& candidates, BookmarkList& results, int16_t rule,
                    const std::optional<CandidateKeys>& sortedKeys,
                    const std::vector<size_t>* order) {
     LastKept last(rule, candidates, sortedKeys);
+    std::vector<size_t> kept;
+    guardStep([&] { kept.reserve(candidates.size()); });
     for (size_t p = 0; p < candidates.size(); ++p) {
         if (order && p + kLookAhead < order->size()) {
             lookAhead(candidates, (*order)[p + kLookAhead], sortedKeys->keys, p + kLookAhead);
@@ -127,10 +130,11 @@ void undupOneByOne(const BookmarkList& candidates, BookmarkList& results, int16_
             const size_t i = order ? (*order)[p] : p;
             if (!last.duplicates(p, i)) {
                 last.keep(p, i);
-                results.appendShared(candidates, i);
+                kept.push_back(i);
             }
         });
     }
+    guardStep([&] { results.appendShared(candidates, kept); });
 }
 
 // Fewer candidates than this are compared faster by one thread than by starting others.

@@ -29,14 +29,18 @@ TEST(QueryBytes, LooksForTheLongestStretchWithoutIOrK) {
     const struct {
         std::u16string query;
         std::string stretch;  // empty: nothing to look for
+        bool covers;          // the stretch is the whole query
     } cases[] = {
-        {u"zephyr", "zephyr"}, {u"linux kernel", "ernel"}, {u"kik", ""}, {u"\u00E9t\u00E9", ""},
-        {u"a", "a"},           {u"<dt>", "<dt>"},
+        {u"zephyr", "zephyr", true}, {u"linux kernel", "ernel", false},
+        {u"kik", "", false},         {u"\u00E9t\u00E9", "", false},
+        {u"a", "a", true},           {u"<dt>", "<dt>", true},
+        {u"news ", "news ", true},   {u"news\u00E9", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stretch);
         const QueryBytes query(c.query);
         EXPECT_EQ(query.usable(), !c.stretch.empty());
+        EXPECT_EQ(query.coversQuery(), c.covers);
         if (query.usable()) {
             const std::string text = "..." + c.stretch + "...";
             EXPECT_EQ(query.find(text, 0), 3u);

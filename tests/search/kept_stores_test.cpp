@@ -538,6 +538,28 @@ TEST_F(KeptStores, SeeAFileRewrittenInItsMiddleWithItsTimeSetBack) {
     EXPECT_EQ(after.lists.Results[0].Name, u"aaaa nope bbbb");
 }
 
+// The lists of a search refer to the kept stores' text: they stay whole after every store
+// they came from was read again and the cache, and the search's own cache, let go.
+TEST_F(KeptStores, ListsOutliveTheStoresTheirBookmarksCameFrom) {
+    auto cache = std::make_shared<StoreCache>();
+    settings.Stores = cache;
+    writeFile(netscape.file, netscapeText({{"Daily", "old news", "http://old.example/"}}));
+    const Searched first = search(u"news", settings);
+    const Searched again = search(u"news", settings);
+    ASSERT_TRUE(again.outcome.found);
+    const std::vector<std::string> before = bookmarksOf(again.lists.Results);
+    ASSERT_FALSE(before.empty());
+    writeFile(netscape.file, netscapeText({{"Daily", "new news", "http://new.example/"}}));
+    for (int i = 0; i < 6; ++i) {
+        changeSomething();
+    }
+    search(u"news", settings);
+    settings.Stores.reset();
+    cache.reset();
+    EXPECT_EQ(bookmarksOf(again.lists.Results), before);
+    EXPECT_EQ(bookmarksOf(first.lists.Candidates), bookmarksOf(again.lists.Candidates));
+}
+
 TEST_F(KeptStores, AreLetGoOnceNotSearchedForTheirTime) {
     StoreCache cache(std::chrono::milliseconds(50));
     settings.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
