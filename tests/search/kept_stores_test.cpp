@@ -545,13 +545,14 @@ TEST_F(KeptStores, ListsOutliveTheStoresTheirBookmarksCameFrom) {
     settings.Stores = cache;
     writeFile(netscape.file, netscapeText({{"Daily", "old news", "http://old.example/"}}));
     const Searched first = search(u"news", settings);
+    ASSERT_TRUE(cache->wholeReadsDoneWithin(kWholeReadsBound));
     const Searched again = search(u"news", settings);
     ASSERT_TRUE(again.outcome.found);
     const std::vector<std::string> before = bookmarksOf(again.lists.Results);
     ASSERT_FALSE(before.empty());
     writeFile(netscape.file, netscapeText({{"Daily", "new news", "http://new.example/"}}));
     for (int i = 0; i < 6; ++i) {
-        changeSomething();
+        changeSomething(*cache);
     }
     search(u"news", settings);
     settings.Stores.reset();
