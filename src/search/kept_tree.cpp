@@ -32,18 +32,30 @@ std::u16string folderPath(std::u16string_view startFolder, std::u16string_view b
     return path;
 }
 
-constexpr uint64_t kHashStart = 0xcbf29ce484222325u;
-
-// FNV-1a over the units, whichever way they are held, so that a path hashes alike in both; from
-// a folder's hash on, so that a tree hashes each folder's path once.
-template <typename Units>
-uint64_t pathHash(Units units, uint64_t hash = kHashStart) {
-    for (const auto unit : units) {
-        hash = (hash ^
-                static_cast<char16_t>(static_cast<std::make_unsigned_t<decltype(unit)>>(unit))) *
-               0x100000001b3u;
+// Up to four units in one word, whichever way they are held, so that a path hashes alike in both.
+template <typename Char>
+uint64_t unitWord(const Char* units, size_t count) {
+    uint64_t word = 0;
+    for (size_t k = 0; k < count; ++k) {
+        word |= uint64_t{static_cast<std::make_unsigned_t<Char>>(units[k])} << (16 * k);
     }
-    return hash;
+    return word;
+}
+
+uint64_t mixed(uint64_t hash) {
+    hash *= 0x9e3779b97f4a7c15u;
+    return hash ^ (hash >> 32);
+}
+
+// Four units a step: a look-up hashes a whole path, and a unit a step was most of its cost.
+template <typename Units>
+uint64_t pathHash(Units units) {
+    uint64_t hash = mixed(0xcbf29ce484222325u ^ units.size());
+    size_t k = 0;
+    for (; k + 4 <= units.size(); k += 4) {
+        hash = mixed(hash ^ unitWord(units.data() + k, 4));
+    }
+    return mixed(hash ^ unitWord(units.data() + k, units.size() - k));
 }
 
 uint64_t pathHash(const FieldText& path) {
@@ -87,7 +99,6 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
     kept.m_records.reserve(every.size());
     std::vector<uint64_t> hashes;
     hashes.reserve(every.size());
-    std::vector<uint64_t> folderHashes{pathHash(startFolder)};
     for (size_t i = 0; i < every.size(); ++i) {
         const BookmarkPlace* place = every.place(i);
         const auto [found, added] =
@@ -95,7 +106,6 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
         if (added) {
             std::u16string below = place->folder.text();
             std::u16string path = folderPath(startFolder, below);
-            folderHashes.push_back(pathHash(std::u16string_view(path)));
             kept.m_folders.push_back({std::move(below), std::move(path)});
         }
         const std::u16string& path = kept.m_folders[found->second].path;
@@ -108,7 +118,7 @@ std::optional<KeptTree> KeptTree::of(std::u16string_view startFolder, const Book
             return std::nullopt;
         }
         kept.m_records.push_back({found->second, kept.store(entry, kept.m_names)});
-        hashes.push_back(pathHash(entry, folderHashes[found->second]));
+        hashes.push_back(pathHash(std::u16string_view(name)));
         if (withAddresses && !kept.keepAddress(every.url(i))) {
             return std::nullopt;
         }
