@@ -59,6 +59,12 @@ bool TreeCache::offer(std::u16string_view startFolder, CandidateCollector& colle
 }
 
 void TreeCache::keep(std::u16string_view startFolder, bool addresses) {
+    std::vector<std::unique_ptr<Entry>> changed;
+    {
+        const std::lock_guard lock(m_mutex);
+        changed.swap(m_changed);
+    }
+    changed.clear();
     const std::u16string start(startFolder);
     std::shared_ptr<const KeptTree> tree = keptFor(start, false);
     if (!tree) {
@@ -108,6 +114,7 @@ std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFo
         // Walked again meanwhile, its watch set as it went: that one holds.
         tree = found->second->tree;
     } else if (changed) {
+        m_changed.push_back(std::move(found->second));
         m_entries.erase(found);
         return nullptr;
     }

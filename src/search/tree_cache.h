@@ -77,6 +77,9 @@ class TreeCache {
     const Watching m_watching;
     mutable std::mutex m_mutex;
     std::map<std::u16string, std::unique_ptr<Entry>> m_entries;
+    // Trees seen changed, let go by the next keeping walk: closing a watch takes the kernel a
+    // while, which no search should wait for.
+    std::vector<std::unique_ptr<Entry>> m_changed;
 };
 
 }  // namespace wendrel
