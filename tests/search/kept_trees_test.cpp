@@ -110,11 +110,14 @@ TEST_P(KeptTrees, SeeEachChangeAtTheNextSearch) {
         kept.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
         const std::vector<std::string> before = resultsOf(settings);
         ASSERT_EQ(resultsOf(kept), before);
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
         ASSERT_EQ(resultsOf(kept), before);
         change.change(top);
         const std::vector<std::string> after = resultsOf(settings);
         EXPECT_NE(after, before);
         EXPECT_EQ(resultsOf(kept), after);
+        // Windows refuses to remove a folder while the walk that keeps the tree lists it.
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
         fs::remove_all(top);
         fs::remove_all(folder.path() / "old");
         SetUp();
@@ -143,6 +146,8 @@ TEST_P(KeptTrees, SeeAChangeMadeWhileTheTreeIsBeingKept) {
         ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
         EXPECT_EQ(cache.held().stores, 1u);
         EXPECT_EQ(resultsOf(kept), after);
+        // Windows refuses to remove a folder while the walk that keeps the tree lists it.
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
         fs::remove_all(top);
         fs::remove_all(folder.path() / "old");
         SetUp();
