@@ -10,10 +10,14 @@
 #include "diag/debug_log.h"
 #include "platform/processors.h"
 #include "search/kept_store.h"
+#include "settings/option_codes.h"
 
 namespace wendrel {
 
 namespace {
+
+// What tells a tree's keeping walk from a store's whole read of the same path.
+constexpr std::u16string_view kTreeWalk = u"Favorites tree";
 
 // Every bookmark of the store, read through a log of its own so that none of its lines reaches
 // a search: kept only when the read went through, met no bound and wrote a whole read's lines.
@@ -110,10 +114,20 @@ void StoreCache::offerTree(std::u16string_view startFolder, CandidateCollector& 
             letGoUnused(Clock::now());
         }
     }
-    m_trees.offer(startFolder, collector, atHand);
-    // Taken once, so that a sweeper about to wait sees the tree kept now.
-    { const std::lock_guard lock(m_mutex); }
-    m_wake.notify_all();
+    if (!m_trees.offer(startFolder, collector, atHand)) {
+        const int16_t mode = collector.searchMode();
+        guardStep([&] { askTreeKept(startFolder, mode == OPT_BY_URL || mode == OPT_BY_BOTH); });
+    }
+}
+
+// Asks for the tree to be walked whole and kept, unless its keeping walk is asked for or running.
+void StoreCache::askTreeKept(std::u16string_view startFolder, bool addresses) {
+    const std::u16string start(startFolder);
+    Key key{start, kTreeWalk, nullptr};
+    const std::lock_guard lock(m_mutex);
+    if (!m_ending && !m_reading.contains(key)) {
+        ask({std::move(key), {}, {}, [this, start, addresses] { m_trees.keep(start, addresses); }});
+    }
 }
 
 // The kept store while its state is the one it was read in; it counts as searched now.
@@ -163,11 +177,16 @@ void StoreCache::askWholeRead(const Key& key, std::u16string_view path, const St
             (notKept != m_notKept.end() && notKept->second == *state)) {
             return;
         }
-        m_asked.push_back({key, words, read});
-        m_reading.insert(key);
-        if (m_idleReaders == 0 && m_readers.size() < mostReaders()) {
-            startReader();
-        }
+        ask({key, words, read, {}});
+    }
+}
+
+// Called with the lock held.
+void StoreCache::ask(WholeRead asked) {
+    m_reading.insert(asked.key);
+    m_asked.push_back(std::move(asked));
+    if (m_idleReaders == 0 && m_readers.size() < mostReaders()) {
+        startReader();
     }
     m_work.notify_one();
 }
@@ -185,8 +204,8 @@ void StoreCache::startReader() {
     }
 }
 
-// A reader thread: takes the whole reads asked for, one at a time, until the cache ends. The
-// state is taken before the read begins, and a store that changed during it is not kept.
+// A reader thread: takes the whole reads and keeping walks asked for, one at a time, until the
+// cache ends.
 void StoreCache::readWhole() {
     std::unique_lock lock(m_mutex);
     while (true) {
@@ -198,25 +217,39 @@ void StoreCache::readWhole() {
         }
         const WholeRead asked = std::move(m_asked.front());
         m_asked.pop_front();
-        lock.unlock();
-        const std::u16string_view path = std::get<0>(asked.key);
-        std::optional<StoreState> state;
-        std::shared_ptr<const KeptStore> kept;
-        guardStep([&] {
-            state = storeStateOf(path);
-            if (state) {
-                kept = readToKeep(path, asked.words, asked.read);
-                if (storeStateLike(*state, path) != state) {
-                    state.reset();
-                    kept.reset();
-                }
-            }
-        });
-        lock.lock();
-        m_reading.erase(asked.key);
-        guardStep([&] { settle(asked.key, state, std::move(kept)); });
+        if (asked.keepTree) {
+            lock.unlock();
+            guardStep(asked.keepTree);
+            lock.lock();
+            m_reading.erase(asked.key);
+            m_wake.notify_all();  // the sweeper sees the tree kept now
+        } else {
+            readAndSettle(asked, lock);
+        }
         m_readsDone.notify_all();
     }
+}
+
+// Called with the lock held, which it lets go during the read. The state is taken before the
+// read begins, and a store that changed during it is not kept.
+void StoreCache::readAndSettle(const WholeRead& asked, std::unique_lock<std::mutex>& lock) {
+    lock.unlock();
+    const std::u16string_view path = std::get<0>(asked.key);
+    std::optional<StoreState> state;
+    std::shared_ptr<const KeptStore> kept;
+    guardStep([&] {
+        state = storeStateOf(path);
+        if (state) {
+            kept = readToKeep(path, asked.words, asked.read);
+            if (storeStateLike(*state, path) != state) {
+                state.reset();
+                kept.reset();
+            }
+        }
+    });
+    lock.lock();
+    m_reading.erase(asked.key);
+    guardStep([&] { settle(asked.key, state, std::move(kept)); });
 }
 
 // Called with the lock held: keeps what the whole read gave, or notes the state it could not

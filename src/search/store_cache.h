@@ -58,7 +58,8 @@ class StoreCache {
     // still is. For benchmarks and tests, which search the kept stores next.
     bool wholeReadsDoneWithin(std::chrono::milliseconds bound);
 
-    // One pass of the Favorites step from the start folder, its tree kept as the stores are.
+    // One pass of the Favorites step from the start folder, its tree kept as the stores are: a
+    // tree not kept is walked afresh, and walked whole to keep it on the cache's thread.
     void offerTree(std::u16string_view startFolder, CandidateCollector& collector,
                    KeptTreesAtHand& atHand);
     // Takes the Favorites trees' watch events as lost, so that each is walked again.
@@ -82,10 +83,12 @@ class StoreCache {
         Clock::time_point lastUsed;
     };
 
+    // A store's whole read, or the walk that keeps a Favorites tree.
     struct WholeRead {
         Key key;
         StoreLines words;
         Read read;
+        std::function<void()> keepTree;
     };
     // At most this many whole reads run at once, each of another store.
     static size_t mostReaders();
@@ -93,8 +96,11 @@ class StoreCache {
     std::shared_ptr<const KeptStore> keptFor(const Key& key, std::u16string_view path);
     void askWholeRead(const Key& key, std::u16string_view path, const StoreLines& words,
                       const Read& read);
+    void askTreeKept(std::u16string_view startFolder, bool addresses);
+    void ask(WholeRead asked);
     void startReader();
     void readWhole();
+    void readAndSettle(const WholeRead& asked, std::unique_lock<std::mutex>& lock);
     void settle(const Key& key, const std::optional<StoreState>& state,
                 std::shared_ptr<const KeptStore> kept);
     void letGoUnused(Clock::time_point now);

@@ -36,23 +36,15 @@ struct TreeCache::Entry {
 TreeCache::TreeCache(Watching watching) : m_watching(watching) {}
 TreeCache::~TreeCache() = default;
 
-void TreeCache::offer(std::u16string_view startFolder, CandidateCollector& collector,
+bool TreeCache::offer(std::u16string_view startFolder, CandidateCollector& collector,
                       KeptTreesAtHand& atHand) {
     const std::u16string start(startFolder);
     const int16_t mode = collector.searchMode();
-    const bool addresses = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
     std::shared_ptr<const KeptTree> tree;
-    guardStep([&] { tree = keptFor(start); });
-    if (!tree) {
-        guardStep([&] { tree = walkAndKeep(start, addresses); });
-    }
-    if (tree && addresses && !tree->holdsAddresses()) {
-        const std::shared_ptr<const KeptTree> named = std::move(tree);
-        guardStep([&] { tree = withAddresses(start, named); });
-    }
+    guardStep([&] { tree = keptFor(start, mode == OPT_BY_URL || mode == OPT_BY_BOTH); });
     if (!tree) {
         walkFavoritesFolder(startFolder, collector, ReadAheadShape::forThisMachine());
-        return;
+        return false;
     }
     guardStep([&] { subDebug(LOG_INFO, std::u16string(msg::kReadingMsieDir) + start); });
     subDebugTimed(LOG_BEGIN, msg::kStartDirectoryReading);
@@ -63,6 +55,24 @@ void TreeCache::offer(std::u16string_view startFolder, CandidateCollector& colle
             atHand.add(std::move(addressesHeld));
         }
     });
+    return true;
+}
+
+void TreeCache::keep(std::u16string_view startFolder, bool addresses) {
+    std::vector<std::unique_ptr<Entry>> changed;
+    {
+        const std::lock_guard lock(m_mutex);
+        changed.swap(m_changed);
+    }
+    changed.clear();
+    const std::u16string start(startFolder);
+    std::shared_ptr<const KeptTree> tree = keptFor(start, false);
+    if (!tree) {
+        tree = walkAndKeep(start, addresses);
+    }
+    if (tree && addresses && !tree->holdsAddresses()) {
+        withAddresses(start, tree);
+    }
 }
 
 // The addresses kept with the tree, while it is the one kept for the start folder.
@@ -74,8 +84,10 @@ std::shared_ptr<const TreeAddresses> TreeCache::addressesOf(
                                                                    : nullptr;
 }
 
-// The kept tree while nothing in it changed; it counts as searched now. A changed one is let go.
-std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFolder) {
+// The kept tree while nothing in it changed, and it holds the addresses when they are asked for;
+// it counts as searched now. A changed one is let go.
+std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFolder,
+                                                   bool addresses) {
     std::shared_ptr<const KeptTree> tree;
     std::shared_ptr<const TreeStamps> stamps;
     uint64_t top = 0;
@@ -99,16 +111,15 @@ std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFo
         return nullptr;
     }
     if (found->second->tree != tree) {
-        // Another search walked it again meanwhile, its watch set as it went: that one holds.
-        found->second->lastUsed = Clock::now();
-        return found->second->tree;
-    }
-    if (changed) {
+        // Walked again meanwhile, its watch set as it went: that one holds.
+        tree = found->second->tree;
+    } else if (changed) {
+        m_changed.push_back(std::move(found->second));
         m_entries.erase(found);
         return nullptr;
     }
     found->second->lastUsed = Clock::now();
-    return tree;
+    return !addresses || tree->holdsAddresses() ? tree : nullptr;
 }
 
 // Walks the tree by name, opening no shortcut file, with a watch set on each folder before it is

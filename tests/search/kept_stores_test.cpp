@@ -611,6 +611,7 @@ TEST_F(KeptStores, AFavoritesTreeLetGoClosesItsWatch) {
         SearchSettings asked = favoritesAlone(settings);
         asked.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
         search(u"a", asked);
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
         EXPECT_EQ(cache.held().stores, 1u);
         EXPECT_GT(openDescriptors(), before);
         for (int tries = 0; tries < 400 && cache.held().stores > 0; ++tries) {
@@ -636,6 +637,7 @@ TEST_F(KeptStores, AFavoritesTreeTakesAtMostTwiceItsFieldsText) {
     for (const int16_t mode : {OPT_BY_NAME, OPT_BY_URL}) {
         asked.SearchMode = mode;
         search(u"news", asked);
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kWholeReadsBound));
         const StoreCache::Held held = cache.held();
         SCOPED_TRACE(mode);
         EXPECT_EQ(held.stores, 1u);

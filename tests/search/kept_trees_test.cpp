@@ -4,6 +4,7 @@
 #include <windows.h>
 #endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -36,6 +37,10 @@ void rewriteInPlace(const fs::path& file, const std::string& address) {
     }
     fs::last_write_time(file, before);
 }
+
+using namespace std::chrono_literals;
+
+constexpr auto kBound = 20s;
 
 std::vector<std::string> resultsOf(const SearchSettings& settings) {
     SearchLists lists;
@@ -105,15 +110,68 @@ TEST_P(KeptTrees, SeeEachChangeAtTheNextSearch) {
         kept.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
         const std::vector<std::string> before = resultsOf(settings);
         ASSERT_EQ(resultsOf(kept), before);
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
         ASSERT_EQ(resultsOf(kept), before);
         change.change(top);
         const std::vector<std::string> after = resultsOf(settings);
         EXPECT_NE(after, before);
         EXPECT_EQ(resultsOf(kept), after);
+        // Windows refuses to remove a folder while the walk that keeps the tree lists it.
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
         fs::remove_all(top);
         fs::remove_all(folder.path() / "old");
         SetUp();
     }
+}
+
+// A search right after a change, while the walk that keeps the tree may still run, walks it
+// afresh; what changed during that walk is seen by the search after it, from the kept tree.
+TEST_P(KeptTrees, SeeAChangeMadeWhileTheTreeIsBeingKept) {
+    for (int i = 0; i < 200; ++i) {
+        writeShortcut(top / ("Filler " + std::to_string(i)) / "weather.url", "http://weather/");
+    }
+    for (const TreeChange& change : kChanges) {
+        SCOPED_TRACE(change.what);
+        StoreCache cache(StoreCache::kKeptFor, GetParam());
+        SearchSettings kept = settings;
+        kept.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+        const std::vector<std::string> before = resultsOf(settings);
+        ASSERT_EQ(resultsOf(kept), before);
+        change.change(top);
+        const std::vector<std::string> after = resultsOf(settings);
+        EXPECT_NE(after, before);
+        EXPECT_EQ(resultsOf(kept), after);
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
+        EXPECT_EQ(resultsOf(kept), after);
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
+        EXPECT_EQ(cache.held().stores, 1u);
+        EXPECT_EQ(resultsOf(kept), after);
+        // Windows refuses to remove a folder while the walk that keeps the tree lists it.
+        ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
+        fs::remove_all(top);
+        fs::remove_all(folder.path() / "old");
+        SetUp();
+    }
+}
+
+// A tree kept by name is searched by address as afresh while its addresses are read off the
+// search's thread; the tree then holds them.
+TEST_P(KeptTrees, ReadTheAddressesOfATreeKeptByNameOffTheSearch) {
+    writeShortcut(top / "Daily" / "paper.url", "http://news.example/");
+    StoreCache cache(StoreCache::kKeptFor, GetParam());
+    SearchSettings kept = settings;
+    kept.Stores = std::shared_ptr<StoreCache>(&cache, [](StoreCache*) {});
+    ASSERT_EQ(resultsOf(kept), resultsOf(settings));
+    ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
+    const size_t byName = cache.held().textBytes;
+    ASSERT_GT(byName, 0u);
+    settings.SearchMode = kept.SearchMode = OPT_BY_URL;
+    const std::vector<std::string> afresh = resultsOf(settings);
+    ASSERT_FALSE(afresh.empty());
+    EXPECT_EQ(resultsOf(kept), afresh);
+    ASSERT_TRUE(cache.wholeReadsDoneWithin(kBound));
+    EXPECT_GT(cache.held().textBytes, byName);
+    EXPECT_EQ(resultsOf(kept), afresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByWatchOrStamps, KeptTrees,
