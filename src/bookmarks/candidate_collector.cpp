@@ -126,6 +126,11 @@ const BookmarkPlace* CandidateCollector::place(std::u16string_view folder,
     return made;
 }
 
+const FieldText* CandidateCollector::folderBeyondBits(const BookmarkPlace* place) const {
+    return m_searchesFolders && place != nullptr && !place->folder.empty() ? &place->folder
+                                                                           : nullptr;
+}
+
 bool CandidateCollector::leftOut(const BookmarkPlace* place) const {
     return place != nullptr && !m_leftOutPlaces.empty() && m_leftOutPlaces.contains(place);
 }
@@ -143,23 +148,40 @@ uint64_t CandidateCollector::wordsInFolder(const BookmarkPlace* place) const {
     return m_askedPlaceWords;
 }
 
-// Every word in the name text, the folder or the address, as SearchMode allows; the folder's
-// words are worked out once for the bookmarks of one place.
+std::optional<uint64_t> CandidateCollector::wordsHeldBy(std::u16string_view folder) const {
+    if (m_needles.size() > kMostKeptWords) {
+        return std::nullopt;
+    }
+    uint64_t words = 0;
+    for (size_t i = 0; m_searchesFolders && !folder.empty() && i < m_needles.size(); ++i) {
+        if (m_needles[i].foundIn(folder)) {
+            words |= uint64_t{1} << i;
+        }
+    }
+    return words;
+}
+
+uint64_t CandidateCollector::keptFolderWords(const BookmarkPlace* place) const {
+    return m_searchesFolders && place != nullptr && !place->folder.empty() ? wordsInFolder(place)
+                                                                           : 0;
+}
+
+// Every word in the name text, the folder or the address, as SearchMode allows; inFolder holds
+// the folder's words up to kMostKeptWords, and the folder, when there is one, is asked for the
+// rest.
 template <typename Field, typename Holds>
-bool CandidateCollector::wordsMatch(Field nameText, Field address, const BookmarkPlace* place,
-                                    Holds holds) const {
+bool CandidateCollector::wordsMatch(Field nameText, Field address, uint64_t inFolder,
+                                    const FieldText* folder, Holds holds) const {
     const bool byName = m_searchMode == OPT_BY_NAME || m_searchMode == OPT_BY_BOTH;
     const bool byUrl = m_searchMode == OPT_BY_URL || m_searchMode == OPT_BY_BOTH;
     if (m_needles.empty() || (!byName && !byUrl)) {
         return false;
     }
-    const bool folder = byName && place != nullptr && !place->folder.empty();
-    const uint64_t inFolder = folder ? wordsInFolder(place) : 0;
     for (size_t i = 0; i < m_needles.size(); ++i) {
         const FoldedNeedle& word = m_needles[i];
         const bool held =
             (byName &&
-             ((i < kMostKeptWords ? (inFolder >> i) & 1 : folder && word.foundIn(place->folder)) ||
+             ((i < kMostKeptWords ? (inFolder >> i) & 1 : folder && word.foundIn(*folder)) ||
               holds(word, nameText))) ||
             (byUrl && holds(word, address));
         if (!held) {
@@ -179,13 +201,26 @@ bool CandidateCollector::matches(std::u16string_view nameText, std::u16string_vi
     }
     if (m_scope.everyWord) {
         return wordsMatch(
-            nameText, address, place,
+            nameText, address, keptFolderWords(place), folderBeyondBits(place),
             [](const FoldedNeedle& w, std::u16string_view f) { return w.foundIn(f); });
     }
     const FoldedNeedle& query = m_needles.front();
     return matchesBy(
         m_searchMode, [&](std::u16string_view field) { return query.foundIn(field); }, nameText,
         address);
+}
+
+bool CandidateCollector::matchesInFolder(std::u16string_view nameText, std::u16string_view address,
+                                         uint64_t folderWords) const {
+    if (m_keepsEvery) {
+        return true;
+    }
+    if (m_scope.everyWord) {
+        return wordsMatch(
+            nameText, address, folderWords, nullptr,
+            [](const FoldedNeedle& w, std::u16string_view f) { return w.foundIn(f); });
+    }
+    return matches(nameText, address);
 }
 
 bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_view address,
@@ -197,14 +232,27 @@ bool CandidateCollector::matchesEncoded(std::string_view nameText, std::string_v
         return false;
     }
     if (m_scope.everyWord) {
-        return wordsMatch(nameText, address, place, [](const FoldedNeedle& w, std::string_view f) {
-            return w.foundInEncoded(f);
-        });
+        return wordsMatch(
+            nameText, address, keptFolderWords(place), folderBeyondBits(place),
+            [](const FoldedNeedle& w, std::string_view f) { return w.foundInEncoded(f); });
     }
     const FoldedNeedle& query = m_needles.front();
     return matchesBy(
         m_searchMode, [&](std::string_view field) { return query.foundInEncoded(field); }, nameText,
         address);
+}
+
+bool CandidateCollector::matchesEncodedInFolder(std::string_view nameText, std::string_view address,
+                                                uint64_t folderWords) const {
+    if (m_keepsEvery) {
+        return true;
+    }
+    if (m_scope.everyWord) {
+        return wordsMatch(
+            nameText, address, folderWords, nullptr,
+            [](const FoldedNeedle& w, std::string_view f) { return w.foundInEncoded(f); });
+    }
+    return matchesEncoded(nameText, address);
 }
 
 void CandidateCollector::add(std::u16string_view name, std::optional<std::u16string_view> url,

@@ -90,6 +90,18 @@ class CandidateCollector {
     // characters beyond ASCII fold onto.
     bool matchesUtf8AsBytes() const { return m_bytesDecideUtf8; }
 
+    // The words of the query the folder path holds, one bit a word as the ...InFolder tests take
+    // them (none where the folder does not count); empty when the query has more words than
+    // bits.
+    std::optional<uint64_t> wordsHeldBy(std::u16string_view folder) const;
+    // matches() and matchesEncoded() for a bookmark in a folder that is not left out and holds
+    // the words wordsHeldBy gave: for a scan that knows the folders before their places are
+    // made, on any thread.
+    bool matchesInFolder(std::u16string_view nameText, std::u16string_view address,
+                         uint64_t folderWords) const;
+    bool matchesEncodedInFolder(std::string_view nameText, std::string_view address,
+                                uint64_t folderWords) const;
+
     // The add step: records the find and writes the bookmark into the spare slot, which grows a
     // new one. Without an address the slot's URL stays empty.
     void add(std::u16string_view name, std::optional<std::u16string_view> url,
@@ -134,8 +146,11 @@ class CandidateCollector {
 
   private:
     template <typename Field, typename Holds>
-    bool wordsMatch(Field nameText, Field address, const BookmarkPlace* place, Holds holds) const;
+    bool wordsMatch(Field nameText, Field address, uint64_t inFolder, const FieldText* folder,
+                    Holds holds) const;
     uint64_t wordsInFolder(const BookmarkPlace* place) const;
+    uint64_t keptFolderWords(const BookmarkPlace* place) const;
+    const FieldText* folderBeyondBits(const BookmarkPlace* place) const;
     bool leftOut(const BookmarkPlace* place) const;
 
     std::u16string m_query;

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "sources/folder_words.h"
 #include "sources/places_items.h"
 #include "sources/places_schema.h"
 #include "sources/sqlite_statement.h"
@@ -22,9 +23,6 @@ namespace {
 using Clock = StoreClock;
 
 constexpr const char* kRootsByGuid = "SELECT id FROM moz_bookmarks WHERE guid = ?1 ORDER BY id";
-// The roots by kRootGuids, named as Firefox shows them.
-constexpr std::array<std::string_view, kRootGuids.size()> kRootNames = {
-    "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile Bookmarks"};
 
 // A folder the walk stands in: its children, its title and the number its path was held under
 // when its first bookmark was.
@@ -45,32 +43,36 @@ class ExportWalk {
           m_snapshot(snapshot),
           m_deadline(deadline),
           m_links(links),
-          m_tests(tests) {}
+          m_tests(tests),
+          m_scan(tests) {}
 
     PlacesRead run() {
-        int rc = registerMatchTests(m_connection, m_tests);
+        int rc = registerMatchTests(m_connection, m_scan);
         if (rc != SQLITE_OK) {
             return faultOf(rc);
         }
-        Statement roots = prepared(m_connection, kRootsByGuid, rc);
-        if (!roots) {
-            return faultOf(rc);
+        if (const PlacesRead read = readRootIds(); read != PlacesRead::Whole) {
+            return read;
+        }
+        if (m_tests.folder) {
+            if (const PlacesRead read = readFolderWords(m_connection, m_roots, m_scan);
+                read != PlacesRead::Whole) {
+                return read;
+            }
         }
         if (const PlacesRead read = holdItems(); read != PlacesRead::Whole) {
             return read;
         }
+        if (m_scan.folderUnseen) {
+            // A folder the folders' read did not find: its bookmarks are read whatever they hold.
+            m_scan.foldersKnown = false;
+            m_scan.folders.clear();
+            if (const PlacesRead read = holdItems(); read != PlacesRead::Whole) {
+                return read;
+            }
+        }
         for (size_t root = 0; root < kRootGuids.size(); ++root) {
-            sqlite3_reset(roots.get());
-            sqlite3_bind_text(roots.get(), 1, kRootGuids[root], -1, SQLITE_STATIC);
-            std::vector<int64_t> ids;
-            int stepped = SQLITE_OK;
-            while ((stepped = sqlite3_step(roots.get())) == SQLITE_ROW) {
-                ids.push_back(sqlite3_column_int64(roots.get(), 0));
-            }
-            if (stepped != SQLITE_DONE) {
-                return faultOf(stepped);
-            }
-            for (const int64_t id : ids) {
+            for (const int64_t id : m_roots[root]) {
                 if (const PlacesRead read = walkFolder(id, kRootNames[root]);
                     read != PlacesRead::Whole) {
                     return read;
@@ -81,8 +83,30 @@ class ExportWalk {
     }
 
   private:
+    PlacesRead readRootIds() {
+        int rc = SQLITE_OK;
+        Statement roots = prepared(m_connection, kRootsByGuid, rc);
+        if (!roots) {
+            return faultOf(rc);
+        }
+        for (size_t root = 0; root < kRootGuids.size(); ++root) {
+            sqlite3_reset(roots.get());
+            sqlite3_bind_text(roots.get(), 1, kRootGuids[root], -1, SQLITE_STATIC);
+            int stepped = SQLITE_OK;
+            while ((stepped = sqlite3_step(roots.get())) == SQLITE_ROW) {
+                m_roots[root].push_back(sqlite3_column_int64(roots.get(), 0));
+            }
+            if (stepped != SQLITE_DONE) {
+                return faultOf(stepped);
+            }
+        }
+        return PlacesRead::Whole;
+    }
+
     PlacesRead holdItems() {
-        if (const PlacesRead read = readPlacesItems(m_connection, m_snapshot, m_deadline, m_tests,
+        m_items.clear();
+        m_children.clear();
+        if (const PlacesRead read = readPlacesItems(m_connection, m_snapshot, m_deadline, m_scan,
                                                     m_items, m_heldItemBytes);
             read != PlacesRead::Whole) {
             return read;
@@ -171,6 +195,8 @@ class ExportWalk {
     const Clock::time_point& m_deadline;
     HeldLinks& m_links;
     const BookmarkTests& m_tests;
+    ScanTests m_scan;
+    RootIds m_roots;
     std::vector<PlacesItem> m_items;  // grouped by parent, each group in its order
     std::unordered_map<int64_t, FolderChildren> m_children;
     size_t m_heldItemBytes = 0;

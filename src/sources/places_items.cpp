@@ -32,8 +32,8 @@ namespace {
 constexpr const char* kItems =
     "SELECT b.parent, b.id, b.type, b.guid, b.title, b.fk, p.id, p.url, b.position"
     "  FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk"
-    "  WHERE wendrel_item_kept(b.parent, b.type, b.title)"
-    "    AND wendrel_link_kept(b.type, b.title, p.url)";
+    "  WHERE wendrel_item_kept(b.parent, b.type, b.title, b.id)"
+    "    AND wendrel_link_kept(b.type, b.title, p.url, b.parent)";
 constexpr const char* kInFolderOrder = " ORDER BY b.parent, b.position, b.id";
 // A large table is read in ranges of ids, each on a thread and connection of its own, and the
 // ranges are put together in the table's order.
@@ -59,8 +59,8 @@ struct IdRange {
 class ItemReader {
   public:
     ItemReader(sqlite3* connection, const DatabaseSnapshot& snapshot,
-               const StoreClock::time_point& deadline, const BookmarkTests& tests)
-        : m_connection(connection), m_snapshot(snapshot), m_deadline(deadline), m_tests(tests) {}
+               const StoreClock::time_point& deadline, const ScanTests& scan)
+        : m_connection(connection), m_snapshot(snapshot), m_deadline(deadline), m_scan(scan) {}
 
     PlacesRead read(std::vector<PlacesItem>& items, size_t& heldBytes) {
         const PlacesRead read = holdItems(items);
@@ -193,7 +193,7 @@ class ItemReader {
             if (!connection) {
                 return;
             }
-            if (const int rc = registerMatchTests(connection.get(), m_tests); rc != SQLITE_OK) {
+            if (const int rc = registerMatchTests(connection.get(), m_scan); rc != SQLITE_OK) {
                 range.read = faultOf(rc);
                 return;
             }
@@ -255,16 +255,16 @@ class ItemReader {
     sqlite3* m_connection;
     const DatabaseSnapshot& m_snapshot;
     const StoreClock::time_point& m_deadline;
-    const BookmarkTests& m_tests;
+    const ScanTests& m_scan;
     std::atomic<size_t> m_held = 0;  // what the threads reading the items hold
 };
 
 }  // namespace
 
 PlacesRead readPlacesItems(sqlite3* connection, const DatabaseSnapshot& snapshot,
-                           const StoreClock::time_point& deadline, const BookmarkTests& tests,
+                           const StoreClock::time_point& deadline, const ScanTests& scan,
                            std::vector<PlacesItem>& items, size_t& heldBytes) {
-    return ItemReader(connection, snapshot, deadline, tests).read(items, heldBytes);
+    return ItemReader(connection, snapshot, deadline, scan).read(items, heldBytes);
 }
 
 }  // namespace wendrel

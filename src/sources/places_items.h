@@ -33,10 +33,10 @@ struct FolderChildren {
 
 // Every item of moz_bookmarks that can add to the walk, with its place's address, grouped by
 // parent in the order of its folder (position, then id), and the bytes they hold, all within
-// kMaxHeldBytes. A large table is read in ranges of ids, each on a thread and connection of its
-// own to the snapshot, whose pages read join the snapshot's.
+// kMaxHeldBytes, as the scan's tests let them through. A large table is read in ranges of ids, each
+// on a thread and connection of its own to the snapshot, whose pages read join the snapshot's.
 PlacesRead readPlacesItems(sqlite3* connection, const DatabaseSnapshot& snapshot,
-                           const StoreClock::time_point& deadline, const BookmarkTests& tests,
+                           const StoreClock::time_point& deadline, const ScanTests& scan,
                            std::vector<PlacesItem>& items, size_t& heldBytes);
 
 }  // namespace wendrel

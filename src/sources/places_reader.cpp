@@ -44,20 +44,19 @@ PlacesRead readHeldInTries(std::u16string_view path, const StoreClock::time_poin
 }  // namespace
 
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
-                          const std::function<void()>& scanBegins, const TitleTest& titleMayMatch,
-                          const LinkTest& linkMayMatch, const StoreReading& reading) {
+                          const std::function<void()>& scanBegins, const BookmarkTests& tests,
+                          const StoreReading& reading) {
     return readPlacesFileInFolders(
         path,
         [&](std::string_view title, std::string_view address, size_t, std::string_view) {
             visitor(title, address);
         },
-        scanBegins, titleMayMatch, linkMayMatch, reading);
+        scanBegins, tests, reading);
 }
 
 PlacesRead readPlacesFileInFolders(std::u16string_view path, const FolderedLinkVisitor& visitor,
                                    const std::function<void()>& scanBegins,
-                                   const TitleTest& titleMayMatch, const LinkTest& linkMayMatch,
-                                   const StoreReading& reading) {
+                                   const BookmarkTests& tests, const StoreReading& reading) {
     if (!platform::nativePath(path)) {
         return PlacesRead::CannotOpen;
     }
@@ -70,8 +69,8 @@ PlacesRead readPlacesFileInFolders(std::u16string_view path, const FolderedLinkV
     if (scanBegins) {
         scanBegins();
     }
-    const PlacesRead read = readHeldInTries(path, StoreClock::now() + reading.budget,
-                                            {titleMayMatch, linkMayMatch}, visitor);
+    const PlacesRead read =
+        readHeldInTries(path, StoreClock::now() + reading.budget, tests, visitor);
     if (verdicts) {
         verdicts->note(path, before, read == PlacesRead::Busy);
     }
@@ -102,27 +101,46 @@ namespace {
 
 // Where the search is by name, a bookmark whose title does not match is left before its address
 // is looked up; otherwise every bookmark's address is needed. Where a word may be in the folder
-// instead, the title alone decides nothing.
+// instead, the title needs only the words its folder does not hold.
 TitleTest titleDecides(const CandidateCollector& collector) {
-    if (collector.searchMode() != OPT_BY_NAME || collector.searchesFolders()) {
+    if (collector.searchMode() != OPT_BY_NAME) {
         return {};
     }
-    return [&collector](std::string_view title) {
-        return platform::isAscii(title) ? collector.matchesEncoded(title, {})
-                                        : collector.matches(platform::fromUtf8(title), {});
+    return [&collector](std::string_view title, const FolderWords& folder) {
+        return platform::isAscii(title)
+                   ? collector.matchesEncodedInFolder(title, {}, folder.words)
+                   : collector.matchesInFolder(platform::fromUtf8(title), {}, folder.words);
     };
 }
 
 // Otherwise the address decides with the title, by the same match test the bookmark meets when
 // it is offered: one that cannot match is never held.
 LinkTest linkDecides(const CandidateCollector& collector) {
-    if (collector.searchMode() == OPT_BY_NAME || collector.searchesFolders()) {
+    if (collector.searchMode() == OPT_BY_NAME) {
         return {};
     }
-    return [&collector](std::string_view title, std::string_view address) {
-        return platform::isAscii(title) && platform::isAscii(address)
-                   ? collector.matchesEncoded(title, address)
-                   : collector.matches(platform::fromUtf8(title), platform::fromUtf8(address));
+    return
+        [&collector](std::string_view title, std::string_view address, const FolderWords& folder) {
+            return platform::isAscii(title) && platform::isAscii(address)
+                       ? collector.matchesEncodedInFolder(title, address, folder.words)
+                       : collector.matchesInFolder(platform::fromUtf8(title),
+                                                   platform::fromUtf8(address), folder.words);
+        };
+}
+
+// Where a word may be in the folder, each folder's path tells which words it holds, and whether
+// its bookmarks are left out, before the bookmarks are scanned.
+FolderTest folderDecides(const CandidateCollector& collector) {
+    if (!collector.searchesFolders()) {
+        return {};
+    }
+    return [&collector](std::string_view path) -> std::optional<FolderWords> {
+        const std::u16string folder = platform::fromUtf8(path);
+        const std::optional<uint64_t> words = collector.wordsHeldBy(folder);
+        if (!words) {
+            return std::nullopt;
+        }
+        return FolderWords{collector.leavesOut(folder), *words};
     };
 }
 
@@ -171,7 +189,7 @@ void readPlacesStore(std::u16string_view path, std::u16string_view parsingLine,
                     parsingStamp = clockStamp();
                 }
             },
-            titleDecides(collector), linkDecides(collector), reading);
+            {titleDecides(collector), linkDecides(collector), folderDecides(collector)}, reading);
     });
     if (read == PlacesRead::Whole) {
         guardStep([&] { subDebug(LOG_BEGIN, std::u16string(parsingLine) + parsingStamp); });

@@ -31,16 +31,14 @@ struct StoreReading {
 // maybe on several threads, leave out what they turn down and throw nothing but bad_alloc.
 PlacesRead readPlacesFile(std::u16string_view path, const StoreLinkVisitor& visitor,
                           const std::function<void()>& scanBegins = {},
-                          const TitleTest& titleMayMatch = {}, const LinkTest& linkMayMatch = {},
-                          const StoreReading& reading = {});
+                          const BookmarkTests& tests = {}, const StoreReading& reading = {});
 
 // The same, each bookmark with its folder: the folders' titles from the root, the roots named as
 // Firefox shows them ("Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile
 // Bookmarks"), "/" between.
 PlacesRead readPlacesFileInFolders(std::u16string_view path, const FolderedLinkVisitor& visitor,
                                    const std::function<void()>& scanBegins = {},
-                                   const TitleTest& titleMayMatch = {},
-                                   const LinkTest& linkMayMatch = {},
+                                   const BookmarkTests& tests = {},
                                    const StoreReading& reading = {});
 
 // The text the log gives for why a store was not read, empty for a whole read.

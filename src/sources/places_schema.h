@@ -12,6 +12,9 @@ namespace wendrel {
 // The roots an HTML export lists, in its order; tags are left out.
 inline constexpr std::array<const char*, 4> kRootGuids = {"menu________", "toolbar_____",
                                                           "unfiled_____", "mobile______"};
+// The roots by kRootGuids, named as Firefox shows them.
+inline constexpr std::array<std::string_view, kRootGuids.size()> kRootNames = {
+    "Bookmarks Menu", "Bookmarks Toolbar", "Other Bookmarks", "Mobile Bookmarks"};
 // The types of moz_bookmarks' items that the walk reads.
 inline constexpr int kBookmarkType = 1;
 inline constexpr int kFolderType = 2;

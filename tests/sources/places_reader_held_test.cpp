@@ -318,7 +318,7 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
                       [](std::string_view, std::string_view) {
                           ADD_FAILURE() << "a bookmark of a half written store";
                       },
-                      [&] { looked = true; }, {}, {}, reading),
+                      [&] { looked = true; }, {}, reading),
                   PlacesRead::Busy);
         EXPECT_EQ(looked, search == 0) << "search " << search;
     }
@@ -340,7 +340,7 @@ TEST(PlacesReaderCrashedWriter, AHotJournalLeftBehindPassesTheStoreOverAndLeaves
                   [&](std::string_view title, std::string_view address) {
                       links.emplace_back(title, address);
                   },
-                  {}, {}, {}, reading),
+                  {}, {}, reading),
               PlacesRead::Whole);
     ASSERT_EQ(links.size(), size_t{kGenerationSize});
     for (const auto& link : links) {

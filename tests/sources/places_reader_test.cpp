@@ -465,6 +465,122 @@ TEST_F(PlacesSlot, EveryWordMayBeInTheFolderAndLeftOutFoldersAreNeverOffered) {
     }
 }
 
+// Each folder's path tells, before the scan, which words its bookmarks need no more; a bookmark
+// in a folder that holds none needs them all in its title. Whatever the rows' order or the
+// folders' odd rows, the offers are the whole export's matches.
+TEST_F(PlacesSlot, EveryWordIsDecidedFolderByFolder) {
+    const int64_t zephyr = store.addFolder(PlacesStore::kMenu, 0, "Zephyr");
+    const int64_t deep = store.addFolder(zephyr, 0, "deep");
+    store.addBookmark(deep, 0, "Daily news", "https://daily.example/");
+    const int64_t cafe = store.addFolder(PlacesStore::kMenu, 1, "Café Crème");
+    store.addBookmark(cafe, 0, "news stand", "https://stand.example/");
+    store.addBookmark(PlacesStore::kMenu, 2, "zephyr", "https://wind.example/news");
+    const int64_t box = store.addFolder(PlacesStore::kToolbar, 0, "zephyr box");
+    store.addBookmark(box, 0, "box lid", "https://lid.example/");
+    const int64_t plain = store.addFolder(PlacesStore::kToolbar, 1, "plain");
+    store.addBookmark(plain, 0, "news today", "https://today.example/");
+    const int64_t newsFolder = store.addFolder(PlacesStore::kToolbar, 2, "news");
+    store.addBookmark(newsFolder, 0, "zephyr breeze", "https://breeze.example/");
+    const int64_t renamed = store.addFolder(PlacesStore::kToolbar, 3, "old name");
+    store.addBookmark(renamed, 0, "news desk", "https://desk.example/");
+    const int64_t untitled = store.addFolder(PlacesStore::kUnfiled, 0, "");
+    store.addBookmark(untitled, 0, "news of zephyr", "https://both.example/");
+    // The database file keeps the old name; only the WAL holds the new one.
+    store.checkpoint();
+    store.exec("UPDATE moz_bookmarks SET title = 'İstanbul' WHERE id = " + std::to_string(renamed));
+
+    const Bookmark daily{u"Daily news", u"https://daily.example/", u"Bookmarks Menu/Zephyr/deep"};
+    const Bookmark stand{u"news stand", u"https://stand.example/", u"Bookmarks Menu/Café Crème"};
+    const Bookmark wind{u"zephyr", u"https://wind.example/news", u"Bookmarks Menu"};
+    const Bookmark lid{u"box lid", u"https://lid.example/", u"Bookmarks Toolbar/zephyr box"};
+    const Bookmark today{u"news today", u"https://today.example/", u"Bookmarks Toolbar/plain"};
+    const Bookmark breeze{u"zephyr breeze", u"https://breeze.example/", u"Bookmarks Toolbar/news"};
+    const Bookmark desk{u"news desk", u"https://desk.example/", u"Bookmarks Toolbar/İstanbul"};
+    const Bookmark both{u"news of zephyr", u"https://both.example/", u"Other Bookmarks"};
+    std::u16string manyWords = u"news";
+    for (int i = 0; i < 64; ++i) {
+        manyWords += u" zephyr";
+    }
+    const struct {
+        const char* label;
+        std::u16string query;
+        int16_t searchMode;
+        MatchScope scope;
+        BookmarkList found;
+    } cases[] = {
+        {"a word two folders up, a word split between title and folder, a word in a sibling "
+         "folder only",
+         u"news zephyr",
+         OPT_BY_NAME,
+         {true},
+         {daily, breeze, both}},
+        {"by both: a word in the address",
+         u"news zephyr",
+         OPT_BY_BOTH,
+         {true},
+         {daily, wind, breeze, both}},
+        {"by address the folders hold nothing", u"news zephyr", OPT_BY_URL, {true}, {}},
+        {"a left-out folder that holds a word",
+         u"news zephyr",
+         OPT_BY_NAME,
+         {true, {u"deep"}},
+         {breeze, both}},
+        {"a left-out folder above the words' folder",
+         u"news zephyr",
+         OPT_BY_BOTH,
+         {true, {u"zephyr"}},
+         {wind, breeze, both}},
+        {"a word across the folders' separator", u"news menu/zephyr", OPT_BY_NAME, {true}, {daily}},
+        {"a root's name", u"toolbar news", OPT_BY_NAME, {true}, {today, breeze, desk}},
+        {"a word beyond ASCII in the folder", u"crème news", OPT_BY_NAME, {true}, {stand}},
+        {"a folder renamed in the WAL: the old name holds nothing",
+         u"old news",
+         OPT_BY_NAME,
+         {true},
+         {}},
+#ifndef _WIN32
+        {"a folder renamed in the WAL, its dotted capital I folded",
+         u"istanbul news",
+         OPT_BY_NAME,
+         {true},
+         {desk}},
+#endif
+        {"every word in the folders alone", u"toolbar zephyr", OPT_BY_BOTH, {true}, {lid, breeze}},
+        {"more words than a folder's words are told by",
+         manyWords,
+         OPT_BY_NAME,
+         {true},
+         {daily, breeze, both}},
+        {"one fragment: the folders count for nothing",
+         u"news",
+         OPT_BY_NAME,
+         {},
+         {daily, stand, today, desk, both}},
+    };
+    for (const char* layout :
+         {"positions of integers", "many rows, read in ranges of ids",
+          "one position of text, which SQLite orders", "a folder with a place of its own"}) {
+        SCOPED_TRACE(layout);
+        if (std::string(layout) == "many rows, read in ranges of ids") {
+            test::addManyRows(store, plain);
+            store.exec("UPDATE moz_bookmarks SET id = id * 25000 WHERE type = 1");
+        } else if (std::string(layout) == "one position of text, which SQLite orders") {
+            store.exec("UPDATE moz_bookmarks SET position = 'later' WHERE id = " +
+                       std::to_string(untitled));
+        } else if (std::string(layout) == "a folder with a place of its own") {
+            store.exec(
+                "UPDATE moz_bookmarks SET fk = (SELECT min(id) FROM moz_places) WHERE id = " +
+                std::to_string(zephyr));
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            test::testSettings.NetscapeMain = test::toProgramPath(store.file());
+            test::testSettings.SearchMode = c.searchMode;
+            EXPECT_EQ(test::candidatesOffered(c.query, c.scope, visitNetscape), c.found);
+        }
+    }
+}
+
 TEST_F(PlacesSlot, FindsTheWholeExportsMatchesInItsOrderBySearchField) {
     const int64_t newsFolder = store.addFolder(PlacesStore::kMenu, 1, "news folder");
     store.addBookmark(newsFolder, 1, "Second inside", "https://news.example/inside");
