@@ -4,10 +4,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wendrel::platform {
 
 // Attribute bits as the Favorites walk reads them.
+inline constexpr uint32_t kAttributeHidden = 2;
+inline constexpr uint32_t kAttributeSystem = 4;
 inline constexpr uint32_t kAttributeDirectory = 16;
 inline constexpr uint32_t kAttributeArchive = 32;
 inline constexpr uint32_t kAttributeReparsePoint = 1024;  // any symbolic link
@@ -45,6 +48,10 @@ class FolderListing {
     // ends at once; a listing that fails part-way ends there.
     std::u16string next();
 
+    // From now on appends to names the name of each entry left out for its attributes, as
+    // Windows does with hidden and system ones; none elsewhere, where a name alone hides one.
+    void noteLeftOut(std::vector<std::u16string>& names) { m_leftOut = &names; }
+
     // The open folder's descriptor, for opening its entries by name; -1 when none is open, and
     // always on Windows, where entries are opened by their path.
     int handle() const;
@@ -68,7 +75,13 @@ class FolderListing {
     std::optional<std::u16string> m_singleEntry;
     bool m_lastIsPlainFile = false;
     unsigned char m_lastType = 0;  // the listing's type of the entry given last, 0 when unknown
+    std::vector<std::u16string>* m_leftOut = nullptr;
 };
+
+// True for attribute bits with which a listing leaves the entry out.
+inline bool isLeftOutByAttributes(uint32_t attributes) {
+    return (attributes & (kAttributeHidden | kAttributeSystem)) != 0;
+}
 
 // The entry's attribute bits (on Linux made up from its type as the k* values above); empty
 // when it cannot be looked at.

@@ -85,41 +85,50 @@ std::shared_ptr<const TreeAddresses> TreeCache::addressesOf(
 }
 
 // The kept tree while nothing in it changed, and it holds the addresses when they are asked for;
-// it counts as searched now. A changed one is let go.
+// it counts as searched now. A changed one is let go; one kept anew while it was looked at is
+// looked at in its turn, as its walk may have listed a folder before the change.
 std::shared_ptr<const KeptTree> TreeCache::keptFor(const std::u16string& startFolder,
                                                    bool addresses) {
-    std::shared_ptr<const KeptTree> tree;
-    std::shared_ptr<const TreeStamps> stamps;
-    uint64_t top = 0;
-    bool changed = false;
-    {
+    constexpr int kMostLooks = 3;
+    for (int look = 0; look < kMostLooks; ++look) {
+        std::shared_ptr<const KeptTree> tree;
+        std::shared_ptr<const TreeStamps> stamps;
+        std::shared_ptr<platform::FolderWatch> watch;
+        uint64_t top = 0;
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto found = m_entries.find(startFolder);
+            if (found == m_entries.end()) {
+                return nullptr;
+            }
+            Entry& entry = *found->second;
+            tree = entry.tree;
+            stamps = entry.stamps;
+            watch = entry.watch;
+            top = entry.top;
+        }
+        const bool changed = (watch && watch->changed()) || stampOf(startFolder) != top ||
+                             (stamps && !stamps->holdFor(*tree));
         const std::lock_guard lock(m_mutex);
         const auto found = m_entries.find(startFolder);
         if (found == m_entries.end()) {
             return nullptr;
         }
         Entry& entry = *found->second;
+        if (entry.watch != watch || entry.stamps != stamps) {
+            continue;
+        }
+        if (changed) {
+            m_changed.push_back(std::move(found->second));
+            m_entries.erase(found);
+            return nullptr;
+        }
+        // Its addresses may have been read meanwhile, under the same watch and stamps.
         tree = entry.tree;
-        stamps = entry.stamps;
-        top = entry.top;
-        changed = entry.watch && entry.watch->changed();
+        entry.lastUsed = Clock::now();
+        return !addresses || tree->holdsAddresses() ? tree : nullptr;
     }
-    changed = changed || stampOf(startFolder) != top || (stamps && !stamps->holdFor(*tree));
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_entries.find(startFolder);
-    if (found == m_entries.end()) {
-        return nullptr;
-    }
-    if (found->second->tree != tree) {
-        // Walked again meanwhile, its watch set as it went: that one holds.
-        tree = found->second->tree;
-    } else if (changed) {
-        m_changed.push_back(std::move(found->second));
-        m_entries.erase(found);
-        return nullptr;
-    }
-    found->second->lastUsed = Clock::now();
-    return !addresses || tree->holdsAddresses() ? tree : nullptr;
+    return nullptr;
 }
 
 // Walks the tree by name, opening no shortcut file, with a watch set on each folder before it is
@@ -137,10 +146,25 @@ std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& sta
     entry->top = stampOf(startFolder);
     bool watching = namesFolderContents(startFolder);
     bool whole = true;
+    // A stamp taken once the folder above was listed must show the entry as that listing did.
+    const auto stampAs = [&](std::u16string_view path, WalkedAs walked) {
+        const std::optional<uint64_t> stamp = stampAsWalked(path, walked);
+        whole = whole && stamp;
+        return stamp.value_or(0);
+    };
     const FolderListed beforeListing = [&](std::u16string_view folder) {
         try {
-            stamps->folders.emplace_back(folder, stampOf(folder));
+            stamps->folders.emplace_back(folder, folder == startFolder
+                                                     ? stampOf(folder)
+                                                     : stampAs(folder, WalkedAs::Subfolder));
             watching = watching && entry->watch && entry->watch->add(folder);
+        } catch (const std::exception&) {
+            whole = false;
+        }
+    };
+    const EntryPassedOver passedOver = [&](std::u16string_view path) {
+        try {
+            stamps->folders.emplace_back(path, stampAs(path, WalkedAs::PassedOver));
         } catch (const std::exception&) {
             whole = false;
         }
@@ -153,7 +177,7 @@ std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& sta
             CandidateCollector::EveryBookmark{addresses ? OPT_BY_BOTH : OPT_BY_NAME}, every);
         walkFavoritesFolder(startFolder, all,
                             addresses ? ReadAheadShape::forThisMachine() : ReadAheadShape{},
-                            beforeListing);
+                            beforeListing, passedOver);
         all.finish();
     }
     std::optional<KeptTree> made = KeptTree::of(startFolder, every, addresses && watching);
@@ -166,8 +190,11 @@ std::shared_ptr<const KeptTree> TreeCache::walkAndKeep(const std::u16string& sta
     } else {
         entry->watch.reset();
         stamps->files.reserve(made->size());
-        for (size_t i = 0; i < made->size(); ++i) {
-            stamps->files.push_back(stampOf(made->pathOf(i)));
+        for (size_t i = 0; i < made->size() && whole; ++i) {
+            stamps->files.push_back(stampAs(made->pathOf(i), WalkedAs::Shortcut));
+        }
+        if (!whole) {
+            return nullptr;
         }
         stamps->folders.shrink_to_fit();
         entry->stamps = std::move(stamps);

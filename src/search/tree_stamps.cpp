@@ -1,5 +1,6 @@
 #include "search/tree_stamps.h"
 
+#include "platform/folder_listing.h"
 #include "search/kept_tree.h"
 
 namespace wendrel {
@@ -25,6 +26,35 @@ uint64_t stampOf(const std::optional<platform::FileIdentity>& identity) {
 
 uint64_t stampOf(std::u16string_view path) {
     return stampOf(platform::fileIdentity(path));
+}
+
+namespace {
+
+// Whether the walk would do with an entry of this identity what it did.
+bool walksAlike(const std::optional<platform::FileIdentity>& identity, WalkedAs walked) {
+    const uint32_t attributes = identity ? identity->attributes : 0;
+    const bool leftOut = platform::isLeftOutByAttributes(attributes);
+    switch (walked) {
+        case WalkedAs::Subfolder:
+            return identity && identity->isFolder &&
+                   (attributes & ~platform::kAttributeDirectory) == 0;
+        case WalkedAs::Shortcut:
+            return identity && !leftOut;
+        case WalkedAs::PassedOver:
+            return !identity || leftOut ||
+                   (identity->isFolder && attributes != platform::kAttributeDirectory);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<uint64_t> stampAsWalked(std::u16string_view path, WalkedAs walked) {
+    const std::optional<platform::FileIdentity> identity = platform::fileIdentity(path);
+    if (!walksAlike(identity, walked)) {
+        return std::nullopt;
+    }
+    return stampOf(identity);
 }
 
 bool TreeStamps::holdFor(const KeptTree& tree) const {

@@ -19,8 +19,16 @@ class KeptTree;
 uint64_t stampOf(const std::optional<platform::FileIdentity>& identity);
 uint64_t stampOf(std::u16string_view path);
 
+// What a tree's walk did with an entry it met in a listing.
+enum class WalkedAs { Subfolder, Shortcut, PassedOver };
+// The entry's stamp, taken after its folder was listed; none when the entry's attributes now
+// would have the walk do otherwise with it (it was made hidden meanwhile, say), which no later
+// stamp would tell.
+std::optional<uint64_t> stampAsWalked(std::u16string_view path, WalkedAs walked);
+
 // Where no watch could be set: each folder's stamp, taken just before the walk listed it, and
-// each shortcut file's, in the tree's order, taken before any of their addresses was read.
+// each entry's it passed over for its attributes; each shortcut file's, in the tree's order,
+// taken before any of their addresses was read.
 struct TreeStamps {
     std::vector<std::pair<std::u16string, uint64_t>> folders;
     std::vector<uint64_t> files;

@@ -77,20 +77,31 @@ struct PendingFolder {
 // by path alone, so the walk never holds more folders open than this.
 constexpr size_t kMostHeldFolders = 64;
 
-bool isPlainSubfolder(const platform::FolderListing& listing, const std::u16string& path,
-                      std::u16string_view entry) {
+// How the walk takes a listed entry that is no shortcut.
+enum class Subfolder { None, Plain, PassedOver };
+
+Subfolder subfolderKind(const platform::FolderListing& listing, const std::u16string& path,
+                        std::u16string_view entry) {
     if (entry == u"." || entry == u"..") {
-        return false;
+        return Subfolder::None;
     }
     const std::optional<uint32_t> attributes = listing.lastEntryAttributes(path);
-    return attributes && *attributes == platform::kAttributeDirectory;
+    if (!attributes || !(*attributes & platform::kAttributeDirectory)) {
+        return Subfolder::None;
+    }
+    if (*attributes == platform::kAttributeDirectory) {
+        return Subfolder::Plain;
+    }
+    // A link becomes a folder, or one a link, only by a new name, which its folder's times tell.
+    return (*attributes & platform::kAttributeReparsePoint) ? Subfolder::None
+                                                            : Subfolder::PassedOver;
 }
 
 class FolderWalk {
   public:
     FolderWalk(CandidateCollector& collector, const ReadAheadShape& shape,
-               const FolderListed& beforeListing)
-        : m_collector(collector), m_beforeListing(beforeListing) {
+               const FolderListed& beforeListing, const EntryPassedOver& passedOver)
+        : m_collector(collector), m_beforeListing(beforeListing), m_passedOver(passedOver) {
         // By address the files are read on helper threads where there are processors for them.
         if (shape.helpers > 0 && readsAddresses(collector.searchMode())) {
             m_readAhead = std::make_unique<ShortcutReadAhead>(
@@ -127,6 +138,10 @@ class FolderWalk {
             m_beforeListing(folder);
         }
         platform::FolderListing listing(folder, std::move(folders[cursor].held));
+        std::vector<std::u16string> leftOut;
+        if (m_passedOver) {
+            listing.noteLeftOut(leftOut);
+        }
         if (m_readAhead) {
             m_readAhead->enterFolder(listing);
         }
@@ -138,17 +153,13 @@ class FolderWalk {
                                      listing.lastEntryIsPlainFile());
                 } else if (isShortcut(entry)) {
                     offerShortcut(listing, folder, entry, m_collector, placeHere());
-                } else if (std::u16string path = joined(folder, entry);
-                           isPlainSubfolder(listing, path, entry)) {
-                    std::u16string below = shown.empty() ? std::u16string(entry)
-                                                         : shown + u'/' + std::u16string(entry);
-                    // A left-out folder is not walked: nothing below it would be shown.
-                    if (!m_collector.leavesOut(below)) {
-                        path += u'\\';
-                        append(listing, std::move(path), entry, std::move(below));
-                    }
+                } else {
+                    takeSubfolder(listing, folder, shown, entry);
                 }
             });
+        }
+        for (const std::u16string& name : leftOut) {
+            guardStep([&] { m_passedOver(joined(folder, name)); });
         }
     }
 
@@ -160,6 +171,25 @@ class FolderWalk {
     }
 
   private:
+    void takeSubfolder(const platform::FolderListing& listing, const std::u16string& folder,
+                       const std::u16string& shown, std::u16string_view entry) {
+        std::u16string path = joined(folder, entry);
+        const Subfolder kind = subfolderKind(listing, path, entry);
+        if (kind == Subfolder::PassedOver && m_passedOver) {
+            m_passedOver(path);
+        }
+        if (kind != Subfolder::Plain) {
+            return;
+        }
+        std::u16string below =
+            shown.empty() ? std::u16string(entry) : shown + u'/' + std::u16string(entry);
+        // A left-out folder is not walked: nothing below it would be shown.
+        if (!m_collector.leavesOut(below)) {
+            path += u'\\';
+            append(listing, std::move(path), entry, std::move(below));
+        }
+    }
+
     void append(const platform::FolderListing& listing, std::u16string path,
                 std::u16string_view entry, std::u16string folder) {
         platform::HeldFolder held;
@@ -178,6 +208,7 @@ class FolderWalk {
 
     CandidateCollector& m_collector;
     const FolderListed& m_beforeListing;
+    const EntryPassedOver& m_passedOver;
     std::unordered_map<std::u16string, const BookmarkPlace*> m_placeOfPath;
     std::unique_ptr<ShortcutReadAhead> m_readAhead;
     size_t m_held = 0;
@@ -186,10 +217,11 @@ class FolderWalk {
 }  // namespace
 
 void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector,
-                         const ReadAheadShape& shape, const FolderListed& beforeListing) {
+                         const ReadAheadShape& shape, const FolderListed& beforeListing,
+                         const EntryPassedOver& passedOver) {
     std::optional<FolderWalk> walk;
-    if (!guardStep([&] { walk.emplace(collector, shape, beforeListing); })) {
-        guardStep([&] { walk.emplace(collector, ReadAheadShape{}, beforeListing); });
+    if (!guardStep([&] { walk.emplace(collector, shape, beforeListing, passedOver); })) {
+        guardStep([&] { walk.emplace(collector, ReadAheadShape{}, beforeListing, passedOver); });
     }
     if (!walk) {
         return;

@@ -17,10 +17,14 @@ void visitFavorites(const SearchSettings& settings, CandidateCollector& collecto
 
 // Told the path of each folder of a pass just before the walk lists it.
 using FolderListed = std::function<void(std::u16string_view folder)>;
+// Told the full path of each entry of a listed folder that the walk passed over for its
+// attributes alone (hidden, or a folder not plain), which its folder's times do not tell.
+using EntryPassedOver = std::function<void(std::u16string_view path)>;
 
 // One pass: walks the start folder and all its plain subfolders, level by level, and offers
 // every internet shortcut file that matches.
 void walkFavoritesFolder(std::u16string_view startFolder, CandidateCollector& collector,
-                         const ReadAheadShape& shape, const FolderListed& beforeListing = {});
+                         const ReadAheadShape& shape, const FolderListed& beforeListing = {},
+                         const EntryPassedOver& passedOver = {});
 
 }  // namespace wendrel

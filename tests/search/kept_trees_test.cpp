@@ -80,6 +80,19 @@ const TreeChange kChanges[] = {
      [](const fs::path& top) {
          ASSERT_TRUE(SetFileAttributesW((top / "news one.url").c_str(), FILE_ATTRIBUTE_HIDDEN));
      }},
+    {"a hidden file made plain",
+     [](const fs::path& top) {
+         ASSERT_TRUE(SetFileAttributesW((top / "news hidden.url").c_str(), FILE_ATTRIBUTE_NORMAL));
+     }},
+    {"a folder made hidden",
+     [](const fs::path& top) {
+         ASSERT_TRUE(SetFileAttributesW((top / "Daily").c_str(),
+                                        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+     }},
+    {"a hidden folder made plain",
+     [](const fs::path& top) {
+         ASSERT_TRUE(SetFileAttributesW((top / "Kept").c_str(), FILE_ATTRIBUTE_DIRECTORY));
+     }},
 #endif
 };
 
@@ -89,6 +102,14 @@ class KeptTrees : public ::testing::TestWithParam<TreeCache::Watching> {
         writeShortcut(top / "news one.url", "http://one/");
         writeShortcut(top / "Daily" / "daily news.url", "http://daily/");
         writeShortcut(top / "Daily" / "weather.url", "http://weather/");
+#ifdef _WIN32
+        // Left out of the walk, and out of their folder's times when made plain: hidden entries.
+        writeShortcut(top / "news hidden.url", "http://hidden/");
+        ASSERT_TRUE(SetFileAttributesW((top / "news hidden.url").c_str(), FILE_ATTRIBUTE_HIDDEN));
+        writeShortcut(top / "Kept" / "kept news.url", "http://kept/");
+        ASSERT_TRUE(SetFileAttributesW((top / "Kept").c_str(),
+                                       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+#endif
         settings.DoMSIE = OPT_YES;
         settings.DoMSIEEx = OPT_NO;
         settings.MSIEMain = test::toProgramPath(top) + u"\\";

@@ -21,10 +21,6 @@ bool endsWithSeparator(std::u16string_view path) {
     return !path.empty() && (path.back() == u'\\' || path.back() == u'/');
 }
 
-bool isLeftOut(const WIN32_FIND_DATAW& entry) {
-    return (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-}
-
 bool isPlainFile(const WIN32_FIND_DATAW& entry) {
     constexpr DWORD kNotPlain =
         FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
@@ -94,9 +90,13 @@ std::u16string FolderListing::next() {
             break;
         }
         state->entryPending = false;
-        if (!isLeftOut(state->entry)) {
+        const auto* name = reinterpret_cast<const char16_t*>(state->entry.cFileName);
+        if (!isLeftOutByAttributes(state->entry.dwFileAttributes)) {
             m_lastIsPlainFile = isPlainFile(state->entry);
-            return std::u16string(reinterpret_cast<const char16_t*>(state->entry.cFileName));
+            return std::u16string(name);
+        }
+        if (m_leftOut != nullptr) {
+            m_leftOut->emplace_back(name);
         }
     }
     FindClose(state->find);
