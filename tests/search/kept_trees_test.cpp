@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "search/search_run.h"
@@ -25,6 +26,20 @@ namespace fs = std::filesystem;
 void writeShortcut(const fs::path& file, const std::string& address) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << "[InternetShortcut]\r\nURL=" << address << "\r\n";
+}
+
+// Renames the folder as a user would, trying again for a while where the system refuses while a
+// walk lists the folder (Windows does, as it does for any folder with an entry open).
+void renameFolder(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    for (int tries = 0; tries < 500; ++tries) {
+        fs::rename(from, to, error);
+        if (!error) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    FAIL() << "cannot rename " << from << ": " << error.message();
 }
 
 // Writes the address over the old one, of the same length, and sets the file's time back.
@@ -71,7 +86,7 @@ const TreeChange kChanges[] = {
     {"a folder removed", [](const fs::path& top) { fs::remove_all(top / "Daily"); }},
     {"the tree replaced",
      [](const fs::path& top) {
-         fs::rename(top, top.parent_path() / "old");
+         renameFolder(top, top.parent_path() / "old");
          writeShortcut(top / "news other.url", "http://other/");
      }},
 #ifdef _WIN32
