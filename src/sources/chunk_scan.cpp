@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bookmarks/joined_threads.h"
+#include "bookmarks/kept_rooms.h"
 #include "bookmarks/step_guard.h"
 #include "platform/file_bytes.h"
 
@@ -131,9 +132,9 @@ struct ChunkRoom {
     std::vector<std::unique_ptr<Chunk>> buffers;
 };
 
-ChunkRoom& chunkRoom() {
-    static thread_local ChunkRoom room;
-    return room;
+KeptRooms<ChunkRoom>& chunkRooms() {
+    static KeptRooms<ChunkRoom> rooms;
+    return rooms;
 }
 
 struct ChunkFinds {
@@ -255,7 +256,8 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
         chunkBytes = std::max<size_t>(chunkBytes, 1);
         const size_t bufferBytes = std::max(kPieceSize, chunkBytes) * 2;
         threads = std::max(1U, threads);
-        ChunkRoom& room = chunkRoom();
+        const KeptRooms<ChunkRoom>::Loan loan = chunkRooms().lend();
+        ChunkRoom& room = *loan;
         ChunkQueue queue(threads + 2, bufferBytes, room.buffers);
         std::unique_ptr<Chunk> first = queue.emptyBuffer();
         bool atEnd = false;

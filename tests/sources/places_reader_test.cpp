@@ -197,7 +197,9 @@ Links menuAsSqliteReadsIt(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     Links links;
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+    // SQLite takes the name in UTF-8 on every system.
+    const std::u8string name = file.u8string();
+    if (sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &db) == SQLITE_OK &&
         sqlite3_prepare_v2(db,
                            "SELECT b.title, p.url FROM moz_bookmarks b JOIN moz_places p"
                            " ON p.id = b.fk WHERE b.type = 1 AND b.parent = 2 ORDER BY b.position",
