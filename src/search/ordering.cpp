@@ -11,6 +11,7 @@
 
 #include "bookmarks/folded_key.h"
 #include "bookmarks/joined_threads.h"
+#include "bookmarks/kept_rooms.h"
 #include "bookmarks/step_guard.h"
 #include "diag/debug_log.h"
 #include "diag/log_messages.h"
@@ -252,16 +253,17 @@ struct SortRoom {
     CandidateKeys sorted;  // the last search's, once the de-duplication is done with them
 };
 
-SortRoom& sortRoom() {
-    static thread_local SortRoom room;
-    return room;
+KeptRooms<SortRoom>& sortRooms() {
+    static KeptRooms<SortRoom> rooms;
+    return rooms;
 }
 
 // Sorts positions lo to hi without moving a Bookmark: gives their keys in the new order, and
 // for each new place the Bookmark's place counted from lo.
 CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {
     const size_t count = static_cast<size_t>(hi - lo + 1);
-    SortRoom& room = sortRoom();
+    const KeptRooms<SortRoom>::Loan loan = sortRooms().lend();
+    SortRoom& room = *loan;
     CandidateKeys sorted = std::move(room.sorted);
     sorted.field = field;
     OrderedKeyList& keys = sorted.keys;
@@ -353,7 +355,7 @@ CandidateKeys candidateKeys(const BookmarkList& list, int16_t field) {
 }
 
 void reuseForNextSort(CandidateKeys keys) {
-    sortRoom().sorted = std::move(keys);
+    sortRooms().lend()->sorted = std::move(keys);
 }
 
 void subSortBookmarks(BookmarkList& list, int16_t field, int64_t lo, int64_t hi) {

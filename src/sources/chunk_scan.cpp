@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bookmarks/joined_threads.h"
+#include "bookmarks/kept_rooms.h"
 #include "bookmarks/step_guard.h"
 #include "platform/file_bytes.h"
 
@@ -134,9 +135,9 @@ struct ChunkRoom {
 // The most records a scanning list keeps for the next scan (2.5 MiB).
 constexpr size_t kRecordsKept = size_t{1} << 16;
 
-ChunkRoom& chunkRoom() {
-    static thread_local ChunkRoom room;
-    return room;
+KeptRooms<ChunkRoom>& chunkRooms() {
+    static KeptRooms<ChunkRoom> rooms;
+    return rooms;
 }
 
 struct ChunkFinds {
@@ -258,7 +259,8 @@ bool scanInChunks(const PieceRead& read, size_t chunkBytes, unsigned threads, co
         chunkBytes = std::max<size_t>(chunkBytes, 1);
         const size_t bufferBytes = std::max(kPieceSize, chunkBytes) * 2;
         threads = std::max(1U, threads);
-        ChunkRoom& room = chunkRoom();
+        const KeptRooms<ChunkRoom>::Loan loan = chunkRooms().lend();
+        ChunkRoom& room = *loan;
         ChunkQueue queue(threads + 2, bufferBytes, room.buffers);
         std::unique_ptr<Chunk> first = queue.emptyBuffer();
         bool atEnd = false;

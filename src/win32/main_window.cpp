@@ -169,7 +169,9 @@ void MainWindow::createControls() {
     SendMessageW(m_toolTips, TTM_SETMAXTIPWIDTH, 0, platform::twipsToPixels(9000.0F));
     addToolTip(m_txtInput, u"Type the name of the favorite to search");
     addToolTip(m_cmdPrefereneces, u"Show Preferences Screen");
-    addToolTip(m_cboResult, u"");
+    // The list's tip is given its mouse messages by preTranslate: a subclass would be asked
+    // about every message the list gets, each of its entries too.
+    addToolTip(m_cboResult, u"", false);
     m_typedList =
         CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, WC_LISTBOXW, nullptr,
                         WS_POPUP | WS_BORDER | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, 0, 0, 0, 0,
@@ -177,10 +179,10 @@ void MainWindow::createControls() {
     SendMessageW(m_typedList, WM_SETFONT, SendMessageW(m_txtInput, WM_GETFONT, 0, 0), FALSE);
 }
 
-void MainWindow::addToolTip(HWND control, const std::u16string& text) {
+void MainWindow::addToolTip(HWND control, const std::u16string& text, bool subclass) {
     TOOLINFOW tool{};
     tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.uFlags = TTF_IDISHWND | (subclass ? TTF_SUBCLASS : 0U);
     tool.hwnd = m_window;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = const_cast<wchar_t*>(wide(text));
@@ -204,6 +206,10 @@ bool MainWindow::preTranslate(MSG& message) {
     }
     const bool toInput = message.hwnd == m_txtInput;
     const bool toList = message.hwnd == m_cboResult || IsChild(m_cboResult, message.hwnd);
+    if (message.hwnd == m_cboResult && message.message >= WM_MOUSEFIRST &&
+        message.message <= WM_MOUSELAST) {
+        SendMessageW(m_toolTips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+    }
     if (toInput && message.message == WM_KEYDOWN && message.wParam == VK_DOWN &&
         m_logic.txtInputKeyDown(40)) {
         return true;
@@ -394,25 +400,58 @@ void MainWindow::focusSearchText() {
     SetFocus(m_txtInput);
 }
 
+// A list that follows the typing shows its first rows alone: the whole list is filled only
+// when it is shown, not at every key.
 void MainWindow::replaceResultEntries(const ResultEntryList& entries) {
     m_rowIcons->replace(entries, modMain.ShowIcons != OPT_NO,
                         iconFilesOf(searchSettingsOf(modMain)), iconSide());
+    m_entries = entries;
+    m_entriesInResultList = false;
+    m_selectedEntry = -1;
+    if (isResultListShown()) {
+        fillResultList();
+    }
+}
+
+// Every message to a subclassed control looks its subclasses up (under Wine a call to its
+// server): the list is filled without its drop-down's subclass, set again as it is fitted.
+void MainWindow::fillResultList() {
+    if (m_dropDownList != nullptr) {
+        RemoveWindowSubclass(m_dropDownList, holdDropDownHeight, 0);
+        m_dropDownList = nullptr;
+    }
     SendMessageW(m_cboResult, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_cboResult, CB_RESETCONTENT, 0, 0);
-    SendMessageW(m_cboResult, CB_INITSTORAGE, entries.size(), 0);
+    SendMessageW(m_cboResult, CB_INITSTORAGE, m_entries.size(), 0);
+    HDC context = GetDC(m_cboResult);
+    const HGDIOBJ earlier = SelectObject(
+        context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_cboResult, WM_GETFONT, 0, 0)));
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    int widestText = 0;
     // A list of Windows' own keeps its texts: each entry is built once, as it is added.
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const std::u16string entry = entries.entry(i);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const std::u16string entry = m_entries.entry(i);
         SendMessageW(m_cboResult, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entry)));
+        if (widestText < screenWidth && !entry.empty()) {
+            SIZE extent{};
+            GetTextExtentPoint32W(context, wide(entry), static_cast<int>(entry.size()), &extent);
+            widestText = std::max(widestText, static_cast<int>(extent.cx));
+        }
     }
-    fitDropDownToEntries();
+    SelectObject(context, earlier);
+    ReleaseDC(m_cboResult, context);
+    m_entriesInResultList = true;
+    if (m_selectedEntry >= 0) {
+        SendMessageW(m_cboResult, CB_SETCURSEL, static_cast<WPARAM>(m_selectedEntry), 0);
+    }
+    fitDropDownToEntries(widestText);
     SendMessageW(m_cboResult, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_cboResult, nullptr, TRUE);
 }
 
 // The drop-down part is as high as its entries, up to its rows, and as wide as its longest
 // entry, from the list's own width up to the screen's.
-void MainWindow::fitDropDownToEntries() {
+void MainWindow::fitDropDownToEntries(int widestText) {
     const auto count = static_cast<int>(SendMessageW(m_cboResult, CB_GETCOUNT, 0, 0));
     const int rows = std::clamp(count, 1, kDropDownRows);
     const auto rowHeight = static_cast<int>(SendMessageW(m_cboResult, CB_GETITEMHEIGHT, 0, 0));
@@ -420,29 +459,13 @@ void MainWindow::fitDropDownToEntries() {
     GetWindowRect(m_cboResult, &field);
     setDropDownHeight(rows * rowHeight);
 
-    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-    HDC context = GetDC(m_cboResult);
-    const HGDIOBJ earlier = SelectObject(
-        context, reinterpret_cast<HGDIOBJ>(SendMessageW(m_cboResult, WM_GETFONT, 0, 0)));
     const int margins = 2 * GetSystemMetrics(SM_CXEDGE) + 8 +
                         (count > kDropDownRows ? GetSystemMetrics(SM_CXVSCROLL) : 0) +
                         (m_rowIcons->shown() ? iconSide() + 6 : 0);
-    int widest = field.right - field.left;
-    std::wstring text;
-    for (int i = 0; i < count && widest < screenWidth; ++i) {
-        const auto length = SendMessageW(m_cboResult, CB_GETLBTEXTLEN, i, 0);
-        if (length <= 0) {
-            continue;
-        }
-        text.assign(static_cast<size_t>(length) + 1, L'\0');
-        SendMessageW(m_cboResult, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        SIZE extent{};
-        GetTextExtentPoint32W(context, text.c_str(), static_cast<int>(length), &extent);
-        widest = std::max(widest, static_cast<int>(extent.cx) + margins);
-    }
-    SelectObject(context, earlier);
-    ReleaseDC(m_cboResult, context);
-    SendMessageW(m_cboResult, CB_SETDROPPEDWIDTH, std::min(widest, screenWidth), 0);
+    const int widest = std::max(static_cast<int>(field.right - field.left),
+                                widestText > 0 ? widestText + margins : 0);
+    SendMessageW(m_cboResult, CB_SETDROPPEDWIDTH, std::min(widest, GetSystemMetrics(SM_CXSCREEN)),
+                 0);
 }
 
 // The icons' side in pixels: 16 at 96 dots per inch, more on a larger scale.
@@ -511,12 +534,17 @@ void MainWindow::setPreferencesButtonVisible(bool visible) {
 void MainWindow::setResultListVisible(bool visible) {
     if (!visible) {
         SendMessageW(m_cboResult, CB_SHOWDROPDOWN, FALSE, 0);
+    } else if (!m_entriesInResultList) {
+        fillResultList();
     }
     showControl(m_cboResult, visible);
 }
 
 void MainWindow::selectResultEntry(int index) {
-    SendMessageW(m_cboResult, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    m_selectedEntry = index;
+    if (m_entriesInResultList) {
+        SendMessageW(m_cboResult, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    }
     SendMessageW(m_typedList, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
     // A selection by the program counts like one by the user.
     m_logic.cboResultClick();
@@ -535,17 +563,12 @@ void MainWindow::setTypedListVisible(bool visible) {
 void MainWindow::fillTypedList() {
     SendMessageW(m_typedList, WM_SETREDRAW, FALSE, 0);
     SendMessageW(m_typedList, LB_RESETCONTENT, 0, 0);
-    const auto count = static_cast<int>(SendMessageW(m_cboResult, CB_GETCOUNT, 0, 0));
-    for (int i = 0; i < std::min(count, kDropDownRows); ++i) {
-        const auto length = SendMessageW(m_cboResult, CB_GETLBTEXTLEN, i, 0);
-        if (length < 0) {
-            break;
-        }
-        std::wstring entry(static_cast<size_t>(length) + 1, L'\0');
-        SendMessageW(m_cboResult, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(entry.data()));
-        SendMessageW(m_typedList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+    const size_t rows = std::min(m_entries.size(), static_cast<size_t>(kDropDownRows));
+    for (size_t i = 0; i < rows; ++i) {
+        const std::u16string entry = m_entries.entry(i);
+        SendMessageW(m_typedList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(entry)));
     }
-    SendMessageW(m_typedList, LB_SETCURSEL, SendMessageW(m_cboResult, CB_GETCURSEL, 0, 0), 0);
+    SendMessageW(m_typedList, LB_SETCURSEL, static_cast<WPARAM>(selectedResultEntry()), 0);
     SendMessageW(m_typedList, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_typedList, nullptr, TRUE);
 }
@@ -669,6 +692,9 @@ bool MainWindow::isResultListShown() const {
 }
 
 int MainWindow::selectedResultEntry() const {
+    if (!m_entriesInResultList) {
+        return m_selectedEntry;
+    }
     return static_cast<int>(SendMessageW(m_cboResult, CB_GETCURSEL, 0, 0));
 }
 

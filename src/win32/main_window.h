@@ -109,8 +109,12 @@ class MainWindow : public MainView {
                                             LPARAM lParam);
     LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void createControls();
-    void addToolTip(HWND control, const std::u16string& text);
-    void fitDropDownToEntries();
+    // A tool of the tooltip control; without its subclass, the control's mouse messages are
+    // relayed to it.
+    void addToolTip(HWND control, const std::u16string& text, bool subclass = true);
+    // Puts every entry into the list of Windows' own, once the whole list is wanted.
+    void fillResultList();
+    void fitDropDownToEntries(int widestText);
     void setDropDownHeight(int insideHeight);
     int iconSide() const;
     void redrawResultList();
@@ -143,6 +147,11 @@ class MainWindow : public MainView {
     // The first entries of the result list under the search bar, a popup that takes no focus.
     HWND m_typedList = nullptr;
     bool m_typedListWanted = false;
+    // The entries of the last list; the list of Windows' own holds them only once it is shown,
+    // and keeps the selection while it does, this one before.
+    ResultEntryList m_entries;
+    bool m_entriesInResultList = true;
+    int m_selectedEntry = -1;
     // Set while the program itself writes the search bar, whose change is no user's edit.
     bool m_writingSearchText = false;
     int m_dropDownHeight = 0;

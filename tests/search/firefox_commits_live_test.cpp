@@ -183,6 +183,8 @@ TEST_F(FirefoxCommitsLive, EveryCommittedBookmarkIsInTheNextSearch) {
     EXPECT_TRUE(missed.empty()) << missed.size() << " searches missed bookmarks, the first:\n"
                                 << missed.front();
     EXPECT_GT(unchangedSearches, 0) << "the kept store was never searched unchanged";
+    // The last commit's searches asked for both stores to be read whole again.
+    ASSERT_TRUE(kept->wholeReadsDoneWithin(std::chrono::seconds(20)));
     EXPECT_EQ(kept->held().stores, 2u);
     EXPECT_TRUE(browser.running()) << "Firefox ended while it was searched";
 }

@@ -197,6 +197,7 @@ Links menuAsSqliteReadsIt(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
     Links links;
     sqlite3_stmt* statement = nullptr;
+    // SQLite takes the name in UTF-8 on every system.
     const std::u8string name = file.u8string();
     if (sqlite3_open(reinterpret_cast<const char*>(name.c_str()), &db) == SQLITE_OK &&
         sqlite3_prepare_v2(db,

@@ -5,7 +5,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bookmarks/bookmark_list.h"
@@ -13,6 +16,7 @@
 #include "platform/twips.h"
 #include "search/result_entries.h"
 #include "sources/known_profiles.h"
+#include "support/temp_folder.h"
 #include "support/temporary_store.h"
 #include "win32/preferences_dialog.h"
 #include "win32/single_instance.h"
@@ -456,6 +460,134 @@ TEST_F(Win32MainWindowTest, AMaximizedWindowKeepsItsNormalPlaceForTheStore) {
     EXPECT_EQ(m_window.placement().top(), 1800.0F);
     ShowWindow(m_window.handle(), SW_RESTORE);
     pump();
+}
+
+// Searching as the text is typed in a Netscape file of 100,000 bookmarks, every one of which the
+// first letter matches.
+class Win32TypedListTest : public Win32MainWindowTest {
+  protected:
+    static constexpr int kBookmarks = 100000;
+
+    void SetUp() override {
+        Win32MainWindowTest::SetUp();
+        std::string file = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n";
+        char line[96];
+        for (int i = 0; i < kBookmarks; ++i) {
+            std::snprintf(line, sizeof line,
+                          "<DT><A HREF=\"https://example.org/%06d\">Page %06d</A>\n", i, i);
+            file += line;
+        }
+        file += "</DL><p>\n";
+        m_bookmarks.write("bookmarks.html", file);
+        modMain.DoMSIE = modMain.DoMSIEEx = modMain.DoNetscapeEx = OPT_NO;
+        modMain.DoOpera = modMain.DoOperaEx = OPT_NO;
+        modMain.DoNetscape = OPT_YES;
+        modMain.NetscapeMain = m_bookmarks.programPath("bookmarks.html");
+        modMain.SearchAsYouType = OPT_YES;
+    }
+
+    void TearDown() override { modMain.SearchAsYouType = OPT_NO; }
+
+    static std::wstring entryOf(int i) {
+        wchar_t entry[64];
+        std::swprintf(entry, 64, L"Page %06d  -  https://example.org/%06d", i, i);
+        return entry;
+    }
+
+    // The list under the search bar: the window's popup list box.
+    HWND typedList() const {
+        struct Search {
+            HWND owner;
+            HWND found;
+        } search{m_window.handle(), nullptr};
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM data) {
+                auto* s = reinterpret_cast<Search*>(data);
+                wchar_t name[32] = {};
+                GetClassNameW(window, name, 32);
+                if (GetWindow(window, GW_OWNER) == s->owner && lstrcmpiW(name, L"ListBox") == 0) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
+    // Types a letter into the search bar, a message sent to the window from another thread
+    // meanwhile; true once the window has answered it.
+    bool typeLetterAnswering() {
+        DWORD_PTR answer = 1;
+        bool answered = false;
+        std::atomic<bool> done = false;
+        PostMessageW(control(MainWindow::kInputId), WM_CHAR, L'p', 1);
+        std::thread sender([&] {
+            answered = SendMessageTimeoutW(m_window.handle(), WM_NULL, 0, 0, SMTO_NORMAL, 20000,
+                                           &answer) != 0;
+            done = true;
+        });
+        type(control(MainWindow::kInputId), L"", false);
+        // The sender's message is waited for, within its own bound.
+        while (!done) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            pump();
+        }
+        sender.join();
+        pump();
+        return answered && answer == 0;
+    }
+
+    test::TempFolder m_bookmarks;
+};
+
+// A key that matches every bookmark shows the first eight entries under the bar, and the window
+// answers: the list of Windows' own is not filled with every entry at each key.
+TEST_F(Win32TypedListTest, TypingShowsTheFirstEntriesAndTheWindowAnswers) {
+    ASSERT_TRUE(typeLetterAnswering());
+    HWND list = typedList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(IsWindowVisible(list));
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 8);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        std::wstring row(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(row.data()));
+        EXPECT_EQ(row, entryOf(i));
+    }
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(IsWindowVisible(control(MainWindow::kResultId)));
+    EXPECT_LT(SendMessageW(control(MainWindow::kResultId), CB_GETCOUNT, 0, 0), kBookmarks);
+}
+
+// Down from the bar moves into the whole list, dropped down, where Down reaches the ninth entry,
+// beyond the eight shown under the bar, and "+" copies its address.
+TEST_F(Win32TypedListTest, DownAfterTypingReachesTheWholeList) {
+    ASSERT_TRUE(typeLetterAnswering());
+    HWND result = control(MainWindow::kResultId);
+    PostMessageW(control(MainWindow::kInputId), WM_KEYDOWN, VK_DOWN, 1);
+    pump();
+    ASSERT_TRUE(IsWindowVisible(result));
+    EXPECT_FALSE(IsWindowVisible(typedList()));
+    EXPECT_EQ(SendMessageW(result, CB_GETCOUNT, 0, 0), kBookmarks);
+    EXPECT_TRUE(SendMessageW(result, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetFocus(), result);
+    for (int i = 0; i < 8; ++i) {
+        PostMessageW(result, WM_KEYDOWN, VK_DOWN, 1);
+        pump();
+    }
+    EXPECT_EQ(SendMessageW(result, CB_GETCURSEL, 0, 0), 8);
+    PostMessageW(result, WM_CHAR, L'+', 1);
+    pump();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    EXPECT_EQ(text, L"https://example.org/000008");
 }
 
 }  // namespace
