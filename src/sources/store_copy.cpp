@@ -13,8 +13,9 @@ namespace wendrel {
 
 namespace {
 
-// How much of a file is read, or read again to be compared, at a time.
-constexpr size_t kCopiedAtATime = size_t{8} << 20;
+// How much of a file is read, or read again to be compared, at a time. A WAL begun anew ends a
+// copy at its next part, so that the next copy begins while the new WAL is young.
+constexpr size_t kCopiedAtATime = size_t{2} << 20;
 constexpr size_t kComparedAtATime = size_t{1} << 20;
 uint32_t walPageSize(std::string_view header) {
     return bigEndian32(reinterpret_cast<const unsigned char*>(header.data() + kWalPageSizeAt));
@@ -163,7 +164,7 @@ CopyTaken StoreCopy::take(std::u16string_view path) {
         return !spoiled;
     };
     if (!m_database.copy(database, *databaseSize, stillWorth)) {
-        return spoiled ? CopyTaken::Changed : CopyTaken::CannotOpen;
+        return spoiled ? CopyTaken::Spoiled : CopyTaken::CannotOpen;
     }
     if (const CopyTaken wal = copyWal(walPath, *walHeaderBefore); wal != CopyTaken::Whole) {
         return wal;
@@ -214,10 +215,12 @@ CopyTaken StoreCopy::copyWal(std::u16string_view walPath, std::string_view heade
         return copied;
     }
     const std::optional<std::string> headerAfter = walHeaderAt(wal);
-    return headerAfter && *headerAfter == headerBefore &&
-                   m_wal.view().substr(0, kWalHeaderSize) == headerBefore
+    if (!headerAfter) {
+        return CopyTaken::Changed;
+    }
+    return *headerAfter == headerBefore && m_wal.view().substr(0, kWalHeaderSize) == headerBefore
                ? CopyTaken::Whole
-               : CopyTaken::Changed;
+               : CopyTaken::Spoiled;
 }
 
 DatabaseSnapshot StoreCopy::snapshot() const {

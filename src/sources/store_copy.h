@@ -23,6 +23,7 @@ inline constexpr uint64_t kMaxCopiedWalBytes = uint64_t{96} << 20;
 enum class CopyTaken {
     Whole,       // the copy holds one state of the store that a writer left whole
     Changed,     // a writer was in the middle of a transaction, or may have changed the copy
+    Spoiled,     // the WAL began anew during the copy: the next may be taken at once
     TooLarge,    // a file is larger than its bound above, and the store is not copied whole
     CannotOpen,  // the database file could not be opened, or a file not read
     Damaged,     // the database file is too short to be one

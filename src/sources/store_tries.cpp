@@ -34,12 +34,20 @@ class StoreTry {
     StoreTry(std::u16string_view path, const ViewRead& read)
         : m_path(path), m_read(read), m_copyFrom(Clock::now() + kTimeInPlaceBeforeCopy) {}
 
+    // Whether the try just thrown away was a copy spoiled by a WAL begun anew: the next is best
+    // taken at once, while the new WAL is young.
+    bool againAtOnce() const { return m_againAtOnce; }
+
     std::optional<StoreRead> run() {
+        m_againAtOnce = false;
         if (m_copyFits && (m_thrownAway >= kTriesInPlaceBeforeCopy || Clock::now() >= m_copyFrom)) {
             switch (m_copy.take(m_path)) {
                 case CopyTaken::Whole:
                     return m_read(m_copy.snapshot());
                 case CopyTaken::Changed:
+                    return std::nullopt;
+                case CopyTaken::Spoiled:
+                    m_againAtOnce = true;
                     return std::nullopt;
                 case CopyTaken::TooLarge:
                     m_copyFits = false;
@@ -153,6 +161,7 @@ class StoreTry {
     StoreCopy m_copy;  // kept from one try to the next, so that its memory is used again
     int m_thrownAway = 0;
     bool m_copyFits = true;
+    bool m_againAtOnce = false;
 };
 
 }  // namespace
@@ -172,10 +181,11 @@ StoreRead readInTries(std::u16string_view path, const Clock::time_point& deadlin
                 return *tried == StoreRead::BeyondBounds && changed ? StoreRead::Busy : *tried;
             }
             changed = true;
-            if (Clock::now() + kPauseBetweenTries >= deadline) {
+            const auto pause = store.againAtOnce() ? Clock::duration::zero() : kPauseBetweenTries;
+            if (Clock::now() + pause >= deadline) {
                 return StoreRead::Busy;
             }
-            std::this_thread::sleep_for(kPauseBetweenTries);
+            std::this_thread::sleep_for(pause);
         }
     } catch (const std::bad_alloc&) {
         return StoreRead::OutOfMemory;

@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sources/busy_verdicts.h"
@@ -111,8 +113,44 @@ struct BusyWriter {
     // What it runs after every fifth commit, if anything.
     const char* afterFifthCommit = "";
     // Whether the store is a large one that still fits the copy, with many bookmarks besides the
-    // generation's that no commit changes: each read holds them all, and takes long.
+    // generation's that no commit changes: each read holds them all, and takes long. Its writer
+    // commits each time the reader has had kReaderTimePerCommit more of the processor. A view
+    // needs the whole database file copied between two WALs begun anew; the writer mostly waits
+    // for its disk, and on a loaded machine would go on at its pace while the reader waited for
+    // a processor, so that the read ran out of its time for want of one, not of a view.
     bool longRead = false;
+};
+
+// The processor time the reader's process has between two commits of a long read's writer: the
+// five from one WAL begun anew to the next are more than a copy of the store takes (10-15 ms).
+constexpr auto kReaderTimePerCommit = std::chrono::milliseconds(4);
+
+// The processor time a process has had, to pace a writer by the reader's progress.
+class ProcessorTimeOf {
+  public:
+    explicit ProcessorTimeOf(pid_t process)
+        : m_known(::clock_getcpuclockid(process, &m_clock) == 0), m_last(used()) {}
+
+    // Waits until the process has had the share more since the last wait, for a second at most
+    // (a process that has ended, or a clock that cannot be read, makes no wait).
+    void waitFor(std::chrono::nanoseconds share) {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (m_known && used() < m_last + share && std::chrono::steady_clock::now() < bound) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        m_last = used();
+    }
+
+  private:
+    std::chrono::nanoseconds used() {
+        timespec now{};
+        m_known = m_known && ::clock_gettime(m_clock, &now) == 0;
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    }
+
+    clockid_t m_clock{};
+    bool m_known;
+    std::chrono::nanoseconds m_last;
 };
 
 constexpr int kGenerationSize = 300;
@@ -162,7 +200,11 @@ void writeFirstGeneration(const std::filesystem::path& file, bool manyRows = fal
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, writer.setup, nullptr, nullptr, nullptr);
     }
+    ProcessorTimeOf reader(::getppid());
     for (int generation = 1; rc == SQLITE_OK; ++generation) {
+        if (writer.longRead) {
+            reader.waitFor(kReaderTimePerCommit);
+        }
         const std::string n = std::to_string(generation);
         const std::string sql =
             "BEGIN; UPDATE moz_bookmarks SET title = '" + generationTitle(generation) +
