@@ -83,8 +83,7 @@ CandidateCollector::CandidateCollector(std::u16string query, int16_t searchMode,
       m_searchMode(searchMode),
       m_scope(std::move(scope)),
       m_needles(needlesOf(m_query, m_scope.everyWord)),
-      m_searchesFolders(m_scope.everyWord &&
-                        (searchMode == OPT_BY_NAME || searchMode == OPT_BY_BOTH)),
+      m_searchesFolders(m_scope.everyWord && searchesNames(searchMode)),
       m_bytesDecideUtf8(bytesDecideUtf8(m_needles)),
       m_soughtWord(soughtWordOf(m_needles)),
       m_queryBytes(m_needles.empty() ? std::u16string_view{} : m_needles[m_soughtWord].text()),
@@ -172,8 +171,8 @@ uint64_t CandidateCollector::keptFolderWords(const BookmarkPlace* place) const {
 template <typename Field, typename Holds>
 bool CandidateCollector::wordsMatch(Field nameText, Field address, uint64_t inFolder,
                                     const FieldText* folder, Holds holds) const {
-    const bool byName = m_searchMode == OPT_BY_NAME || m_searchMode == OPT_BY_BOTH;
-    const bool byUrl = m_searchMode == OPT_BY_URL || m_searchMode == OPT_BY_BOTH;
+    const bool byName = searchesNames(m_searchMode);
+    const bool byUrl = searchesAddresses(m_searchMode);
     if (m_needles.empty() || (!byName && !byUrl)) {
         return false;
     }

@@ -170,8 +170,8 @@ void KeptStore::addFolderHits(const CandidateCollector& collector,
 // Of a record found twice, the mark that it matches is the one kept.
 std::vector<uint32_t> KeptStore::candidates(const CandidateCollector& collector) const {
     const int16_t mode = collector.searchMode();
-    const bool byName = mode == OPT_BY_NAME || mode == OPT_BY_BOTH;
-    const bool byAddress = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
+    const bool byName = searchesNames(mode);
+    const bool byAddress = searchesAddresses(mode);
     std::vector<uint32_t> found;
     if (!byName && !byAddress) {
         return found;

@@ -327,8 +327,8 @@ void KeptTree::addFolderHits(const CandidateCollector& collector,
 
 std::vector<uint32_t> KeptTree::candidates(const CandidateCollector& collector) const {
     const int16_t mode = collector.searchMode();
-    const bool byName = mode == OPT_BY_NAME || mode == OPT_BY_BOTH;
-    const bool byAddress = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
+    const bool byName = searchesNames(mode);
+    const bool byAddress = searchesAddresses(mode);
     std::vector<uint32_t> found;
     if (!byName && !byAddress) {
         return found;
@@ -364,7 +364,7 @@ std::vector<uint32_t> KeptTree::candidates(const CandidateCollector& collector) 
 
 void KeptTree::offerMatches(CandidateCollector& collector) const {
     const int16_t mode = collector.searchMode();
-    const bool readsAddresses = mode == OPT_BY_URL || mode == OPT_BY_BOTH;
+    const bool readsAddresses = searchesAddresses(mode);
     if (readsAddresses && !m_holdsAddresses) {
         return;
     }

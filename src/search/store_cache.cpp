@@ -116,7 +116,7 @@ void StoreCache::offerTree(std::u16string_view startFolder, CandidateCollector& 
     }
     if (!m_trees.offer(startFolder, collector, atHand)) {
         const int16_t mode = collector.searchMode();
-        guardStep([&] { askTreeKept(startFolder, mode == OPT_BY_URL || mode == OPT_BY_BOTH); });
+        guardStep([&] { askTreeKept(startFolder, searchesAddresses(mode)); });
     }
 }
 

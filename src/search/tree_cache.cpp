@@ -10,6 +10,7 @@
 #include "search/kept_tree.h"
 #include "search/tree_addresses.h"
 #include "search/tree_stamps.h"
+#include "settings/option_codes.h"
 #include "sources/favorites_walk.h"
 
 namespace wendrel {
@@ -41,7 +42,7 @@ bool TreeCache::offer(std::u16string_view startFolder, CandidateCollector& colle
     const std::u16string start(startFolder);
     const int16_t mode = collector.searchMode();
     std::shared_ptr<const KeptTree> tree;
-    guardStep([&] { tree = keptFor(start, mode == OPT_BY_URL || mode == OPT_BY_BOTH); });
+    guardStep([&] { tree = keptFor(start, searchesAddresses(mode)); });
     if (!tree) {
         walkFavoritesFolder(startFolder, collector, ReadAheadShape::forThisMachine());
         return false;

@@ -22,4 +22,12 @@ inline constexpr int16_t LOG_END = 12;
 inline constexpr int16_t OPT_YES = 13;
 inline constexpr int16_t OPT_NO = 14;
 
+// Whether a search with this SearchMode looks at the names, or at the addresses.
+inline constexpr bool searchesNames(int16_t searchMode) {
+    return searchMode == OPT_BY_NAME || searchMode == OPT_BY_BOTH;
+}
+inline constexpr bool searchesAddresses(int16_t searchMode) {
+    return searchMode == OPT_BY_URL || searchMode == OPT_BY_BOTH;
+}
+
 }  // namespace wendrel

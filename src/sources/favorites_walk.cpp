@@ -27,10 +27,6 @@ bool isShortcut(std::u16string_view name) {
            (extension[3] | 0x20) == u'l';
 }
 
-bool readsAddresses(int16_t mode) {
-    return mode == OPT_BY_URL || mode == OPT_BY_BOTH;
-}
-
 // The match test and the add step for a shortcut whose address was read.
 void offerWithAddress(std::u16string_view path, size_t nameStart, std::u16string address,
                       CandidateCollector& collector, const BookmarkPlace* place) {
@@ -58,7 +54,7 @@ void offerShortcut(const platform::FolderListing& listing, std::u16string_view f
         if (collector.matches(entry.substr(0, entry.size() - 4), {}, place)) {
             collector.add(joined(folder, entry), std::nullopt, place);
         }
-    } else if (readsAddresses(mode)) {
+    } else if (searchesAddresses(mode)) {
         const std::u16string path = joined(folder, entry);
         offerWithAddress(path, folder.size(), shortcutURLOfEntry(listing, entry, path), collector,
                          place);
@@ -103,7 +99,7 @@ class FolderWalk {
                const FolderListed& beforeListing, const EntryPassedOver& passedOver)
         : m_collector(collector), m_beforeListing(beforeListing), m_passedOver(passedOver) {
         // By address the files are read on helper threads where there are processors for them.
-        if (shape.helpers > 0 && readsAddresses(collector.searchMode())) {
+        if (shape.helpers > 0 && searchesAddresses(collector.searchMode())) {
             m_readAhead = std::make_unique<ShortcutReadAhead>(
                 shape,
                 [this](const std::u16string& path, size_t nameStart, std::u16string address) {
