@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "platform/code_page.h"
+#include "platform/thread_stacks.h"
 #include "provider_bench.h"
 #include "search/result_entries.h"
 #include "search/search_run.h"
@@ -271,6 +272,7 @@ void report(const std::vector<double>& times, size_t candidates, size_t results,
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::useSmallThreadStacks();
     const Options options = parse(argc, argv);
     const std::u16string query = platform::fromCodePage(options.query);
     if (options.window) {

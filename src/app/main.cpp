@@ -26,6 +26,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_size_limit.h"
 #include "platform/global_key.h"
+#include "platform/thread_stacks.h"
 #include "platform/tray_icon.h"
 #include "search/store_cache.h"
 #include "sources/known_profiles.h"
@@ -80,6 +81,7 @@ std::unique_ptr<QApplication> openDisplay(int& argc, char* argv[], const std::st
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    wendrel::platform::useSmallThreadStacks();
     // Answered on the terminal before the toolkit starts: no display is needed for them.
     const wendrel::CommandLine line =
         wendrel::readCommandLine(std::span<const char* const>(argv + 1, argv + argc));

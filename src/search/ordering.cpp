@@ -214,6 +214,16 @@ struct Sorter {
     static constexpr int64_t kPartForHelper = 4000;
     std::atomic<int> helpersLeft{0};
 
+    // A few helpers, and one more for each further share of keys, up to one a processor: each
+    // helper's allocations grow an arena of their own, which a bounded address space feels.
+    static int helpersFor(size_t count) {
+        constexpr size_t kFewest = 4;
+        constexpr size_t kKeysPerHelper = 20000;
+        const size_t processors = std::min(platform::usableProcessors(), 16U);
+        return static_cast<int>(
+            std::min(processors - 1, std::max(kFewest, count / kKeysPerHelper)));
+    }
+
     // A range this small is always partitioned to its end: its cost stays bounded at any depth.
     static constexpr int64_t kPartitionedToTheEnd = 32;
 
@@ -269,7 +279,7 @@ CandidateKeys sortedKeys(const BookmarkList& list, int16_t field, int64_t lo, in
     OrderedKeyList& keys = sorted.keys;
     fillKeys(list, static_cast<size_t>(lo), count, field, keys);
     Sorter sorter{list, field, static_cast<size_t>(lo), keys, sharedPrefixLength(keys), room.items};
-    sorter.helpersLeft = static_cast<int>(std::min(platform::usableProcessors(), 16U)) - 1;
+    sorter.helpersLeft = Sorter::helpersFor(count);
     // A list as long as the last search's is written over in place.
     sorter.items.resize(count);
     const size_t stretches = stretchesFor(count);
