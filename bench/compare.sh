@@ -283,7 +283,7 @@ kept_cases() {  # the Firefox store's folder
         printf '   candidates: %s kept, %s afresh; kept %s MiB for %s MiB of fields\x27 text\n' \
             "$(field candidates <<<"$kept_line")" "$(field candidates <<<"$afresh_line")" \
             "$(field kept_mib <<<"$kept_line")" "$(field text_mib <<<"$kept_line")"
-        printf '   the three files alone, kept (the Favorites tree is walked at each search): %s ms\n' \
+        printf '   the three files alone, kept: %s ms\n' \
             "$(printf '%s\n' "${unwalked[@]}" | median)"
     fi
     case_line "30 4 stores kept, unchanged, vs grep on 1" "<= 0.25 vs grep -c -i -F, Netscape file" \

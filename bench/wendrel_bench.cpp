@@ -18,7 +18,7 @@
 // the shell does: median_ms is then the time from the result set asked to its answer read, the
 // search and the bus between, details_ms that of the details of those results, asked next, and
 // results the number of results given.
-// --kept searches through one set of kept stores, which the warm-up fills, and adds
+// --kept searches through one set of kept stores, which two warm-ups fill, and adds
 // kept_mib=<number> text_mib=<number> (the memory the kept stores take, their fields' text).
 // --change PATH changes one store before each counted run, so that with --kept it alone is read
 // again: a plain file's times are set to now; a folder's first shortcut (in name order) is
@@ -305,6 +305,12 @@ int main(int argc, char** argv) {
     SearchLists lists;
     std::shared_ptr<StoreCache> stores = options.kept ? std::make_shared<StoreCache>() : nullptr;
     searchMilliseconds(view, lists, profiles, stores);  // warm-up
+    if (stores) {
+        // A second warm-up once the stores are kept: it reads what the first left to a later
+        // search (a kept tree's addresses), so that the counted runs find everything kept.
+        stores->wholeReadsDoneWithin(std::chrono::minutes(1));
+        searchMilliseconds(view, lists, profiles, stores);
+    }
     std::vector<double> times;
     for (int run = 0; run < options.runs; ++run) {
         if (stores) {
